@@ -1,0 +1,25 @@
+# sorvane3d: the Linux adapters, the embedded resources and the portable core.
+file(GLOB SORVANE_LINUX_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*/linux/*.cpp)
+list(FILTER SORVANE_LINUX_SOURCES EXCLUDE REGEX "/main\\.cpp$")
+
+# The bitmaps become one generated source file of byte arrays, looked up by id.
+set(SORVANE_EMBEDDED ${CMAKE_BINARY_DIR}/generated/embedded_resources.cpp)
+add_custom_command(OUTPUT ${SORVANE_EMBEDDED}
+  COMMAND ${CMAKE_COMMAND} -DOUTPUT=${SORVANE_EMBEDDED} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+          -P ${CMAKE_SOURCE_DIR}/cmake/embed_resources.cmake
+  DEPENDS ${SORVANE_BITMAPS} ${CMAKE_SOURCE_DIR}/cmake/embed_resources.cmake
+  COMMENT "Embedding resources")
+
+pkg_check_modules(X11LIBS REQUIRED IMPORTED_TARGET x11 xrandr xi)
+pkg_check_modules(OSMESA REQUIRED IMPORTED_TARGET osmesa)
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+
+add_library(sorvane_linux STATIC ${SORVANE_LINUX_SOURCES} ${SORVANE_EMBEDDED})
+target_link_libraries(sorvane_linux PUBLIC sorvane_core PkgConfig::X11LIBS PkgConfig::OSMESA PkgConfig::PNG OpenGL::GLX)
+target_include_directories(sorvane_linux PUBLIC ${CMAKE_SOURCE_DIR}/src)
+sorvane_strict(sorvane_linux)
+
+add_executable(sorvane3d ${CMAKE_SOURCE_DIR}/src/host/linux/main.cpp)
+target_link_libraries(sorvane3d PRIVATE sorvane_linux)
+set_target_properties(sorvane3d PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+sorvane_strict(sorvane3d)

@@ -1,0 +1,5 @@
+#include "camera/camera_rig.h"
+
+CameraRig gCamera;
+
+void UpdateCamera() {}

@@ -1,0 +1,17 @@
+// The one random generator of the saver: uniform integers 0..32767.
+// Our own linear congruential generator, so that a seed gives the same sequence on every platform.
+// The saver seeds it once, when the saver window is created, with the time in whole seconds;
+// tests and the render command inject a seed instead.
+#pragma once
+
+#include <cstdint>
+
+struct RandomGenerator {
+  uint32_t state = 1;
+};
+
+extern RandomGenerator gRandom;
+
+void SeedRandom(uint32_t seed);
+int Random();                  // 0..32767
+inline char RandomCharacter() { return static_cast<char>(Random() % 96 + 32); }

@@ -1,0 +1,8 @@
+#include "common/report_error.h"
+
+#include "common/platform.h"
+
+void ReportError(const char* text) {
+  gPlatform.ui->ShowMessage(true, "Error!", text, MessageIcon::Error);
+  gPlatform.ui->RequestQuit(0);
+}

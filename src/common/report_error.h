@@ -1,0 +1,5 @@
+// Fatal errors while running: a box captioned "Error!" owned by the GL surface, then the quit
+// request with code 0. Returns to the caller, which abandons the work in hand.
+#pragma once
+
+void ReportError(const char* text);

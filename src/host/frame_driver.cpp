@@ -1,0 +1,137 @@
+#include "host/frame_driver.h"
+
+#include "camera/camera_rig.h"
+#include "camera/mouse_rotation.h"
+#include "common/gl.h"
+#include "common/platform.h"
+#include "host/frame_clock.h"
+#include "host/gl_state.h"
+#include "host/saver_window.h"
+#include "overlay/decoding_message.h"
+#include "overlay/overlays.h"
+#include "rain/frustum.h"
+#include "rain/strand_drawing.h"
+#include "rain/strand_field.h"
+#include "rain/textures.h"
+#include "settings/saver_settings.h"
+
+FrameDriver gFrameDriver;
+
+namespace {
+
+void StartMouse() {
+  SaverSettings& s = gSettings;
+  if (s.twoDMode || gSaverWindow.previewMode) {
+    s.mouseControl = 0;  // in memory only
+    return;
+  }
+  if (!s.mouseControl) return;
+  s.mouseControl = InitMouse() ? 1 : 0;
+  if (!s.mouseControl) {
+    const ColorF highlight = ColorFromBytes(s.col2R, s.col2G, s.col2B);
+    StartDecodingMessage("Error initializing mouse! Mouse disabled!",
+                         Vec3{highlight.r, highlight.g, highlight.b}, 20.0f, 32.0f);
+  }
+}
+
+}  // namespace
+
+void AdvanceFrameTimes(double now) {
+  FrameDriver& d = gFrameDriver;
+  d.frameElapsed = now - d.lastFrameTime;
+  d.lastFrameTime = now;
+  d.frameStep = d.frameElapsed > kMaxFrameStep ? kMaxFrameStep : d.frameElapsed;
+  d.sceneTime += d.frameStep;
+}
+
+void PaintFrame() {
+  AdvanceFrameTimes(ReadFrameClock());
+  ComposeFrame();
+  gPlatform.surface->SwapBuffers();
+}
+
+int FlatColumnCount(float glyphSize) {
+  return static_cast<int>((0.25 / glyphSize) * 56);
+}
+
+void SetUpFlatView(int width, int height) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glTranslated(width * 0.5, height * 0.5, 0.0);
+  const float g = static_cast<float>(UsedValue(gSettings, &SaverSettings::glyphSize) / 100.0);
+  const int n = FlatColumnCount(g);
+  const float s = static_cast<float>(width / (2.0 * n * g));
+  glScalef(s, s, 1.0f);
+}
+
+void ComposeFrame() {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glCallList(kProjectionList);
+  if (!gFrameDriver.startupFinished) {
+    StepLoading();
+    return;
+  }
+  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+
+  UpdateCamera();
+  if (gSettings.twoDMode) {
+    SetUpFlatView(gSaverWindow.drawingArea.width, gSaverWindow.drawingArea.height);
+  }
+  ExtractFrustum();
+  UpdateField();
+
+  glPushMatrix();
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  DrawRain();
+  glPopMatrix();
+
+  glEnable(GL_DEPTH_TEST);
+  if (!gSaverWindow.previewMode) DrawOverlays();
+  glDisable(GL_TEXTURE_2D);
+}
+
+void StepLoading() {
+  FrameDriver& d = gFrameDriver;
+  switch (d.loadingStage) {
+    case 0:
+      break;
+    case 1:
+      LoadImageTexture(106, 1, ColorKey);
+      LoadImageTexture(105, 2, ColorKey);
+      break;
+    case 2:
+      LoadFontGlyphs();
+      break;
+    case 3:
+      SetUpRain();
+      break;
+    case 4:
+      StartMouse();
+      break;
+    default:
+      d.startupFinished = true;
+      d.sceneTime = 0.0;
+      return;  // stays at the last stage
+  }
+  ++d.loadingStage;
+}
+
+void SetUpScene() {
+  LoadImageTexture(101, 0, ColorKey);
+  gCountdown.slideTimer = 10.0f;
+  glNewList(kProjectionList, GL_COMPILE);
+  SetProjection(gSaverWindow.drawingArea.width, gSaverWindow.drawingArea.height);
+  glEndList();
+}
+
+void TearDownScene() {
+  ReleaseImageTextures();
+  ReleaseFontGlyphs();
+  FreeRain();
+  ReleaseMouse();
+}

@@ -1,0 +1,45 @@
+#include "host/gl_state.h"
+
+#include "common/gl.h"
+#include "host/frame_driver.h"
+#include "settings/saver_settings.h"
+
+void InitGlState() {
+  glShadeModel(GL_SMOOTH);
+  const ColorF& bg = gSettings.backgroundColor;
+  glClearColor(bg.r, bg.g, bg.b, 0.0f);
+  glClearDepth(1.0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_COLOR_MATERIAL);
+  glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+  SetUpLight();
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  SetUpScene();
+}
+
+void SetUpLight() {
+  const GLfloat ambient[] = {0.0f, 0.0f, 0.0f, 0.0f};
+  const GLfloat diffuse[] = {1.0f, 1.0f, 1.0f, 1.0f};
+  const GLfloat specular[] = {0.3f, 0.3f, 0.3f, 1.0f};
+  const GLfloat position[] = {0.0f, 5.0f, 5.0f, 1.0f};
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+  glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+  glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
+  glLightfv(GL_LIGHT0, GL_POSITION, position);
+  glPopMatrix();
+  glEnable(GL_LIGHT0);
+}
+
+void SetProjection(int width, int height) {
+  if (height <= 0) height = 1;
+  glViewport(0, 0, width, height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(45.0, static_cast<double>(width) / height, 1.0, 100.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}

@@ -1,0 +1,3 @@
+#include "overlay/decoding_message.h"
+
+void StartDecodingMessage(const char*, Vec3, float, float) {}

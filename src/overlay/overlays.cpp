@@ -1,0 +1,5 @@
+#include "overlay/overlays.h"
+
+CountdownOverlay gCountdown;
+
+void DrawOverlays() {}

@@ -1,0 +1,3 @@
+#include "pictures/picture_cycle.h"
+
+PictureCycle gPictureCycle;

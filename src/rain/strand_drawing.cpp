@@ -1,0 +1,3 @@
+#include "rain/strand_drawing.h"
+
+void DrawRain() {}

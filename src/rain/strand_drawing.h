@@ -1,0 +1,4 @@
+// Drawing the strand field.
+#pragma once
+
+void DrawRain();

@@ -1,0 +1,5 @@
+#include "rain/strand_field.h"
+
+void SetUpRain() {}
+void UpdateField() {}
+void FreeRain() {}

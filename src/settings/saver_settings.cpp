@@ -1,0 +1,99 @@
+#include "settings/saver_settings.h"
+
+#include <cstring>
+
+#include "common/month_lengths.h"
+
+SaverSettings gSettings;
+
+namespace {
+
+using S = SaverSettings;
+
+constexpr OptionInfo Number(const char* name, int32_t def, int32_t lo, int32_t hi,
+                            int32_t S::*field) {
+  return {name, OptionKind::Number, def, lo, hi, field, nullptr, nullptr, nullptr};
+}
+constexpr OptionInfo Flag(const char* name, int32_t def, uint8_t S::*field) {
+  return {name, OptionKind::Flag, def, 0, 1, nullptr, field, nullptr, nullptr};
+}
+constexpr OptionInfo Channel(const char* name, int32_t def, uint8_t S::*field) {
+  return {name, OptionKind::ColorChannel, def, 0, 255, nullptr, field, nullptr, nullptr};
+}
+constexpr OptionInfo Text(const char* name, int32_t maxLength, const char* def,
+                          std::string S::*field) {
+  return {name, OptionKind::Text, 0, 0, maxLength, nullptr, nullptr, field, def};
+}
+
+}  // namespace
+
+const OptionInfo kOptions[] = {
+    Number("NumLines", 500, 100, 1500, &S::numLines),
+    Number("PictureScale", 100, 100, 300, &S::pictureScale),
+    Number("GlyphSize", 20, 10, 40, &S::glyphSize),
+    Number("FallSpeed", 40, 0, 150, &S::fallSpeed),
+    Flag("SidewaysMotion", 0, &S::sidewaysMotion),
+    Flag("ForwardMotion", 1, &S::forwardMotion),
+    Number("ForwardSpeed", 20, 10, 65, &S::forwardSpeed),
+    Flag("WantPics", 1, &S::wantPics),
+    Flag("2DMode", 0, &S::twoDMode),
+    Flag("3D Pics", 0, &S::threeDPics),
+    Channel("Col1R", 0, &S::col1R),
+    Channel("Col1G", 178, &S::col1G),
+    Channel("Col1B", 0, &S::col1B),
+    Channel("Col2R", 0, &S::col2R),
+    Channel("Col2G", 255, &S::col2G),
+    Channel("Col2B", 178, &S::col2B),
+    Channel("BGCR", 0, &S::bgcR),
+    Channel("BGCG", 0, &S::bgcG),
+    Channel("BGCB", 0, &S::bgcB),
+    Flag("Show Clock", 0, &S::showClock),
+    Flag("12Hr Clock", 0, &S::twelveHourClock),
+    Flag("Code Rotation", 1, &S::codeRotation),
+    Flag("Attempt Stretch", 1, &S::attemptStretch),
+    Flag("Green Only", 0, &S::greenOnly),
+    Flag("Mouse Control", 0, &S::mouseControl),
+    Number("PicDelay", 60, 0, 120, &S::picDelay),
+    Flag("Show Countdown", 1, &S::showCountdown),
+    Number("CountToYear", 2003, 1900, 9999, &S::countToYear),
+    Number("CountToMonth", 10, 0, 11, &S::countToMonth),
+    Number("CountToDay", 7, 1, 31, &S::countToDay),
+    Text("CountMessage", kCountMessageMaxLength, "The battle concludes in...", &S::countMessage),
+    Flag("Show My Pics", 0, &S::showMyPics),
+    Flag("Show Only My Pics", 0, &S::showOnlyMyPics),
+    Flag("Filename Captions", 1, &S::filenameCaptions),
+    Text("Picture Path", kPicturePathMaxLength, nullptr, &S::picturePath),
+};
+const int kOptionCount = static_cast<int>(sizeof(kOptions) / sizeof(kOptions[0]));
+
+const OptionInfo* FindOption(const char* name) {
+  for (const OptionInfo& option : kOptions) {
+    if (std::strcmp(option.name, name) == 0) return &option;
+  }
+  return nullptr;
+}
+
+int32_t UsedValue(const SaverSettings& settings, int32_t SaverSettings::*field) {
+  const int32_t value = settings.*field;
+  for (const OptionInfo& option : kOptions) {
+    if (option.number != field) continue;
+    if (value < option.minValue) return option.minValue;
+    if (value > option.maxValue) return option.maxValue;
+    return value;
+  }
+  return value;
+}
+
+int32_t UsedCountToDay(const SaverSettings& settings) {
+  const int32_t month = UsedValue(settings, &SaverSettings::countToMonth);
+  const int32_t day = settings.countToDay;
+  if (day < 1) return 1;
+  if (day > MonthLengths[month]) return MonthLengths[month];
+  return day;
+}
+
+void ResetToDefaults(SaverSettings* settings) {
+  const std::string folder = settings->picturePath;
+  *settings = SaverSettings{};
+  settings->picturePath = folder;
+}

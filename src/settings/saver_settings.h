@@ -1,0 +1,82 @@
+// The option record and the one table of option names, defaults and ranges.
+//
+// Every field keeps its registry value name in the table below ("NumLines", "Show Clock").
+// Numbers load as stored, with no range check, so a hand-edited value can be anything; code that
+// uses a number reads it through UsedValue(), which applies the dialog's range. Flags are bytes 0
+// or 1; colour channels keep the low 8 bits of what was stored.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/color.h"
+
+constexpr int kCountMessageMaxLength = 79;   // characters, without the terminating zero
+constexpr int kPicturePathMaxLength = 259;
+
+struct SaverSettings {
+  int32_t numLines = 500;
+  int32_t pictureScale = 100;
+  int32_t glyphSize = 20;
+  int32_t fallSpeed = 40;
+  uint8_t sidewaysMotion = 0;
+  uint8_t forwardMotion = 1;
+  int32_t forwardSpeed = 20;
+  uint8_t wantPics = 1;
+  uint8_t twoDMode = 0;
+  uint8_t threeDPics = 0;
+  uint8_t col1R = 0, col1G = 178, col1B = 0;
+  uint8_t col2R = 0, col2G = 255, col2B = 178;
+  uint8_t bgcR = 0, bgcG = 0, bgcB = 0;
+  uint8_t showClock = 0;
+  uint8_t twelveHourClock = 0;
+  uint8_t codeRotation = 1;
+  uint8_t attemptStretch = 1;
+  uint8_t greenOnly = 0;
+  uint8_t mouseControl = 0;
+  int32_t picDelay = 60;
+  uint8_t showCountdown = 1;
+  int32_t countToYear = 2003;
+  int32_t countToMonth = 10;  // 0 = January
+  int32_t countToDay = 7;
+  std::string countMessage = "The battle concludes in...";
+  uint8_t showMyPics = 0;
+  uint8_t showOnlyMyPics = 0;
+  uint8_t filenameCaptions = 1;
+  std::string picturePath;  // ends with the path separator once loaded
+
+  ColorF backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};  // derived from "BGCR", "BGCG", "BGCB"
+};
+
+extern SaverSettings gSettings;
+
+enum class OptionKind : uint8_t { Number, Flag, ColorChannel, Text };
+
+// One stored value. Exactly one of the member pointers is set, according to the kind.
+struct OptionInfo {
+  const char* name;  // the registry value name, also the settings-file key
+  OptionKind kind;
+  int32_t defaultValue;
+  int32_t minValue;  // the dialog's range; for flags 0..1, for colours 0..255
+  int32_t maxValue;
+  int32_t SaverSettings::*number;
+  uint8_t SaverSettings::*byte;
+  std::string SaverSettings::*text;
+  const char* defaultText;  // texts only; "Picture Path" defaults to the current directory
+};
+
+// In load order. "Picture Path" is last.
+extern const OptionInfo kOptions[];
+extern const int kOptionCount;
+
+const OptionInfo* FindOption(const char* name);
+
+// A number as the saver uses it: the stored value brought into the dialog's range, so that a
+// hand-edited "NumLines" of 2^31 or a "GlyphSize" of 0 cannot exhaust memory or divide by zero.
+int32_t UsedValue(const SaverSettings& settings, int32_t SaverSettings::*field);
+
+// "CountToDay" as the countdown uses it: 1..the length of "CountToMonth" (used, 0..11).
+int32_t UsedCountToDay(const SaverSettings& settings);
+
+// Every value back to its default; "Picture Path" is left alone (the dialog's reset).
+void ResetToDefaults(SaverSettings* settings);

@@ -1,0 +1,142 @@
+#include "settings/settings_store.h"
+
+#include <cstring>
+
+#include "common/platform.h"
+#include "settings/saver_settings.h"
+
+namespace {
+
+constexpr uint32_t kStringBufferSize = 259;
+
+void EnsureTrailingSeparator(std::string* folder) {
+  if (folder->empty() || folder->back() != kPathSeparator) folder->push_back(kPathSeparator);
+}
+
+std::string CurrentDirectoryWithSeparator() {
+  std::string folder = gPlatform.files->CurrentDirectory();
+  EnsureTrailingSeparator(&folder);
+  return folder;
+}
+
+void ReadOption(SettingsKey* key, const OptionInfo& option, SaverSettings* settings) {
+  switch (option.kind) {
+    case OptionKind::Number:
+      settings->*option.number = ReadDwordSetting(key, option.name, option.defaultValue);
+      break;
+    case OptionKind::Flag:
+      settings->*option.byte = ReadDwordSetting(key, option.name, option.defaultValue) != 0;
+      break;
+    case OptionKind::ColorChannel:
+      settings->*option.byte =
+          static_cast<uint8_t>(ReadDwordSetting(key, option.name, option.defaultValue) & 0xFF);
+      break;
+    case OptionKind::Text: {
+      // A hand-edited text longer than the dialog allows is cut to its limit.
+      std::string text = ReadStringSetting(key, option.name, option.defaultText);
+      if (text.size() > static_cast<size_t>(option.maxValue)) text.resize(option.maxValue);
+      settings->*option.text = text;
+      break;
+    }
+  }
+}
+
+bool FolderHasPictures(const std::string& folder) {
+  for (const char* pattern : {"*.jpg", "*.gif", "*.bmp"}) {
+    if (CountPictureFiles(folder, pattern) > 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int32_t ReadDwordSetting(SettingsKey* key, const char* name, int32_t defaultValue) {
+  uint32_t value = 0;
+  if (key == nullptr || !key->QueryDword(name, &value)) return defaultValue;
+  return static_cast<int32_t>(value);
+}
+
+std::string ReadStringSetting(SettingsKey* key, const char* name, const std::string& defaultText) {
+  char buffer[kStringBufferSize];
+  uint32_t size = 0;
+  if (key == nullptr || !key->QueryBytes(name, buffer, kStringBufferSize, &size)) {
+    return defaultText;
+  }
+  if (size > kStringBufferSize) size = kStringBufferSize;
+  const void* zero = std::memchr(buffer, 0, size);
+  const size_t length = zero ? static_cast<const char*>(zero) - buffer : size;
+  return std::string(buffer, length);
+}
+
+void WriteDwordSetting(SettingsKey* key, const char* name, int32_t value) {
+  key->WriteDword(name, static_cast<uint32_t>(value));
+}
+
+void WriteStringSetting(SettingsKey* key, const char* name, const std::string& text) {
+  key->WriteString(name, text.c_str());
+}
+
+bool LoadSettings() {
+  SaverSettings& s = gSettings;
+  std::unique_ptr<SettingsKey> key = gPlatform.settings->OpenForRead();
+
+  for (int i = 0; i < kOptionCount; ++i) {
+    const OptionInfo& option = kOptions[i];
+    if (option.text == &SaverSettings::picturePath) {
+      // The current directory is the default folder.
+      s.picturePath = ReadStringSetting(key.get(), option.name, gPlatform.files->CurrentDirectory());
+      if (s.picturePath.size() > static_cast<size_t>(kPicturePathMaxLength)) {
+        s.picturePath.resize(kPicturePathMaxLength);
+      }
+      continue;
+    }
+    ReadOption(key.get(), option, &s);
+    if (option.byte == &SaverSettings::bgcB) {
+      s.backgroundColor = ColorFromBytes(s.bgcR, s.bgcG, s.bgcB);
+    }
+  }
+  if (key) {
+    std::string ignored;
+    key->Close(&ignored);
+  }
+
+  EnsureTrailingSeparator(&s.picturePath);
+  if (s.showMyPics && !FolderHasPictures(s.picturePath)) s.showMyPics = 0;
+  if (!gPlatform.files->ChangeDirectory(s.picturePath)) {
+    s.picturePath = CurrentDirectoryWithSeparator();
+    s.showMyPics = 0;
+  }
+  return true;
+}
+
+bool SaveSettings() {
+  const SaverSettings& s = gSettings;
+  std::string error;
+  std::unique_ptr<SettingsKey> key = gPlatform.settings->OpenForWrite(&error);
+  if (key) {
+    for (int i = 0; i < kOptionCount; ++i) {
+      const OptionInfo& option = kOptions[i];
+      switch (option.kind) {
+        case OptionKind::Number:
+          WriteDwordSetting(key.get(), option.name, s.*option.number);
+          break;
+        case OptionKind::Flag:
+          WriteDwordSetting(key.get(), option.name, s.*option.byte != 0 ? 1 : 0);
+          break;
+        case OptionKind::ColorChannel:
+          WriteDwordSetting(key.get(), option.name, s.*option.byte);
+          break;
+        case OptionKind::Text:
+          WriteStringSetting(key.get(), option.name, s.*option.text);
+          break;
+      }
+    }
+    if (key->Close(&error)) return true;
+  }
+  gPlatform.ui->ShowMessage(false, "GetLastError", error.c_str(), MessageIcon::Information);
+  return false;
+}
+
+int CountPictureFiles(const std::string& folderText, const char* pattern) {
+  return static_cast<int>(gPlatform.files->FindFiles(folderText, pattern).size());
+}

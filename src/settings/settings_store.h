@@ -1,0 +1,50 @@
+// Loading and saving the option record, over a platform store of named values: the registry key
+// "Software\Quillfen\Sorvane3D" of the current user on Windows, the settings file on Linux.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// One open key of the store.
+class SettingsKey {
+ public:
+  virtual ~SettingsKey() = default;
+  // The value's bytes as a 32-bit number, whatever its stored type; shorter data is zero-filled.
+  // False when the value is missing or unreadable, or its data is longer than 4 bytes.
+  virtual bool QueryDword(const char* name, uint32_t* value) = 0;
+  // The value's data into buffer; *size gets the byte count. A string's data includes its
+  // terminating zero. False when missing or unreadable, or longer than capacity.
+  virtual bool QueryBytes(const char* name, char* buffer, uint32_t capacity, uint32_t* size) = 0;
+  virtual void WriteDword(const char* name, uint32_t value) = 0;
+  virtual void WriteString(const char* name, const char* text) = 0;  // stored with its zero
+  // Ends the use of the key. For a key opened for writing this is when the values reach
+  // storage; false and the system's error text when they could not.
+  virtual bool Close(std::string* errorText) = 0;
+};
+
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+  // Null when the key does not exist or cannot be read; nothing is created.
+  virtual std::unique_ptr<SettingsKey> OpenForRead() = 0;
+  // Opens or creates the key. Null and the system's error text on failure.
+  virtual std::unique_ptr<SettingsKey> OpenForWrite(std::string* errorText) = 0;
+};
+
+// Reads with a default for every value that is missing, unreadable or too long. key may be null.
+int32_t ReadDwordSetting(SettingsKey* key, const char* name, int32_t defaultValue);
+// Up to the first zero byte or the end of the data, read into a buffer of 259 bytes.
+std::string ReadStringSetting(SettingsKey* key, const char* name, const std::string& defaultText);
+void WriteDwordSetting(SettingsKey* key, const char* name, int32_t value);
+void WriteStringSetting(SettingsKey* key, const char* name, const std::string& text);
+
+// Fills gSettings from gPlatform.settings, settles the picture folder (trailing separator,
+// current directory, "Show My Pics" off when it holds no pictures). Always succeeds.
+bool LoadSettings();
+// Writes every value of gSettings. False, after the "GetLastError" box, when the key could not
+// be opened or created, or (on a file store) the values could not be written.
+bool SaveSettings();
+
+// Files matching folder text + pattern ("*.jpg"), the folder text used unchanged as a prefix.
+int CountPictureFiles(const std::string& folderText, const char* pattern);
