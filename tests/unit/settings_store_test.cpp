@@ -2,23 +2,176 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "unit/fakes.h"
 
 namespace {
 
-class SettingsStoreTest : public CoreTest {};
+class SettingsStoreTest : public CoreTest {
+ protected:
+  std::string Home() const { return files.current + kPathSeparator; }
+};
 
-TEST_F(SettingsStoreTest, NoKeyGivesEveryDefault) {
+TEST_F(SettingsStoreTest, NoKeyGivesEveryDefaultAndCreatesNothing) {
   gSettings.numLines = 7;
+  gSettings.countMessage = "stale";
   ASSERT_TRUE(LoadSettings());
-  SaverSettings expected;
-  EXPECT_EQ(gSettings.numLines, 500);
-  EXPECT_EQ(gSettings.col1G, 178);
+  const SaverSettings defaults;
+  for (int i = 0; i < kOptionCount; ++i) {
+    const OptionInfo& o = kOptions[i];
+    SCOPED_TRACE(o.name);
+    if (o.number) {
+      EXPECT_EQ(gSettings.*o.number, o.defaultValue);
+      EXPECT_EQ(defaults.*o.number, o.defaultValue);  // record and table agree
+    }
+    if (o.byte) {
+      EXPECT_EQ(gSettings.*o.byte, o.defaultValue);
+      EXPECT_EQ(defaults.*o.byte, o.defaultValue);
+    }
+  }
   EXPECT_EQ(gSettings.countMessage, "The battle concludes in...");
-  EXPECT_EQ(gSettings.picturePath, files.current + kPathSeparator);
+  EXPECT_EQ(gSettings.picturePath, Home());
   EXPECT_FLOAT_EQ(gSettings.backgroundColor.r, 0.0f);
   EXPECT_FLOAT_EQ(gSettings.backgroundColor.a, 1.0f);
-  EXPECT_FALSE(store.keyExists);  // loading never creates the key
+  EXPECT_FALSE(store.keyExists);
+}
+
+TEST_F(SettingsStoreTest, EncodingRulesOfStoredNumbers) {
+  struct Case {
+    const char* name;
+    uint32_t stored;
+    int expected;
+  };
+  const Case cases[] = {
+      {"2DMode", 7, 1},                 // any non-zero is on
+      {"Col1G", 434, 178},              // low 8 bits of a colour
+      {"BGCR", 0xFFFFFF00u, 0},         //
+      {"CountToMonth", 11, 11},         // held 0-based: December
+      {"NumLines", 0x80000000u, INT32_MIN},  // numbers load unchanged
+      {"GlyphSize", 0, 0},
+  };
+  for (const Case& c : cases) store.SetDword(c.name, c.stored);
+  LoadSettings();
+  EXPECT_EQ(gSettings.twoDMode, 1);
+  EXPECT_EQ(gSettings.col1G, 178);
+  EXPECT_EQ(gSettings.bgcR, 0);
+  EXPECT_EQ(gSettings.countToMonth, 11);
+  EXPECT_EQ(gSettings.numLines, INT32_MIN);
+  EXPECT_EQ(gSettings.glyphSize, 0);
+}
+
+TEST_F(SettingsStoreTest, BackgroundColourIsBytesOver255) {
+  store.SetDword("BGCR", 255);
+  store.SetDword("BGCG", 51);
+  store.SetDword("BGCB", 1);
+  LoadSettings();
+  EXPECT_EQ(gSettings.backgroundColor.r, 1.0f);
+  EXPECT_EQ(gSettings.backgroundColor.g, static_cast<float>(51 / 255.0));
+  EXPECT_EQ(gSettings.backgroundColor.b, static_cast<float>(1 / 255.0));
+  EXPECT_EQ(gSettings.backgroundColor.a, 1.0f);
+}
+
+TEST_F(SettingsStoreTest, OversizedOrMistypedValuesCountAsMissing) {
+  store.values["NumLines"].bytes = std::string(8, '\x01');  // 8 bytes: too long for a number
+  store.values["GlyphSize"].bytes = std::string("\x1e\0", 2);  // shorter data: zero-filled
+  store.SetString("CountMessage", std::string(258, 'm'));  // 259 bytes with the zero: fits
+  store.SetString("Picture Path", std::string(259, 'p'));  // 260 bytes: falls back
+  LoadSettings();
+  EXPECT_EQ(gSettings.numLines, 500);
+  EXPECT_EQ(gSettings.glyphSize, 30);
+  EXPECT_EQ(gSettings.countMessage, std::string(kCountMessageMaxLength, 'm'));  // cut to 79
+  EXPECT_EQ(gSettings.picturePath, Home());
+}
+
+TEST_F(SettingsStoreTest, StringEndsAtItsFirstZeroOrAtTheEndOfItsData) {
+  store.keyExists = true;
+  store.values["CountMessage"].bytes = std::string("abc\0def", 7);
+  LoadSettings();
+  EXPECT_EQ(gSettings.countMessage, "abc");
+  store.values["CountMessage"].bytes = "no terminator";
+  LoadSettings();
+  EXPECT_EQ(gSettings.countMessage, "no terminator");
+}
+
+TEST_F(SettingsStoreTest, PictureFolderRules) {
+  const std::string pics = std::string("/pics") + kPathSeparator;
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;  // null folder when empty and missing
+    bool folderExists;
+    bool showMyPicsAfter;
+    bool pathIsFolder;
+  };
+  const Case cases[] = {
+      {"only BMP files", {"a.BMP", "b.txt"}, true, true, true},
+      {"no pictures", {"notes.txt"}, true, false, true},
+      {"missing folder", {}, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    files.folders.erase(pics);
+    if (c.folderExists) files.folders[pics] = c.files;
+    files.current = "/home/user";
+    store.SetDword("Show My Pics", 1);
+    store.SetString("Picture Path", "/pics");  // no trailing separator: one is added
+    LoadSettings();
+    EXPECT_EQ(gSettings.showMyPics, c.showMyPicsAfter);
+    EXPECT_EQ(gSettings.picturePath, c.pathIsFolder ? pics : Home());
+    EXPECT_EQ(files.current, c.pathIsFolder ? "/pics" : "/home/user");
+  }
+}
+
+TEST_F(SettingsStoreTest, SaveWritesEveryValueAsLoadReadsIt) {
+  store.SetDword("2DMode", 7);
+  store.SetDword("Col1G", 434);
+  LoadSettings();
+  gSettings.countMessage = "Soon";
+  ASSERT_TRUE(SaveSettings());
+  EXPECT_EQ(store.values.size(), 35u);
+  EXPECT_EQ(store.Dword("2DMode"), 1u);
+  EXPECT_EQ(store.Dword("Col1G"), 178u);
+  EXPECT_EQ(store.values["CountMessage"].bytes, std::string("Soon\0", 5));
+  EXPECT_EQ(store.values["Picture Path"].bytes, Home() + '\0');
+  const SaverSettings saved = gSettings;
+  gSettings = SaverSettings{};
+  LoadSettings();
+  EXPECT_EQ(gSettings.countMessage, saved.countMessage);
+  EXPECT_EQ(gSettings.twoDMode, 1);
+}
+
+TEST_F(SettingsStoreTest, FailedSaveShowsTheSystemTextAndWritesNothing) {
+  store.canCreate = false;
+  EXPECT_FALSE(SaveSettings());
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].caption, "GetLastError");
+  EXPECT_EQ(ui.messages[0].text, "Access is denied.");
+  EXPECT_FALSE(ui.messages[0].ownedBySurface);
+  EXPECT_TRUE(store.values.empty());
+}
+
+TEST(UsedValueTest, NumbersAreBroughtIntoTheDialogsRange) {
+  SaverSettings s;
+  struct Case {
+    int32_t SaverSettings::*field;
+    int32_t stored;
+    int32_t used;
+  };
+  const Case cases[] = {
+      {&SaverSettings::numLines, 0, 100},          {&SaverSettings::numLines, INT32_MAX, 1500},
+      {&SaverSettings::numLines, 777, 777},        {&SaverSettings::glyphSize, 0, 10},
+      {&SaverSettings::pictureScale, 0, 100},      {&SaverSettings::countToMonth, -3, 0},
+      {&SaverSettings::countToMonth, 12, 11},      {&SaverSettings::fallSpeed, -1, 0},
+  };
+  for (const Case& c : cases) {
+    s.*c.field = c.stored;
+    EXPECT_EQ(UsedValue(s, c.field), c.used) << c.stored;
+  }
+  s.countToMonth = 1;
+  s.countToDay = 31;
+  EXPECT_EQ(UsedCountToDay(s), 28);  // February always 28
+  s.countToDay = -5;
+  EXPECT_EQ(UsedCountToDay(s), 1);
 }
 
 }  // namespace
