@@ -1,5 +1,108 @@
 #include "overlay/overlays.h"
 
-CountdownOverlay gCountdown;
+#include <cmath>
 
-void DrawOverlays() {}
+#include "common/gl.h"
+#include "host/frame_driver.h"
+#include "host/saver_window.h"
+#include "overlay/decoding_message.h"
+#include "overlay/glyph_text.h"
+#include "pictures/picture_cycle.h"
+#include "settings/saver_settings.h"
+
+CountdownOverlay gCountdown;
+ClockOverlay gClock;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kScreenWidth = 1024.0;
+constexpr double kScreenHeight = 768.0;
+constexpr double kClockAlphaPerSecond = 0.3;
+constexpr float kClockFullAlpha = 0.9f;
+
+}  // namespace
+
+void AdvanceCountdownSlide(double elapsed) {
+  CountdownOverlay& c = gCountdown;
+  c.slideTimer = static_cast<float>(c.slideTimer - elapsed);
+  if (c.slideTimer >= 0.0f) return;
+  // The slide's progress is capped at its end, so that a long stall (a suspended machine, a
+  // frame of many seconds) cannot leave the banner part-way or below its place for a whole phase.
+  double progress = -c.slideTimer;
+  if (progress > 1.0) progress = 1.0;
+  const double rise = std::sin(progress * kPi / 2.0);
+  c.bannerOffset = static_cast<float>(c.bannerHidden ? 5.0 - 40.0 * (1.0 - rise) : 5.0 - 40.0 * rise);
+  if (c.slideTimer <= -1.0f) {
+    c.bannerHidden = !c.bannerHidden;
+    c.slideTimer = c.bannerHidden ? 20.0f : 35.0f;
+  }
+}
+
+bool UpdateClockAlpha(double step, bool pictureShowing) {
+  float& a = gClock.clockAlpha;
+  if (pictureShowing) {
+    if (a > 0.0f) {
+      a = static_cast<float>(a - kClockAlphaPerSecond * step);
+      return a >= 0.0f;
+    }
+    a = 0.0f;
+    return true;
+  }
+  if (a >= kClockFullAlpha) {
+    a = kClockFullAlpha;
+    return true;
+  }
+  a = static_cast<float>(a + kClockAlphaPerSecond * step);
+  return a >= 0.0f;
+}
+
+void DrawOverlays() {
+  AdvanceCountdownSlide(gFrameDriver.frameElapsed);
+
+  int width = gSaverWindow.drawingArea.width;
+  int height = gSaverWindow.drawingArea.height;
+  if (width <= 0) width = 1;  // a preview being resized can report an empty area
+  if (height <= 0) height = 1;
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glScaled(width / kScreenWidth, height / kScreenHeight, 1.0);
+  glDisable(GL_DEPTH_TEST);
+
+  if (gDecodingMessage.active) {
+    glPushMatrix();
+    glTranslated(512.0, 90.0, 0.0);
+    DrawDecodingMessage();
+    glPopMatrix();
+  }
+
+  if (gSettings.showCountdown) {
+    const char* message = gSettings.countMessage.c_str();
+    glPushMatrix();
+    glTranslated(512.0 - 6.0 * ShownLength(message), 758.0 - gCountdown.bannerOffset, 0.0);
+    DrawGlyphText(message, 16.0f, 0.75f);
+    glPopMatrix();
+
+    char countdown[kOverlayTextCapacity];
+    glPushMatrix();
+    BuildCountdownText(countdown, sizeof countdown);
+    glTranslated(512.0 - 6.0 * ShownLength(countdown), 743.0 - gCountdown.bannerOffset, 0.0);
+    DrawGlyphText(countdown, 16.0f, 0.75f);
+    glPopMatrix();
+  }
+
+  if (gSettings.showClock && UpdateClockAlpha(gFrameDriver.frameStep, gPictureCycle.showing)) {
+    char clock[kOverlayTextCapacity];
+    glPushMatrix();
+    clock[0] = '\0';
+    BuildClockText(clock, sizeof clock);
+    glTranslated(512.0 - 22.5 * (ShownLength(clock) + 2), 384.0, 0.0);
+    DrawGlyphText(clock, 60.0f, gClock.clockAlpha);
+    glPopMatrix();
+  }
+
+  glEnable(GL_DEPTH_TEST);
+}
