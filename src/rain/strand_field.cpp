@@ -1,5 +1,248 @@
 #include "rain/strand_field.h"
 
-void SetUpRain() {}
-void UpdateField() {}
-void FreeRain() {}
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "camera/camera_rig.h"
+#include "common/random.h"
+#include "common/report_error.h"
+#include "host/frame_driver.h"
+#include "pictures/picture_cycle.h"
+#include "rain/frustum.h"
+#include "rain/textures.h"
+#include "settings/saver_settings.h"
+
+StrandField gField;
+
+namespace {
+
+constexpr int kVerticesPerGlyph = 4;
+
+void ReleaseArrays(StrandField& f) {
+  delete[] f.strands;
+  delete[] f.drawOrder;
+  delete[] f.vertices;
+  f.strands = nullptr;
+  f.drawOrder = nullptr;
+  f.vertices = nullptr;
+  f.strandCount = 0;
+  f.vertexCapacity = 0;
+  f.vertexCount = 0;
+  f.activeCount = 0.0f;
+}
+
+// Nearer first for a NaN distance, so that the order stays a total one and qsort stays sound.
+float SortKey(float distanceSq) { return std::isnan(distanceSq) ? -1.0f : distanceSq; }
+
+int CompareDistance(const void* a, const void* b) {
+  const float da = SortKey(gField.strands[*static_cast<const int32_t*>(a)].distanceSq);
+  const float db = SortKey(gField.strands[*static_cast<const int32_t*>(b)].distanceSq);
+  if (da > db) return -1;
+  if (da < db) return 1;
+  return 0;
+}
+
+// Writes one new glyph below the old leading glyph: everything moves up one slot.
+void ShiftInGlyph(CodeStrand* s) {
+  for (int slot = s->glyphCount - 1; slot >= 1; --slot) {
+    s->glyphs[slot] = s->glyphs[slot - 1];
+    s->flicker[slot] = s->flicker[slot - 1];
+    s->mirrored[slot] = s->mirrored[slot - 1];
+  }
+  s->glyphs[0] = Random() % 79;
+  s->flicker[0] = (Random() % 5 == 2) ? 1 : 0;
+  s->mirrored[0] = (Random() % 2 != 0) ? 1 : 0;
+}
+
+}  // namespace
+
+int StrandColumnCount(float glyphSize) { return static_cast<int>((0.25 / glyphSize) * 56); }
+int StrandColumnHalf(float glyphSize) { return static_cast<int>((0.25 / glyphSize) * 28); }
+
+float DistanceSq(Vec3 a, Vec3 b) {
+  const Vec3 d{a.x - b.x, a.y - b.y, a.z - b.z};
+  return d.x * d.x + d.y * d.y + d.z * d.z;
+}
+
+void SpawnStrand(CodeStrand* s) {
+  const SaverSettings& settings = gSettings;
+  s->glyphSize = static_cast<float>(UsedValue(settings, &SaverSettings::glyphSize) / 100.0);
+  s->glyphCount = Random() % 30 + 10;
+  s->visibleCount = 1;
+  s->scroll = 0.0f;
+  s->inPicture = gPictureCycle.showing ? 1 : 0;
+
+  Vec3& p = s->position;
+  p.z = static_cast<float>((Random() % 5000 - 2500) / 100.0);
+  p.x = static_cast<float>((Random() % 5000 - 2500) / 100.0);
+  p.y = kBoxHalfSize;
+
+  if (s->inPicture || settings.twoDMode) {
+    const int columns = StrandColumnCount(s->glyphSize);
+    const int half = StrandColumnHalf(s->glyphSize);
+    const int k = Random() % columns;
+    p.x = static_cast<float>(static_cast<double>(k - half) * s->glyphSize * 2.0);
+    p.z = 0.0f;
+  }
+  if (s->inPicture || settings.twoDMode || !settings.codeRotation) {
+    p = SolvePlane(kTopPlane, p.x, p.y, p.z);
+  }
+  // Above the box, or no height at all when the top plane is degenerate: the top of the box.
+  if (p.y > kBoxHalfSize || !std::isfinite(p.y)) p.y = kBoxHalfSize;
+
+  const int fallSpeed = UsedValue(settings, &SaverSettings::fallSpeed);
+  s->fallSpeed = static_cast<float>((Random() % (fallSpeed + 30)) / 10.0 + 2.0);
+
+  for (int i = 0; i < s->glyphCount; ++i) {
+    s->glyphs[i] = Random() % 79;
+    s->flicker[i] = (Random() % 4 == 0) ? 1 : 0;
+    s->mirrored[i] = (Random() % 2 != 0) ? 1 : 0;
+  }
+  s->fade2D = static_cast<float>((Random() % 90 + 10) / 100.0);
+  s->distanceSq = DistanceSq(p, gCamera.eye);
+}
+
+void UpdateStrand(CodeStrand* s) {
+  const SaverSettings& settings = gSettings;
+  const double dt = gFrameDriver.frameStep;
+  Vec3& p = s->position;
+
+  p.y = static_cast<float>(p.y - s->fallSpeed * dt);
+  if (!s->inPicture && !settings.twoDMode && settings.forwardMotion) {
+    const int forwardSpeed = UsedValue(settings, &SaverSettings::forwardSpeed);
+    p.z = static_cast<float>(p.z + (forwardSpeed / 10.0) * dt);
+  }
+  if (settings.sidewaysMotion) p.x = static_cast<float>(p.x + gField.driftVelocity * dt);
+
+  s->scroll = static_cast<float>(s->scroll + s->fallSpeed * dt);
+  const float pitch = 2.0f * s->glyphSize;
+  if (s->scroll > pitch) {
+    const float shifts = std::trunc(s->scroll / pitch);
+    // A step never brings more than a few shifts; beyond a full strand they change nothing seen.
+    const int n = shifts < 1000.0f ? static_cast<int>(shifts) : 1000;
+    s->visibleCount += n;
+    if (s->visibleCount > s->glyphCount) s->visibleCount = s->glyphCount;
+    s->scroll -= n * pitch;
+    for (int k = 0; k < n; ++k) ShiftInGlyph(s);
+  }
+
+  if (p.z > kBoxHalfSize) {
+    p.z -= 50.0f;
+  } else if (p.z < -kBoxHalfSize) {
+    p.z += 50.0f;
+  }
+  if (p.x > kBoxHalfSize) p.x -= 50.0f;
+  if (p.x < -kBoxHalfSize) p.x += 50.0f;
+
+  s->distanceSq = DistanceSq(p, gCamera.eye);
+
+  const float top = static_cast<float>(p.y + s->visibleCount * 2.0 * s->glyphSize);
+  const bool boxTest = settings.codeRotation && !settings.twoDMode &&
+                       (!s->inPicture || !gPictureCycle.showing || settings.threeDPics);
+  bool respawn;
+  if (!std::isfinite(top)) {
+    respawn = true;
+  } else if (boxTest) {
+    respawn = top < -kBoxHalfSize;
+  } else {
+    respawn = !SphereInsidePlane(kBottomPlane, p.x, top, p.z, s->glyphSize);
+  }
+  if (respawn) SpawnStrand(s);
+}
+
+void SortStrands() {
+  const StrandField& f = gField;
+  if (gSettings.twoDMode || f.strands == nullptr) return;
+  size_t n = static_cast<size_t>(f.activeCount);
+  if (n > static_cast<size_t>(f.strandCount)) n = static_cast<size_t>(f.strandCount);
+  std::qsort(f.drawOrder, n, sizeof(int32_t), CompareDistance);
+}
+
+void SetUpRain() {
+  StrandField& f = gField;
+  SaverSettings& settings = gSettings;
+
+  LoadCodeGlyphs();
+  f.normalColor = ColorFromBytes(settings.col1R, settings.col1G, settings.col1B);
+  f.highlightColor = ColorFromBytes(settings.col2R, settings.col2G, settings.col2B);
+  if (settings.twoDMode) {
+    settings.threeDPics = 0;  // in memory only
+    settings.codeRotation = 0;
+  }
+
+  ReleaseArrays(f);
+  f.driftVelocity = f.driftTarget = f.driftTimer = 0.0f;
+  const int32_t count = UsedValue(settings, &SaverSettings::numLines);
+  f.strands = new (std::nothrow) CodeStrand[count]();
+  if (f.strands == nullptr) {
+    ReportError("Unable to allocate memory!");
+    return;
+  }
+  f.drawOrder = new (std::nothrow) int32_t[count]();
+  if (f.drawOrder == nullptr) {
+    ReleaseArrays(f);
+    ReportError("Unable to allocate memory!");
+    return;
+  }
+  f.strandCount = count;
+  // The batched drawing's vertices; without them the rain is drawn glyph by glyph.
+  const int32_t capacity = count * kMaxGlyphsPerStrand * kVerticesPerGlyph;
+  f.vertices = new (std::nothrow) RainVertex[capacity];
+  f.vertexCapacity = f.vertices != nullptr ? capacity : 0;
+
+  for (int32_t i = 0; i < count; ++i) {
+    SpawnStrand(&f.strands[i]);
+    f.strands[i].position.y = kBoxHalfSize;
+    f.drawOrder[i] = i;
+  }
+  ChooseNextPicture();
+  SamplePicture(true);
+}
+
+void UpdateField() {
+  StrandField& f = gField;
+  const SaverSettings& settings = gSettings;
+  const double dt = gFrameDriver.frameStep;
+
+  const float target = static_cast<float>(f.strandCount);
+  if (f.activeCount < target) {
+    f.activeCount = static_cast<float>(f.activeCount + (f.strandCount / 10.0) * dt);
+    if (f.activeCount > target) f.activeCount = target;
+  }
+
+  if (settings.wantPics) {
+    StepPictureCycle();
+  } else {
+    gPictureCycle.timer = 20.0f;
+  }
+
+  if (settings.sidewaysMotion && !settings.twoDMode) {
+    if (gPictureCycle.showing) {
+      f.driftTarget = 0.0f;
+    } else {
+      f.driftTimer = static_cast<float>(f.driftTimer - dt);
+      if (f.driftTimer < 0.0f) {
+        f.driftTarget = static_cast<float>((Random() % 2000 - 1000) / 100.0);
+        f.driftTimer = static_cast<float>((Random() % 500) / 100.0);
+      }
+    }
+    f.driftVelocity = static_cast<float>(f.driftVelocity + (f.driftTarget - f.driftVelocity) * dt);
+  }
+
+  gPictureCycle.strandsAlive = false;
+  for (int32_t i = 0; i < f.strandCount && static_cast<float>(i) < f.activeCount; ++i) {
+    UpdateStrand(&f.strands[i]);
+    if (f.strands[i].inPicture) gPictureCycle.strandsAlive = true;
+  }
+
+  SortStrands();
+  if (settings.wantPics) SamplePicture(dt >= 0.095);
+}
+
+void FreeRain() {
+  ReleaseCodeGlyphs();
+  ReleasePictureGrid();
+  ReleaseArrays(gField);
+  ReleasePicture();
+}

@@ -1,29 +1,82 @@
 // Bitmap resources become GL textures: the code glyphs, the font glyphs and three single images.
+//
+// Texels are 4 bytes, red, green, blue, alpha; red, green and blue are the bitmap's own values
+// and alpha comes from the AlphaMode. Texture row 0 (t = 0) is the bitmap's top row, so drawing
+// maps t = 0 to a glyph's top edge. All loads need the GL context current.
+//
+// A bitmap the resources cannot give (or a strip smaller than the cells asked for) makes no
+// texture: the names stay 0, which binds GL's default texture, and nothing is reported. A working
+// buffer that cannot be had shows a box captioned "Error" and asks the saver to quit.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "common/gl.h"
+
+struct BitmapPixels;  // common/platform.h
 
 enum AlphaMode : int {
   Opaque = 0,      // alpha 255
   ColorKey = 1,    // alpha 0 where red, green and blue equal the top-left pixel's, else 255
   Brightness = 2,  // alpha = the largest of red, green and blue
-};
+};  // any other value behaves as Opaque
 
 constexpr int kCodeGlyphCount = 79;
 constexpr int kFontGlyphCount = 96;
 constexpr int kImageSlotCount = 3;
+constexpr int kGlyphCellSize = 32;  // pixels, both strips
+constexpr int kCodeGlyphBitmap = 102;
+constexpr int kFontGlyphBitmap = 103;
+
+// The code glyphs again, in one texture, so that a frame of rain binds one texture. Each cell is
+// surrounded by one transparent black texel, which is what a lone glyph texture's clamp samples
+// beyond its edge (the default border colour), so linear filtering looks the same in both.
+struct GlyphAtlas {
+  GLuint texture = 0;  // 0: no atlas; the rain then draws glyph by glyph
+  int width = 0;       // texels, powers of two
+  int height = 0;
+  float cells[kCodeGlyphCount][4] = {};  // s0, t0, s1, t1 of cell k's own 32 x 32 texels
+};
 
 struct GlyphTextures {
   GLuint codeGlyphs[kCodeGlyphCount] = {};  // cells 0..78 of bitmap 102
   GLuint fontGlyphs[kFontGlyphCount] = {};  // cell k of bitmap 103 = character 32 + k
   GLuint imageTextures[kImageSlotCount] = {};
+  GlyphAtlas codeAtlas;
+
+  // Replaceable so that tests can make them fail. Null: std::malloc, and gluBuild2DMipmaps on
+  // the bound 2D texture (non-zero result = failure).
+  void* (*allocate)(size_t bytes) = nullptr;
+  int (*buildMipmaps)(int width, int height, const uint8_t* rgba) = nullptr;
 };
 
 extern GlyphTextures gTextures;
 
-void LoadCodeGlyphs();
-void LoadFontGlyphs();
-void LoadImageTexture(int bitmapId, int slot, int alphaMode);
-void ReleaseImageTextures();
-void ReleaseFontGlyphs();
-void ReleaseCodeGlyphs();
+// The alpha of a texel of colour (r, g, b) under `mode`, the key being the top-left pixel's.
+uint8_t TexelAlpha(int mode, uint8_t r, uint8_t g, uint8_t b, const uint8_t key[3]);
+
+// Converts the width x height block of `bitmap` whose top-left pixel is (left, top) into RGBA
+// texels, row by row from the top, alpha by `mode` against `key`. The block must lie inside.
+void ConvertPixels(const BitmapPixels& bitmap, int left, int top, int width, int height,
+                   int mode, const uint8_t key[3], uint8_t* texels);
+
+// Cuts cellCount cells of cellWidth x cellHeight pixels, side by side from the left edge of the
+// strip `bitmapId`, into one texture each: names[k] holds cell k. The key colour is the strip's
+// top-left pixel. Mipmapped textures fall back to one linear level when the mipmap build fails.
+// When `atlas` is given, the cells are also packed into it (single level). The strip must be at
+// least cellCount x cellWidth wide and cellHeight high. False when nothing was made.
+bool CutGlyphStrip(int bitmapId, int cellHeight, int cellWidth, int cellCount, int alphaMode,
+                   bool mipmapped, GLuint* names, GlyphAtlas* atlas = nullptr);
+
+void LoadCodeGlyphs();  // bitmap 102, 79 cells, Brightness, single level, plus the atlas
+void LoadFontGlyphs();  // bitmap 103, 96 cells, Brightness, mipmapped
+
+// The whole bitmap as the texture of slot 0..2, mipmapped (one linear level if that fails).
+// An out-of-range slot makes nothing. False when nothing was made.
+bool LoadImageTexture(int bitmapId, int slot, int alphaMode);
+
+// Each deletes its names and sets them back to 0; names never filled (0) are ignored by GL.
+void ReleaseImageTextures();  // one slot at a time
+void ReleaseFontGlyphs();     // one glyph at a time
+void ReleaseCodeGlyphs();     // all 79 in one call, and the atlas
