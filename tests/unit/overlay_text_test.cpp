@@ -57,6 +57,9 @@ class OverlayTextTest : public CoreTest {
 };
 
 const char kOver[] = "The wait is over! Or has it just begun?";
+const int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};  // a common year
+const int kMidnight[3] = {0, 0, 0};
+const int kAfternoon[3] = {15, 42, 7};
 
 struct CountdownCase {
   const char* what;
@@ -67,20 +70,30 @@ struct CountdownCase {
 
 TEST_F(OverlayTextTest, CountdownReadsTheTimeLeft) {
   const CountdownCase cases[] = {
-      {"the target instant", 2024, 5, 15, At(2024, 5, 15, 0, 0, 0), ""},
-      {"one second after", 2024, 5, 15, At(2024, 5, 15, 0, 0, 1), kOver},
-      {"later on the target day", 2024, 5, 15, At(2024, 5, 15, 23, 59, 59, 500), kOver},
-      {"a date years ago", 2003, 10, 7, At(2024, 5, 15, 10, 0, 0), kOver},
-      {"twelve hours before keeps its comma", 2024, 5, 15, At(2024, 5, 14, 12, 0, 0),
+      // The plain rules, in common years.
+      {"the target instant", 2025, 5, 15, At(2025, 5, 15, 0, 0, 0), ""},
+      {"one second after", 2025, 5, 15, At(2025, 5, 15, 0, 0, 1), kOver},
+      {"later on the target day", 2025, 5, 15, At(2025, 5, 15, 23, 59, 59, 500), kOver},
+      {"a date years ago", 2003, 10, 7, At(2025, 5, 15, 10, 0, 0), kOver},
+      {"twelve hours before keeps its comma", 2025, 5, 15, At(2025, 5, 14, 12, 0, 0),
        "12 Hours,"},
-      {"zero hours are left out", 2024, 5, 15, At(2024, 5, 13, 23, 54, 59),
+      {"zero hours are left out", 2025, 5, 15, At(2025, 5, 13, 23, 54, 59),
        "1 Day,5 Minutes,1 Second."},
-      {"every piece, plurals", 2026, 5, 15, At(2024, 5, 12, 21, 58, 57),
+      {"every piece, plurals", 2027, 5, 15, At(2025, 5, 12, 21, 58, 57),
        "2 Years,2 Days,2 Hours,1 Minute,3 Seconds."},
-      {"one of each", 2025, 5, 15, At(2024, 5, 13, 22, 58, 59),
+      {"one of each", 2026, 5, 15, At(2025, 5, 13, 22, 58, 59),
        "1 Year,1 Day,1 Hour,1 Minute,1 Second."},
-      {"a whole year", 2024, 5, 1, At(2023, 5, 1, 0, 0, 0), "1 Year,"},
-      {"year-end borrow, common year", 2024, 0, 1, At(2023, 11, 31, 12, 0, 0), "12 Hours,"},
+      {"a whole year", 2026, 5, 1, At(2025, 5, 1, 0, 0, 0), "1 Year,"},
+      {"year-end borrow", 2024, 0, 1, At(2023, 11, 31, 12, 0, 0), "12 Hours,"},
+      {"the longest text", 9999, 0, 1, At(1970, 0, 1, 0, 0, 1),
+       "8028 Years,364 Days,23 Hours,59 Minutes,59 Seconds."},
+      {"hand-edited month and day are brought into range", 2023, 40, 99,
+       At(2023, 11, 30, 0, 0, 0), "1 Day,"},
+      {"hand-edited year below the range counts from 1900", -5, 0, 1, At(2024, 0, 1, 0, 0, 0),
+       kOver},
+      // Leap years: real calendar days.
+      {"the target instant in a leap year", 2024, 5, 15, At(2024, 5, 15, 0, 0, 0), ""},
+      {"twelve hours before, leap year", 2024, 5, 15, At(2024, 5, 14, 12, 0, 0), "12 Hours,"},
       {"year-end borrow, leap year", 2025, 0, 1, At(2024, 11, 31, 12, 0, 0), "12 Hours,"},
       {"a March date of a leap year", 2024, 2, 20, At(2024, 2, 10, 0, 0, 0), "10 Days,"},
       {"across 29 February", 2024, 2, 1, At(2024, 1, 28, 12, 0, 0), "1 Day,12 Hours,"},
@@ -91,18 +104,61 @@ TEST_F(OverlayTextTest, CountdownReadsTheTimeLeft) {
       {"end of February, common year", 2023, 2, 1, At(2023, 1, 28, 0, 0, 0), "1 Day,"},
       {"2100 has no 29 February", 2100, 2, 1, At(2100, 1, 28, 0, 0, 0), "1 Day,"},
       {"2000 has one", 2000, 2, 1, At(2000, 1, 28, 0, 0, 0), "2 Days,"},
-      {"the longest text", 9999, 0, 1, At(1970, 0, 1, 0, 0, 1),
-       "8028 Years,364 Days,23 Hours,59 Minutes,59 Seconds."},
-      {"hand-edited month and day are brought into range", 2024, 40, 99,
-       At(2024, 11, 30, 0, 0, 0), "1 Day,"},
-      {"hand-edited year below the range counts from 1900", -5, 0, 1, At(2024, 0, 1, 0, 0, 0),
-       kOver},
   };
   for (const CountdownCase& c : cases) {
     Target(c.targetYear, c.targetMonth, c.targetDay);
     calendar.now = c.now;
     EXPECT_EQ(Countdown(), c.expected) << c.what;
   }
+}
+
+// The plain rule: day-of-year differences with MonthLengths and 365-day borrows, right while
+// no 29 February lies between now and the target.
+std::string DayOfYearCountdown(int ty, int tm, int td, const CalendarTime& now) {
+  int years = ty - now.year;
+  int days = td - 1 - now.yearDay;
+  for (int m = 0; m < tm; ++m) days += kMonthDays[m];
+  if (days < 0) { days += 365; --years; }
+  int hours = -now.hour, minutes = -now.minute, seconds = -now.second;
+  if (seconds < 0) { seconds += 60; --minutes; }
+  if (minutes < 0) { minutes += 60; --hours; }
+  if (hours < 0) { hours += 24; --days; }
+  if (days < 0) { days += 365; --years; }
+  if (years < 0) return kOver;
+  std::string text;
+  const int values[5] = {years, days, hours, minutes, seconds};
+  const char* units[5] = {"Year", "Day", "Hour", "Minute", "Second"};
+  for (int i = 0; i < 5; ++i) {
+    if (values[i] <= 0) continue;
+    text += std::to_string(values[i]) + " " + units[i] + (values[i] > 1 ? "s" : "") +
+            (i == 4 ? "." : ",");
+  }
+  return text;
+}
+
+TEST_F(OverlayTextTest, CountdownKeepsThePlainRuleAwayFromLeapDays) {
+  // Every day of 2025 as now, targets through 2025..2027: no 29 February anywhere between.
+  int compared = 0;
+  for (int month = 0; month < 12; ++month) {
+    for (int day = 1; day <= kMonthDays[month]; ++day) {
+      for (const int* clock : {kMidnight, kAfternoon}) {
+        calendar.now = At(2025, month, day, clock[0], clock[1], clock[2], 100);
+        for (int ty = 2025; ty <= 2027; ++ty) {
+          for (int tm = 0; tm < 12; ++tm) {
+            for (int td : {1, 28}) {
+              Target(ty, tm, td);
+              const std::string expected = DayOfYearCountdown(ty, tm, td, calendar.now);
+              ASSERT_EQ(Countdown(), expected)
+                  << "now 2025-" << month + 1 << "-" << day << " target " << ty << "-" << tm + 1
+                  << "-" << td;
+              ++compared;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(compared, 365 * 2 * 72);
 }
 
 TEST_F(OverlayTextTest, CountdownIsNoiseInTheLastThreeTenthsOfASecond) {
