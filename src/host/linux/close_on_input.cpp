@@ -1,0 +1,25 @@
+#include "host/linux/close_on_input.h"
+
+#include <cstdlib>
+
+bool InputEndsSaver(CloseOnInput* state, const InputEvent& event, bool mouseControl) {
+  switch (event.kind) {
+    case InputKind::Key:
+    case InputKind::FocusLoss:
+      return true;
+    case InputKind::Button:
+      if (event.button == 2) return true;
+      if (event.button == 1 || event.button == 3) return !mouseControl;
+      return false;
+    case InputKind::Motion: {
+      if (mouseControl) return false;
+      const bool first = !state->hasLastPosition;
+      const int distance = std::abs(event.x - state->lastX) + std::abs(event.y - state->lastY);
+      state->hasLastPosition = true;
+      state->lastX = event.x;
+      state->lastY = event.y;
+      return !first && distance > kMotionThreshold;
+    }
+  }
+  return false;
+}

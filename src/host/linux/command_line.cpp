@@ -1,0 +1,394 @@
+#include "host/linux/command_line.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/saver_mode.h"
+#include "settings/linux/ini_store.h"
+#include "settings/saver_settings.h"
+
+namespace {
+
+constexpr int kMaxFrames = 1000000;
+constexpr int kMaxImageSide = 8192;
+constexpr double kMaxStep = 3600.0;
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {  // month 0..11
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 1 && IsLeapYear(year) ? 29 : kDays[month];
+}
+
+bool EqualsAsciiNoCase(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    char x = *a, y = *b;
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+    if (x != y) return false;
+  }
+  return *a == '\0' && *b == '\0';
+}
+
+// A whole decimal number in [low, high].
+bool ParseInteger(const char* text, int64_t low, int64_t high, int64_t* value) {
+  if (text == nullptr || *text < '0' || *text > '9') return false;
+  int64_t result = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    result = result * 10 + (*p - '0');
+    if (result > high) return false;
+  }
+  if (result < low) return false;
+  *value = result;
+  return true;
+}
+
+// Exactly `digits` decimal digits at *p, advancing it.
+bool ReadDigits(const char** p, int digits, int* value) {
+  int result = 0;
+  for (int i = 0; i < digits; ++i) {
+    const char c = (*p)[i];
+    if (c < '0' || c > '9') return false;
+    result = result * 10 + (c - '0');
+  }
+  *p += digits;
+  *value = result;
+  return true;
+}
+
+bool Expect(const char** p, char c) {
+  if (**p != c) return false;
+  ++*p;
+  return true;
+}
+
+bool IsModeKeyword(const char* arg, const char* keyword) {
+  // xscreensaver spells its options with one dash; two are accepted too.
+  if (arg[0] == '-' && arg[1] == '-') ++arg;
+  return std::strcmp(arg, keyword) == 0;
+}
+
+struct ParseState {
+  LinuxCommand command;
+  bool help = false;
+  bool root = false;
+  bool windowId = false;
+  bool ownWindow = false;
+  bool render = false;
+  bool letterMode = false;
+  LinuxMode letter = LinuxMode::Invalid;
+  const char* firstRenderOption = nullptr;  // a render option, to refuse it without --render
+};
+
+LinuxCommand Fail(LinuxMode mode, const std::string& error) {
+  LinuxCommand command;
+  command.mode = mode;
+  command.error = error;
+  return command;
+}
+
+bool ParseSetting(const char* text, std::pair<std::string, std::string>* setting,
+                  std::string* error) {
+  const char* equals = std::strchr(text, '=');
+  if (equals == nullptr) {
+    *error = std::string("--set wants NAME=VALUE, not \"") + text + "\"";
+    return false;
+  }
+  const std::string name(text, equals);
+  const std::string value(equals + 1);
+  for (int i = 0; i < kOptionCount; ++i) {
+    const OptionInfo& option = kOptions[i];
+    if (!EqualsAsciiNoCase(option.name, name.c_str())) continue;
+    uint32_t number = 0;
+    if (option.kind != OptionKind::Text && !ParseStoredNumber(value, &number)) {
+      *error = "--set " + name + ": \"" + value + "\" is not a 32-bit decimal number";
+      return false;
+    }
+    if (option.kind == OptionKind::Text && value.size() > 258) {
+      *error = "--set " + name + ": the text is longer than 258 bytes";
+      return false;
+    }
+    *setting = {option.name, value};
+    return true;
+  }
+  *error = "--set: there is no setting named \"" + name + "\"";
+  return false;
+}
+
+// A render option's value; false with the error set.
+bool ParseRenderOption(const std::string& option, const char* value, RenderOptions* render,
+                       std::string* error) {
+  int64_t number = 0;
+  if (option == "--frames") {
+    if (ParseInteger(value, 1, kMaxFrames, &number)) {
+      render->frames = static_cast<int>(number);
+      return true;
+    }
+    *error = "--frames wants a whole number from 1 to 1000000";
+  } else if (option == "--every") {
+    if (ParseInteger(value, 1, kMaxFrames, &number)) {
+      render->every = static_cast<int>(number);
+      return true;
+    }
+    *error = "--every wants a whole number from 1 to 1000000";
+  } else if (option == "--seed") {
+    if (ParseInteger(value, 0, 4294967295LL, &number)) {
+      render->seed = static_cast<uint32_t>(number);
+      return true;
+    }
+    *error = "--seed wants a whole number from 0 to 4294967295";
+  } else if (option == "--size") {
+    const char* x = std::strchr(value, 'x');
+    int64_t w = 0, h = 0;
+    if (x != nullptr && ParseInteger(std::string(value, x).c_str(), 1, kMaxImageSide, &w) &&
+        ParseInteger(x + 1, 1, kMaxImageSide, &h)) {
+      render->width = static_cast<int>(w);
+      render->height = static_cast<int>(h);
+      return true;
+    }
+    *error = "--size wants WIDTHxHEIGHT, each from 1 to 8192";
+  } else if (option == "--step") {
+    char* end = nullptr;
+    errno = 0;
+    const double step = std::strtod(value, &end);
+    if (errno == 0 && end != value && *end == '\0' && std::isfinite(step) && step > 0.0 &&
+        step <= kMaxStep) {
+      render->step = step;
+      return true;
+    }
+    *error = "--step wants seconds a frame, more than 0 and at most 3600";
+  } else if (option == "--time") {
+    if (ParseCalendarText(value, &render->startTime)) {
+      render->hasStartTime = true;
+      return true;
+    }
+    *error = "--time wants a real date and time as \"YYYY-MM-DD HH:MM:SS\"";
+  }
+  return false;
+}
+
+bool IsRenderOption(const std::string& option) {
+  return option == "--frames" || option == "--size" || option == "--seed" ||
+         option == "--step" || option == "--time" || option == "--every";
+}
+
+// The settings' names, wrapped at 78 columns.
+std::string SettingNamesText() {
+  std::string text;
+  std::string line = " ";
+  for (int i = 0; i < kOptionCount; ++i) {
+    const std::string name = std::strchr(kOptions[i].name, ' ') != nullptr
+                                 ? std::string("\"") + kOptions[i].name + "\""
+                                 : kOptions[i].name;
+    if (line.size() + 1 + name.size() > 78) {
+      text += line + "\n";
+      line = " ";
+    }
+    line += " " + name;
+  }
+  return text + line + "\n";
+}
+
+}  // namespace
+
+bool ParseWindowId(const char* text, uint32_t* id) {
+  if (text == nullptr || *text == '\0') return false;
+  uint64_t value = 0;
+  const char* p = text;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+    p += 2;
+    if (*p == '\0') return false;
+    for (; *p != '\0'; ++p) {
+      int digit;
+      if (*p >= '0' && *p <= '9') digit = *p - '0';
+      else if (*p >= 'a' && *p <= 'f') digit = *p - 'a' + 10;
+      else if (*p >= 'A' && *p <= 'F') digit = *p - 'A' + 10;
+      else return false;
+      value = value * 16 + static_cast<uint64_t>(digit);
+      if (value > 0xFFFFFFFFULL) return false;
+    }
+  } else {
+    for (; *p != '\0'; ++p) {
+      if (*p < '0' || *p > '9') return false;
+      value = value * 10 + static_cast<uint64_t>(*p - '0');
+      if (value > 0xFFFFFFFFULL) return false;
+    }
+  }
+  if (value == 0) return false;  // None
+  *id = static_cast<uint32_t>(value);
+  return true;
+}
+
+bool ParseCalendarText(const char* text, CalendarTime* time) {
+  if (text == nullptr) return false;
+  const char* p = text;
+  CalendarTime t;
+  int month = 0;
+  if (!ReadDigits(&p, 4, &t.year) || !Expect(&p, '-') || !ReadDigits(&p, 2, &month) ||
+      !Expect(&p, '-') || !ReadDigits(&p, 2, &t.day) || !Expect(&p, ' ') ||
+      !ReadDigits(&p, 2, &t.hour) || !Expect(&p, ':') || !ReadDigits(&p, 2, &t.minute) ||
+      !Expect(&p, ':') || !ReadDigits(&p, 2, &t.second) || *p != '\0') {
+    return false;
+  }
+  if (t.year < 1 || month < 1 || month > 12) return false;
+  t.month = month - 1;
+  if (t.day < 1 || t.day > DaysInMonth(t.year, t.month)) return false;
+  if (t.hour > 23 || t.minute > 59 || t.second > 59) return false;
+  t.yearDay = t.day - 1;
+  for (int m = 0; m < t.month; ++m) t.yearDay += DaysInMonth(t.year, m);
+  t.millisecond = 0;
+  t.epochSeconds = 0;
+  *time = t;
+  return true;
+}
+
+LinuxCommand ParseLinuxCommand(int argc, const char* const* argv) {
+  ParseState s;
+  LinuxCommand& c = s.command;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    const std::string a = arg;
+    // The option's value: the next word, or null at the end.
+    auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+
+    if (a == "--help" || a == "-help" || a == "-h") {
+      s.help = true;
+    } else if (IsModeKeyword(arg, "-root")) {
+      s.root = true;
+    } else if (IsModeKeyword(arg, "-window-id")) {
+      const char* value = next();
+      if (!ParseWindowId(value, &c.windowId)) {
+        return Fail(LinuxMode::Invalid, std::string("bad window id \"") +
+                                            (value ? value : "") + "\" after " + a);
+      }
+      s.windowId = true;
+    } else if (IsModeKeyword(arg, "-window")) {
+      s.ownWindow = true;
+    } else if (IsModeKeyword(arg, "-display")) {
+      const char* value = next();
+      if (value == nullptr) return Fail(LinuxMode::Invalid, a + " wants a display name");
+      c.displayName = value;
+    } else if (a == "--set") {
+      const char* value = next();
+      std::pair<std::string, std::string> setting;
+      std::string error;
+      if (value == nullptr) return Fail(LinuxMode::BadOption, "--set wants NAME=VALUE");
+      if (!ParseSetting(value, &setting, &error)) return Fail(LinuxMode::BadOption, error);
+      c.settingOverrides.push_back(setting);
+    } else if (a == "--render") {
+      const char* value = next();
+      if (value == nullptr || *value == '\0') {
+        return Fail(LinuxMode::BadOption, "--render wants the folder for the frames");
+      }
+      c.render.directory = value;
+      s.render = true;
+    } else if (IsRenderOption(a)) {
+      const char* value = next();
+      std::string error;
+      if (value == nullptr) return Fail(LinuxMode::BadOption, a + " wants a value");
+      if (!ParseRenderOption(a, value, &c.render, &error)) {
+        return Fail(LinuxMode::BadOption, error);
+      }
+      if (s.firstRenderOption == nullptr) s.firstRenderOption = arg;
+    } else if (arg[0] == '-' || arg[0] == '/') {
+      // The screen-saver letters: the first letter after dashes and slashes decides.
+      const SaverCommand saver = ParseSaverCommand(arg);
+      if (s.letterMode) return Fail(LinuxMode::Invalid, "more than one mode: " + a);
+      s.letterMode = true;
+      switch (saver.mode) {
+        case SaverMode::FullScreen:
+          s.letter = LinuxMode::FullScreen;
+          break;
+        case SaverMode::Configure:
+          s.letter = LinuxMode::Configure;
+          break;
+        case SaverMode::Preview: {
+          // The id may follow in the same word ("-p0x2a") or in the next one.
+          const char* rest = arg;
+          while (*rest == '-' || *rest == '/' || *rest == ' ') ++rest;
+          ++rest;  // the letter
+          while (*rest == ' ' || *rest == ':') ++rest;
+          const char* id = *rest != '\0' ? rest : next();
+          if (!ParseWindowId(id, &c.windowId)) {
+            return Fail(LinuxMode::Invalid,
+                        std::string("bad window id \"") + (id ? id : "") + "\" after " + a);
+          }
+          s.letter = LinuxMode::Preview;
+          break;
+        }
+        case SaverMode::ChangePassword:
+          return Fail(LinuxMode::Invalid, "there is no password dialog on Linux (" + a + ")");
+        case SaverMode::Invalid:
+          return Fail(LinuxMode::Invalid, "unknown mode or option " + a);
+      }
+    } else {
+      return Fail(LinuxMode::Invalid, "unexpected argument \"" + a + "\"");
+    }
+  }
+
+  if (s.help) {
+    c.mode = LinuxMode::Help;
+    return c;
+  }
+  if (s.firstRenderOption != nullptr && !s.render) {
+    return Fail(LinuxMode::Invalid, std::string(s.firstRenderOption) + " needs --render");
+  }
+  // -window-id wins over -root; any other pair of modes is a mistake.
+  const int modes = (s.windowId || s.root ? 1 : 0) + (s.ownWindow ? 1 : 0) + (s.render ? 1 : 0) +
+                    (s.letterMode ? 1 : 0);
+  if (modes > 1) return Fail(LinuxMode::Invalid, "more than one mode on the command line");
+  if (s.windowId) {
+    c.mode = LinuxMode::WindowId;
+  } else if (s.root) {
+    c.mode = LinuxMode::Root;
+  } else if (s.ownWindow) {
+    c.mode = LinuxMode::OwnWindow;
+  } else if (s.render) {
+    if (c.render.every > c.render.frames) {
+      return Fail(LinuxMode::BadOption, "--every must not exceed --frames");
+    }
+    c.mode = LinuxMode::Render;
+  } else if (s.letterMode) {
+    c.mode = s.letter;
+  } else {
+    c.mode = LinuxMode::Configure;  // no mode at all, as on Windows: the settings
+  }
+  return c;
+}
+
+std::string LinuxUsageText() {
+  return
+      "Usage: sorvane3d [MODE] [--set NAME=VALUE]... [-display NAME]\n"
+      "\n"
+      "Modes:\n"
+      "  -root                 draw into the window in $XSCREENSAVER_WINDOW (hex 0x... or\n"
+      "                        decimal), else into the root window; ends on SIGTERM\n"
+      "  -window-id ID         draw into the window ID (hex 0x... or decimal); wins over -root\n"
+      "  -window               an ordinary 1280x720 window; Escape, q or closing it ends it\n"
+      "  -s                    full screen; any key, click or mouse movement ends it\n"
+      "  -p ID                 preview into the window ID: no overlays, no mouse control\n"
+      "  -c                    the settings (for now: shows where the settings file is)\n"
+      "  --render DIR          render frames offscreen to DIR/frame-00001.png ..., no X server:\n"
+      "      --frames N        frames to render (default 300)\n"
+      "      --size WxH        image size in pixels (default 1280x720)\n"
+      "      --seed S          seed of the random generator (default 1)\n"
+      "      --step SECONDS    time between frames (default 1/30)\n"
+      "      --time \"YYYY-MM-DD HH:MM:SS\"  the calendar at the start (default: now)\n"
+      "      --every K         write only frames K, 2K, 3K, ... (default 1)\n"
+      "  --help                this text\n"
+      "With no mode, -c.\n"
+      "\n"
+      "Settings are read from $XDG_CONFIG_HOME/sorvane3d/settings.ini (else\n"
+      "~/.config/sorvane3d/settings.ini), group [Sorvane3D], one NAME=VALUE a line.\n"
+      "--set NAME=VALUE overrides one of them for this run; repeat it for more, e.g.\n"
+      "  sorvane3d -root --set NumLines=800 --set \"Show Clock=1\"\n"
+      "Names (quote those with spaces):\n" +
+      SettingNamesText() +
+      "Flags are 0 or 1, colours 0..255, CountToMonth counts from 0 = January.\n"
+      "\n"
+      "Exit status: 0 normally, 1 when the window or its OpenGL surface cannot be made,\n"
+      "2 for a bad option value, 255 for an unknown mode or option or a bad window id.\n";
+}

@@ -1,0 +1,68 @@
+// The Linux program's command line: the xscreensaver options, the screen-saver letters shared
+// with the Windows program, the render command and the settings overrides.
+//
+//   -root                  draw into $XSCREENSAVER_WINDOW, else the root window
+//   -window-id ID          draw into that window (wins over -root)
+//   -window                our own 1280x720 window
+//   -s | -p ID | -c | -a   the screen-saver letters, parsed like the Windows ones
+//   --render DIR [...]     frames to PNG files offscreen, no X server
+//   --set NAME=VALUE       overrides the settings file (repeatable, any mode)
+//   -display NAME          the X display (else $DISPLAY)
+//   --help
+//
+// Window ids are hex (0x...) or decimal, 1..0xFFFFFFFF. Nothing here touches X or the files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/platform.h"
+
+enum class LinuxMode : uint8_t {
+  Root,         // -root
+  WindowId,     // -window-id ID
+  OwnWindow,    // -window
+  FullScreen,   // -s
+  Preview,      // -p ID
+  Configure,    // -c, or no mode at all
+  Render,       // --render DIR
+  Help,         // --help
+  Invalid,      // unknown mode or option, bad window id: exit code -1
+  BadOption,    // a bad value for a known option of the render command: exit code 2
+};
+
+struct RenderOptions {
+  std::string directory;
+  int frames = 300;
+  int width = 1280;
+  int height = 720;
+  uint32_t seed = 1;
+  double step = 1.0 / 30.0;  // seconds a frame
+  int every = 1;             // write frames every, 2 x every, ...
+  bool hasStartTime = false;  // else the calendar starts now
+  CalendarTime startTime;     // fields as given by --time; millisecond 0
+};
+
+struct LinuxCommand {
+  LinuxMode mode = LinuxMode::Invalid;
+  uint32_t windowId = 0;  // WindowId and Preview
+  std::string displayName;  // empty: $DISPLAY
+  std::vector<std::pair<std::string, std::string>> settingOverrides;  // in command-line order
+  RenderOptions render;
+  std::string error;  // why the mode is Invalid or BadOption
+};
+
+// argv[0] is the program name and is skipped.
+LinuxCommand ParseLinuxCommand(int argc, const char* const* argv);
+
+// A window id, hex "0x..." (either case) or decimal, 1..0xFFFFFFFF, nothing after it.
+bool ParseWindowId(const char* text, uint32_t* id);
+
+// "YYYY-MM-DD HH:MM:SS" with a real date (leap years counted) into fields; yearDay is filled,
+// epochSeconds is left 0.
+bool ParseCalendarText(const char* text, CalendarTime* time);
+
+// The text of --help.
+std::string LinuxUsageText();

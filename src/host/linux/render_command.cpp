@@ -1,0 +1,229 @@
+#include "host/linux/render_command.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "common/gl.h"
+#include "common/random.h"
+#include "host/frame_clock.h"
+#include "host/frame_driver.h"
+#include "host/gl_state.h"
+#include "host/linux/offscreen_surface.h"
+#include "host/linux/system_services.h"
+#include "host/saver_window.h"
+#include "settings/settings_store.h"
+
+namespace {
+
+bool IsLeapYear(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int64_t year, int month) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 1 && IsLeapYear(year) ? 29 : kDays[month];
+}
+
+// Days from 0001-01-01 to 1 January of year.
+int64_t DaysBeforeYear(int64_t year) {
+  const int64_t y = year - 1;
+  return 365 * y + y / 4 - y / 100 + y / 400;
+}
+
+int DayOfYear(int64_t year, int month, int day) {
+  int days = day - 1;
+  for (int m = 0; m < month; ++m) days += DaysInMonth(year, m);
+  return days;
+}
+
+// The offscreen surface has one buffer: a swap only has to finish the drawing.
+class OffscreenSwap : public GlSurfaceOps {
+ public:
+  void SwapBuffers() override { glFinish(); }
+};
+
+bool MakeFolders(const std::string& folder) {
+  for (size_t slash = 1; slash <= folder.size(); ++slash) {
+    if (slash != folder.size() && folder[slash] != '/') continue;
+    if (mkdir(folder.substr(0, slash).c_str(), 0755) != 0 && errno != EEXIST) return false;
+  }
+  struct stat info;
+  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int64_t EpochOfLocalFields(const CalendarTime& t) {
+  struct tm local;
+  std::memset(&local, 0, sizeof(local));
+  local.tm_year = t.year - 1900;
+  local.tm_mon = t.month;
+  local.tm_mday = t.day;
+  local.tm_hour = t.hour;
+  local.tm_min = t.minute;
+  local.tm_sec = t.second;
+  local.tm_isdst = -1;
+  const time_t seconds = mktime(&local);
+  if (seconds != static_cast<time_t>(-1)) return static_cast<int64_t>(seconds);
+  // Out of the system's range: count the fields as universal time.
+  const int64_t days = DaysBeforeYear(t.year) + DayOfYear(t.year, t.month, t.day) -
+                       DaysBeforeYear(1970);
+  return days * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+}
+
+}  // namespace
+
+ScriptedTicks::ScriptedTicks(double step) : step_(step), frequency_(1000000000), wholeTicks_(false) {
+  const double perSecond = 1.0 / step;
+  const double rounded = std::round(perSecond);
+  if (rounded >= 1.0 && rounded <= 1e9 && std::fabs(perSecond - rounded) < 1e-9 * rounded) {
+    frequency_ = static_cast<int64_t>(rounded);
+    wholeTicks_ = true;
+  }
+}
+
+bool ScriptedTicks::QueryFrequency(int64_t* ticksPerSecond) {
+  *ticksPerSecond = frequency_;
+  return true;
+}
+
+int64_t ScriptedTicks::ReadCounter() {
+  if (wholeTicks_) return frame;
+  return std::llround(static_cast<double>(frame) * step_ * 1e9);
+}
+
+uint32_t ScriptedTicks::ReadMilliseconds() {
+  return static_cast<uint32_t>(std::llround(static_cast<double>(frame) * step_ * 1000.0));
+}
+
+CalendarTime AdvanceCalendar(const CalendarTime& start, int64_t milliseconds) {
+  const int64_t startMs = (static_cast<int64_t>(start.hour) * 3600 + start.minute * 60 +
+                           start.second) * 1000 + start.millisecond;
+  const int64_t total = startMs + milliseconds;
+  const int64_t dayMs = 86400000;
+  int64_t dayNumber = DaysBeforeYear(start.year) + DayOfYear(start.year, start.month, start.day) +
+                      total / dayMs;
+  int64_t inDay = total % dayMs;
+
+  int64_t year = start.year;
+  while (DaysBeforeYear(year + 1) <= dayNumber) ++year;
+  int yearDay = static_cast<int>(dayNumber - DaysBeforeYear(year));
+  CalendarTime t;
+  t.year = static_cast<int>(year);
+  t.yearDay = yearDay;
+  int month = 0;
+  while (yearDay >= DaysInMonth(year, month)) yearDay -= DaysInMonth(year, month++);
+  t.month = month;
+  t.day = yearDay + 1;
+  t.hour = static_cast<int>(inDay / 3600000);
+  inDay %= 3600000;
+  t.minute = static_cast<int>(inDay / 60000);
+  inDay %= 60000;
+  t.second = static_cast<int>(inDay / 1000);
+  t.millisecond = static_cast<int>(inDay % 1000);
+  t.epochSeconds = start.epochSeconds + (startMs % 1000 + milliseconds) / 1000;
+  return t;
+}
+
+ScriptedCalendar::ScriptedCalendar(const CalendarTime& start, double step,
+                                   const ScriptedTicks* ticks)
+    : start_(start), step_(step), ticks_(ticks) {
+  start_.epochSeconds = EpochOfLocalFields(start);
+}
+
+CalendarTime ScriptedCalendar::Now() {
+  const int64_t ms = std::llround(static_cast<double>(ticks_->frame) * step_ * 1000.0);
+  return AdvanceCalendar(start_, ms);
+}
+
+bool RenderFrames(const RenderOptions& options, const FrameSink& sink, std::string* error) {
+  gFrameDriver = FrameDriver{};
+  gSaverWindow = SaverWindow{};
+  gEventLoop.quitRequested = false;
+  gEventLoop.quitCode = 0;
+
+  CalendarTime start = options.startTime;
+  if (!options.hasStartTime) {
+    start = gPlatform.calendar != nullptr ? gPlatform.calendar->Now() : CalendarTime{};
+    start.millisecond = 0;
+  }
+  ScriptedTicks ticks(options.step);
+  ScriptedCalendar calendar(start, options.step, &ticks);
+  OffscreenSwap swap;
+  const Platform saved = gPlatform;
+  gPlatform.ticks = &ticks;
+  gPlatform.calendar = &calendar;
+  gPlatform.surface = &swap;
+
+  LoadSettings();
+  gSaverWindow.previewMode = false;
+  gSaverWindow.drawingArea = DrawingArea{0, 0, options.width, options.height};
+  OffscreenSurface* surface = CreateOffscreenSurface(options.width, options.height);
+  if (surface == nullptr) {
+    gPlatform.ui->ShowMessage(false, "Error Creating Window",
+                              "Sorry dude. Can't get a rendering context.", MessageIcon::Error);
+    *error = "no offscreen OpenGL surface";
+    gPlatform = saved;
+    return false;
+  }
+  SeedRandom(options.seed);
+  InitGlState();
+  SetProjection(options.width, options.height);
+  StartFrameClock();
+
+  bool ok = true;
+  for (int f = 1; f <= options.frames && ok; ++f) {
+    ticks.frame = f;
+    PaintFrame();
+    if (f % options.every == 0 &&
+        !sink(f, options.width, options.height, ReadOffscreenPixels(surface))) {
+      *error = "frame " + std::to_string(f) + " could not be kept";
+      ok = false;
+    } else if (gEventLoop.stopSignal != 0) {
+      *error = "stopped by a signal at frame " + std::to_string(f);
+      ok = false;
+    } else if (gEventLoop.quitRequested && f < options.frames) {
+      *error = "the saver quit at frame " + std::to_string(f);
+      ok = false;
+    }
+  }
+  TearDownScene();
+  DestroyOffscreenSurface(surface);
+  gPlatform = saved;
+  return ok;
+}
+
+int RunRenderCommand(const RenderOptions& options) {
+  // The settings may change the current directory (the picture folder): fix the folder first.
+  std::string folder = options.directory;
+  if (folder[0] != '/') {
+    char cwd[4096];
+    if (getcwd(cwd, sizeof(cwd)) == nullptr) {
+      std::fprintf(stderr, "sorvane3d: cannot read the current directory: %s\n",
+                   std::strerror(errno));
+      return 1;
+    }
+    folder = std::string(cwd) + "/" + folder;
+  }
+  if (!MakeFolders(folder)) {
+    std::fprintf(stderr, "sorvane3d: cannot make the folder %s: %s\n", folder.c_str(),
+                 std::strerror(errno));
+    return 1;
+  }
+  std::string error;
+  const FrameSink writePng = [&](int frame, int width, int height,
+                                 const std::vector<uint8_t>& rgba) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "/frame-%05d.png", frame);
+    if (WritePng(folder + name, width, height, rgba)) return true;
+    std::fprintf(stderr, "sorvane3d: cannot write %s%s\n", folder.c_str(), name);
+    return false;
+  };
+  if (!RenderFrames(options, writePng, &error)) {
+    std::fprintf(stderr, "sorvane3d: rendering failed: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,65 @@
+// The render command: the saver's frames drawn offscreen (OSMesa, no X server) with scripted
+// time, so a seed, a step and a start time always give the same pixels.
+//
+// Frame f (1-based) is painted with the tick counter at exactly f steps and the calendar at the
+// start time + f x step (milliseconds included). The scripted calendar counts plain calendar
+// time with no daylight-saving jumps, so the frames are the same in every time zone.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/platform.h"
+#include "host/linux/command_line.h"
+
+// The frame clock's source for the render command: one step a frame. The frequency is 1 / step
+// when that is a whole number (one tick a frame, so 1/30 s is exact), else 1e9 (nanoseconds).
+class ScriptedTicks : public TickSource {
+ public:
+  explicit ScriptedTicks(double step);
+  bool QueryFrequency(int64_t* ticksPerSecond) override;
+  int64_t ReadCounter() override;
+  uint32_t ReadMilliseconds() override;
+
+  int64_t frame = 0;  // frames painted so far, the current one included
+
+ private:
+  double step_;
+  int64_t frequency_;
+  bool wholeTicks_;  // one tick a frame
+};
+
+// The calendar of the render command: start + frames x step.
+class ScriptedCalendar : public Calendar {
+ public:
+  // start: local calendar fields (millisecond honoured); its epochSeconds is recomputed.
+  ScriptedCalendar(const CalendarTime& start, double step, const ScriptedTicks* ticks);
+  CalendarTime Now() override;
+
+ private:
+  CalendarTime start_;
+  double step_;
+  const ScriptedTicks* ticks_;
+};
+
+// Calendar fields moved on by a number of milliseconds (>= 0), by plain calendar arithmetic.
+CalendarTime AdvanceCalendar(const CalendarTime& start, int64_t milliseconds);
+
+// Called with each written frame: its 1-based number and RGBA pixels, top row first. Returning
+// false stops the rendering.
+using FrameSink =
+    std::function<bool(int frame, int width, int height, const std::vector<uint8_t>& rgba)>;
+
+// Renders options.frames frames through the frame driver with the settings of gPlatform.settings
+// and hands every options.every-th frame to sink. gPlatform.ui, files, resources and settings
+// must be installed; ticks, calendar and surface are installed for the run and put back after.
+// Resets the frame driver, the saver window and the event loop first, so it can run again.
+// False with a reason when the surface cannot be made, the sink refuses a frame, the saver asks
+// to quit (after its message) or a stop signal arrives.
+bool RenderFrames(const RenderOptions& options, const FrameSink& sink, std::string* error);
+
+// --render: every options.every-th frame into options.directory/frame-NNNNN.png, NNNNN being the
+// frame's number (frames 30, 60, ... with --every 30). Makes the folder. Returns the exit code.
+int RunRenderCommand(const RenderOptions& options);

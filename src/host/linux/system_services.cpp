@@ -1,0 +1,153 @@
+#include "host/linux/system_services.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+LinuxEventLoop gEventLoop;
+
+namespace {
+
+void OnStopSignal(int) { gEventLoop.stopSignal = 1; }
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+}  // namespace
+
+void InstallStopSignalHandlers() {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof(action));
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+bool LoopShouldEnd() { return gEventLoop.quitRequested || gEventLoop.stopSignal != 0; }
+
+void StderrUi::ShowMessage(bool, const char* caption, const char* text, MessageIcon) {
+  std::fprintf(stderr, "%s: %s\n", caption, text);
+  std::fflush(stderr);
+}
+
+void StderrUi::RequestQuit(int exitCode) {
+  if (gEventLoop.quitRequested) return;  // the first request names the code
+  gEventLoop.quitRequested = true;
+  gEventLoop.quitCode = exitCode;
+}
+
+std::string StderrUi::LastErrorText() { return std::strerror(errno); }
+
+bool MonotonicTicks::QueryFrequency(int64_t* ticksPerSecond) {
+  struct timespec now;
+  if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) return false;
+  *ticksPerSecond = 1000000000;
+  return true;
+}
+
+int64_t MonotonicTicks::ReadCounter() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+uint32_t MonotonicTicks::ReadMilliseconds() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  return static_cast<uint32_t>(ms);
+}
+
+CalendarTime LocalCalendar::Now() {
+  struct timeval now;
+  gettimeofday(&now, nullptr);
+  const time_t seconds = now.tv_sec;
+  struct tm local;
+  std::memset(&local, 0, sizeof(local));
+  localtime_r(&seconds, &local);
+  CalendarTime t;
+  t.year = local.tm_year + 1900;
+  t.month = local.tm_mon;
+  t.day = local.tm_mday;
+  t.yearDay = local.tm_yday;
+  t.hour = local.tm_hour;
+  t.minute = local.tm_min;
+  t.second = local.tm_sec;
+  t.millisecond = static_cast<int>(now.tv_usec / 1000);
+  t.epochSeconds = static_cast<int64_t>(now.tv_sec);
+  return t;
+}
+
+std::string PosixFileSystem::CurrentDirectory() {
+  char buffer[260];
+  if (getcwd(buffer, sizeof(buffer)) == nullptr) return std::string();
+  return buffer;
+}
+
+bool PosixFileSystem::ChangeDirectory(const std::string& folder) {
+  return !folder.empty() && chdir(folder.c_str()) == 0;
+}
+
+bool WildcardMatches(const char* pattern, const char* name) {
+  // Iterative match with one backtrack point: the last '*' seen.
+  const char* starPattern = nullptr;
+  const char* starName = nullptr;
+  while (*name != '\0') {
+    if (*pattern == '*') {
+      starPattern = ++pattern;
+      starName = name;
+    } else if (*pattern != '\0' && (*pattern == '?' || LowerAscii(*pattern) == LowerAscii(*name))) {
+      ++pattern;
+      ++name;
+    } else if (starPattern != nullptr) {
+      pattern = starPattern;
+      name = ++starName;
+    } else {
+      return false;
+    }
+  }
+  while (*pattern == '*') ++pattern;
+  return *pattern == '\0';
+}
+
+std::vector<std::string> PosixFileSystem::FindFiles(const std::string& folderText,
+                                                    const char* pattern) {
+  std::vector<std::string> found;
+  const std::string full = folderText + (pattern != nullptr ? pattern : "");
+  const size_t slash = full.rfind('/');
+  const std::string folder =
+      slash == std::string::npos ? "." : slash == 0 ? "/" : full.substr(0, slash);
+  const std::string namePattern = slash == std::string::npos ? full : full.substr(slash + 1);
+  if (namePattern.empty()) return found;
+
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return found;
+  while (const struct dirent* entry = readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    if (!WildcardMatches(namePattern.c_str(), entry->d_name)) continue;
+    struct stat info;
+    const std::string path = folder + "/" + entry->d_name;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    found.push_back(entry->d_name);
+  }
+  closedir(dir);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+void InstallLinuxServices(LinuxServices* services, SettingsStore* settings) {
+  gPlatform = Platform{};
+  gPlatform.ui = &services->ui;
+  gPlatform.ticks = &services->ticks;
+  gPlatform.calendar = &services->calendar;
+  gPlatform.files = &services->files;
+  gPlatform.resources = &services->resources;
+  gPlatform.settings = settings;
+}

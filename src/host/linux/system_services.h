@@ -1,0 +1,72 @@
+// The Linux implementations of the platform interfaces that need no X server: message boxes on
+// stderr and the event loop's quit request, the monotonic clock, the local calendar, and the
+// current directory with wildcard file search.
+#pragma once
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "common/platform.h"
+#include "rain/linux/bitmap_resources.h"
+
+// The event loop's state, shared by the saver window, the render command and the signals.
+struct LinuxEventLoop {
+  bool quitRequested = false;
+  int quitCode = 0;
+  volatile sig_atomic_t stopSignal = 0;  // set by the SIGTERM/SIGINT handler, nothing else
+};
+
+extern LinuxEventLoop gEventLoop;
+
+// SIGTERM and SIGINT set gEventLoop.stopSignal; the loop then ends through the normal teardown.
+void InstallStopSignalHandlers();
+bool LoopShouldEnd();  // quit requested or a stop signal arrived
+
+// "caption: text" on stderr. The quit request ends gEventLoop with the code.
+class StderrUi : public SystemUi {
+ public:
+  void ShowMessage(bool ownedBySurface, const char* caption, const char* text,
+                   MessageIcon icon) override;
+  void RequestQuit(int exitCode) override;
+  std::string LastErrorText() override;  // strerror(errno)
+};
+
+// CLOCK_MONOTONIC in nanoseconds (frequency 1e9); milliseconds from the same clock.
+class MonotonicTicks : public TickSource {
+ public:
+  bool QueryFrequency(int64_t* ticksPerSecond) override;
+  int64_t ReadCounter() override;
+  uint32_t ReadMilliseconds() override;
+};
+
+// Local time (localtime_r) with the milliseconds of gettimeofday.
+class LocalCalendar : public Calendar {
+ public:
+  CalendarTime Now() override;
+};
+
+// getcwd/chdir; FindFiles lists the regular files (symbolic links followed) of the folder named
+// by folder text + pattern up to its last '/', whose names match the rest: '*' any run, '?' one
+// byte, letters matched without regard to ASCII case. Sorted by name in byte order.
+class PosixFileSystem : public FileSystem {
+ public:
+  std::string CurrentDirectory() override;  // empty when longer than 259 characters
+  bool ChangeDirectory(const std::string& folder) override;
+  std::vector<std::string> FindFiles(const std::string& folderText, const char* pattern) override;
+};
+
+// The wildcard rule of FindFiles: '*' and '?' only, ASCII letters in either case.
+bool WildcardMatches(const char* pattern, const char* name);
+
+// Every adapter of the Linux program but the surface (made by the window or the render command).
+struct LinuxServices {
+  StderrUi ui;
+  MonotonicTicks ticks;
+  LocalCalendar calendar;
+  PosixFileSystem files;
+  EmbeddedBitmapResources resources;
+};
+
+// Points gPlatform at the services and the settings store; the surface is left null.
+void InstallLinuxServices(LinuxServices* services, SettingsStore* settings);

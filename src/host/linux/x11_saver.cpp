@@ -1,0 +1,482 @@
+#include "host/linux/x11_saver.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "common/gl.h"
+#include "common/random.h"
+#include "host/frame_clock.h"
+#include "host/frame_driver.h"
+#include "host/gl_state.h"
+#include "host/linux/close_on_input.h"
+#include "host/linux/glx_pixel_format.h"
+#include "host/linux/system_services.h"
+#include "host/saver_mode.h"
+#include "host/saver_window.h"
+#include "settings/saver_settings.h"
+#include "settings/settings_store.h"
+
+// Xlib last: its macros (None, KeyPress, ...) would clash with names in our headers.
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/keysym.h>
+
+namespace {
+
+// The X side of the saver window, one per process.
+struct X11Saver {
+  Display* display = nullptr;
+  int screen = 0;
+  LinuxMode mode = LinuxMode::Invalid;
+  Window target = 0;       // the window GL draws into
+  Window saverWindow = 0;  // -s: our full-screen parent of target; 0 otherwise
+  bool ownsTarget = false;
+  bool targetGone = false;  // someone else's window was destroyed
+  Colormap colormap = 0;
+  Cursor blankCursor = 0;
+  GLXContext context = nullptr;
+  Atom deleteWindow = 0;
+  CloseOnInput input;
+  int lastXError = 0;  // set by the error handler, read and cleared by CheckX
+};
+
+X11Saver gX11Saver;
+
+int RecordXError(Display*, XErrorEvent* event) {
+  gX11Saver.lastXError = event->error_code;
+  return 0;
+}
+
+// Whether the requests sent since the last check all succeeded.
+bool CheckX() {
+  XSync(gX11Saver.display, False);
+  const bool ok = gX11Saver.lastXError == 0;
+  gX11Saver.lastXError = 0;
+  return ok;
+}
+
+class GlxSwap : public GlSurfaceOps {
+ public:
+  void SwapBuffers() override { glXSwapBuffers(gX11Saver.display, gX11Saver.target); }
+};
+
+void ShowCreationError(const char* text) {
+  gPlatform.ui->ShowMessage(false, "Error Creating Window", text, MessageIcon::Error);
+}
+
+int ConfigAttribute(Display* display, GLXFBConfig config, int attribute) {
+  int value = 0;
+  if (glXGetFBConfigAttrib(display, config, attribute, &value) != Success) return 0;
+  return value;
+}
+
+struct ChosenVisual {
+  GLXFBConfig config = nullptr;  // null when the system's choice (glXChooseVisual) is used
+  XVisualInfo* visual = nullptr;
+};
+
+// The scored choice among the screen's configurations (only those of requiredVisual when it is
+// not 0), else the system's choice of a 24-bit colour, 24-bit depth double-buffered RGBA visual.
+bool ChooseVisual(Display* display, int screen, VisualID requiredVisual, ChosenVisual* chosen) {
+  int count = 0;
+  GLXFBConfig* configs = glXGetFBConfigs(display, screen, &count);
+  std::vector<GLXFBConfig> candidates;
+  std::vector<PixelFormatInfo> formats;
+  for (int i = 0; configs != nullptr && i < count; ++i) {
+    const VisualID visual = static_cast<VisualID>(ConfigAttribute(display, configs[i], GLX_VISUAL_ID));
+    if (requiredVisual != 0 && visual != requiredVisual) continue;
+    GlxConfigFacts facts;
+    facts.windowBit = (ConfigAttribute(display, configs[i], GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) != 0;
+    facts.hasVisual = visual != 0;
+    facts.doubleBuffer = ConfigAttribute(display, configs[i], GLX_DOUBLEBUFFER) != 0;
+    facts.rgba = (ConfigAttribute(display, configs[i], GLX_RENDER_TYPE) & GLX_RGBA_BIT) != 0;
+    facts.redBits = ConfigAttribute(display, configs[i], GLX_RED_SIZE);
+    facts.greenBits = ConfigAttribute(display, configs[i], GLX_GREEN_SIZE);
+    facts.blueBits = ConfigAttribute(display, configs[i], GLX_BLUE_SIZE);
+    facts.depthBits = ConfigAttribute(display, configs[i], GLX_DEPTH_SIZE);
+    const int caveat = ConfigAttribute(display, configs[i], GLX_CONFIG_CAVEAT);
+    facts.caveat = caveat == GLX_SLOW_CONFIG            ? GlxCaveat::Slow
+                   : caveat == GLX_NON_CONFORMANT_CONFIG ? GlxCaveat::NonConformant
+                                                         : GlxCaveat::NoCaveat;
+    candidates.push_back(configs[i]);
+    formats.push_back(DescribeGlxConfig(facts));
+  }
+  const int best = ChoosePixelFormatIndex(formats);
+  if (best > 0) {
+    chosen->config = candidates[best - 1];
+    chosen->visual = glXGetVisualFromFBConfig(display, chosen->config);
+  }
+  if (configs != nullptr) XFree(configs);
+  if (chosen->visual != nullptr) return true;
+
+  chosen->config = nullptr;
+  int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8,
+                      GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 24, None};
+  chosen->visual = glXChooseVisual(display, screen, attributes);
+  if (chosen->visual != nullptr && requiredVisual != 0 &&
+      chosen->visual->visualid != requiredVisual) {
+    XFree(chosen->visual);
+    chosen->visual = nullptr;
+  }
+  return chosen->visual != nullptr;
+}
+
+std::vector<MonitorDescription> ReadMonitors(Display* display, Window root) {
+  std::vector<MonitorDescription> monitors;
+  int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+  if (!XRRQueryExtension(display, &eventBase, &errorBase) ||
+      !XRRQueryVersion(display, &major, &minor) || major * 100 + minor < 105) {
+    return monitors;  // no monitor list: the whole screen stands for the one monitor
+  }
+  int count = 0;
+  XRRMonitorInfo* info = XRRGetMonitors(display, root, True, &count);
+  for (int i = 0; info != nullptr && i < count; ++i) {
+    MonitorDescription m;
+    m.rect = ScreenRect{info[i].x, info[i].y, info[i].x + info[i].width,
+                        info[i].y + info[i].height};
+    m.primary = info[i].primary != 0;
+    monitors.push_back(m);
+  }
+  if (info != nullptr) XRRFreeMonitors(info);
+  return monitors;
+}
+
+Cursor MakeBlankCursor(Display* display, Window root) {
+  const char bits[1] = {0};
+  Pixmap pixmap = XCreateBitmapFromData(display, root, bits, 1, 1);
+  XColor black;
+  std::memset(&black, 0, sizeof(black));
+  Cursor cursor = XCreatePixmapCursor(display, pixmap, pixmap, &black, &black, 0, 0);
+  XFreePixmap(display, pixmap);
+  return cursor;
+}
+
+Bool IsMapNotifyOf(Display*, XEvent* event, XPointer window) {
+  return event->type == MapNotify &&
+         event->xmap.window == static_cast<Window>(reinterpret_cast<uintptr_t>(window));
+}
+
+void EnableVerticalSync(Display* display, int screen, Window drawable) {
+  const char* extensions = glXQueryExtensionsString(display, screen);
+  if (extensions == nullptr) return;
+  using SwapIntervalExt = void (*)(Display*, GLXDrawable, int);
+  using SwapIntervalMesa = int (*)(unsigned int);
+  if (std::strstr(extensions, "GLX_EXT_swap_control") != nullptr) {
+    auto set = reinterpret_cast<SwapIntervalExt>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXSwapIntervalEXT")));
+    if (set != nullptr) {
+      set(display, drawable, 1);
+      CheckX();
+      return;
+    }
+  }
+  if (std::strstr(extensions, "GLX_MESA_swap_control") != nullptr) {
+    auto set = reinterpret_cast<SwapIntervalMesa>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXSwapIntervalMESA")));
+    if (set != nullptr) set(1);
+  }
+}
+
+// A new size of the window drawn into: the drawing area and display list 1 follow it.
+void FollowResize(int width, int height) {
+  DrawingArea& area = gSaverWindow.drawingArea;
+  if (width <= 0 || height <= 0 || (width == area.width && height == area.height)) return;
+  area = DrawingArea{0, 0, width, height};
+  glNewList(kProjectionList, GL_COMPILE);
+  SetProjection(width, height);
+  glEndList();
+}
+
+void EndByInput(const InputEvent& input) {
+  if (InputEndsSaver(&gX11Saver.input, input, gSettings.mouseControl != 0)) {
+    gPlatform.ui->RequestQuit(0);
+  }
+}
+
+void HandleEvent(const XEvent& event) {
+  X11Saver& x = gX11Saver;
+  switch (event.type) {
+    case ConfigureNotify:
+      if (event.xconfigure.window == x.target && x.saverWindow == 0) {
+        FollowResize(event.xconfigure.width, event.xconfigure.height);
+      }
+      break;
+    case DestroyNotify:
+      if (event.xdestroywindow.window == x.target && !x.ownsTarget) {
+        x.targetGone = true;
+        gPlatform.ui->RequestQuit(0);
+      }
+      break;
+    case ClientMessage:
+      if (static_cast<Atom>(event.xclient.data.l[0]) == x.deleteWindow) {
+        gPlatform.ui->RequestQuit(0);
+      }
+      break;
+    case KeyPress:
+      if (x.mode == LinuxMode::OwnWindow) {
+        XKeyEvent key = event.xkey;
+        const KeySym symbol = XLookupKeysym(&key, 0);
+        if (symbol == XK_Escape || symbol == XK_q || symbol == XK_Q) gPlatform.ui->RequestQuit(0);
+      } else if (x.mode == LinuxMode::FullScreen) {
+        EndByInput(InputEvent{InputKind::Key, 0, 0, 0});
+      }
+      break;
+    case ButtonPress:
+      if (x.mode == LinuxMode::FullScreen) {
+        EndByInput(InputEvent{InputKind::Button, static_cast<int>(event.xbutton.button), 0, 0});
+      }
+      break;
+    case MotionNotify:
+      if (x.mode == LinuxMode::FullScreen) {
+        EndByInput(InputEvent{InputKind::Motion, 0, event.xmotion.x_root,
+                              event.xmotion.y_root});
+      }
+      break;
+    case FocusOut:
+      // Grabs and moves of the focus inside our own windows are no loss of the focus.
+      if (x.mode == LinuxMode::FullScreen && event.xfocus.mode != NotifyGrab &&
+          event.xfocus.mode != NotifyUngrab && event.xfocus.detail != NotifyInferior &&
+          event.xfocus.detail != NotifyPointer) {
+        EndByInput(InputEvent{InputKind::FocusLoss, 0, 0, 0});
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+int64_t MonotonicNanoseconds() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+void SleepNanoseconds(int64_t nanoseconds) {
+  struct timespec wait;
+  wait.tv_sec = static_cast<time_t>(nanoseconds / 1000000000);
+  wait.tv_nsec = static_cast<long>(nanoseconds % 1000000000);
+  nanosleep(&wait, nullptr);  // a signal cuts it short, which is what we want
+}
+
+// Someone else's window: the one to draw into, checked to exist. False for a bad id.
+bool FindForeignTarget(const LinuxCommand& command, Window* window, std::string* error) {
+  X11Saver& x = gX11Saver;
+  uint32_t id = command.windowId;
+  if (command.mode == LinuxMode::Root) {
+    const char* given = std::getenv("XSCREENSAVER_WINDOW");
+    if (given == nullptr || *given == '\0') {
+      *window = RootWindow(x.display, x.screen);
+      return true;
+    }
+    if (!ParseWindowId(given, &id)) {
+      *error = std::string("bad window id \"") + given + "\" in XSCREENSAVER_WINDOW";
+      return false;
+    }
+  }
+  XWindowAttributes attributes;
+  const bool exists = XGetWindowAttributes(x.display, id, &attributes) != 0 && CheckX();
+  if (!exists) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "there is no window 0x%lx", static_cast<unsigned long>(id));
+    *error = text;
+    return false;
+  }
+  *window = id;
+  return true;
+}
+
+// Makes the windows of -window and -s; false after the creation message.
+bool CreateOwnWindows(const ChosenVisual& chosen) {
+  X11Saver& x = gX11Saver;
+  Display* d = x.display;
+  const Window root = RootWindow(d, x.screen);
+  const int screenWidth = DisplayWidth(d, x.screen);
+  const int screenHeight = DisplayHeight(d, x.screen);
+
+  x.colormap = XCreateColormap(d, root, chosen.visual->visual, AllocNone);
+  XSetWindowAttributes attributes;
+  std::memset(&attributes, 0, sizeof(attributes));
+  attributes.colormap = x.colormap;
+  attributes.border_pixel = 0;
+  attributes.background_pixel = 0;
+
+  if (x.mode == LinuxMode::OwnWindow) {
+    attributes.event_mask = KeyPressMask | StructureNotifyMask;
+    x.target = XCreateWindow(d, root, 0, 0, kOwnWindowWidth, kOwnWindowHeight, 0,
+                             chosen.visual->depth, InputOutput, chosen.visual->visual,
+                             CWColormap | CWBorderPixel | CWBackPixel | CWEventMask, &attributes);
+    x.ownsTarget = true;
+    if (!CheckX()) {
+      x.target = 0;
+      ShowCreationError("Sorry dude. Can't create the window.");
+      return false;
+    }
+    XStoreName(d, x.target, "Sorvane 3D");
+    XClassHint hint;
+    hint.res_name = const_cast<char*>("sorvane3d");
+    hint.res_class = const_cast<char*>("Sorvane3D");
+    XSetClassHint(d, x.target, &hint);
+    x.deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(d, x.target, &x.deleteWindow, 1);
+    XMapWindow(d, x.target);
+    return true;
+  }
+
+  // -s: a black override-redirect window over the screen; the drawing in a child of it.
+  const DrawingArea area =
+      gSettings.attemptStretch
+          ? VirtualScreenArea(0, 0, screenWidth, screenHeight, true, 0, 0)
+          : ChooseFullScreenArea(screenWidth, screenHeight, ReadMonitors(d, root), true, 0, 0);
+  x.blankCursor = MakeBlankCursor(d, root);
+  XSetWindowAttributes parent;
+  std::memset(&parent, 0, sizeof(parent));
+  parent.override_redirect = True;
+  parent.background_pixel = BlackPixel(d, x.screen);
+  parent.cursor = x.blankCursor;
+  parent.event_mask = KeyPressMask | ButtonPressMask | PointerMotionMask | FocusChangeMask |
+                      StructureNotifyMask;
+  x.saverWindow = XCreateWindow(d, root, 0, 0, screenWidth, screenHeight, 0, CopyFromParent,
+                                InputOutput, CopyFromParent,
+                                CWOverrideRedirect | CWBackPixel | CWCursor | CWEventMask, &parent);
+  const bool parentMade = CheckX();
+  if (parentMade) {
+    x.target = XCreateWindow(d, x.saverWindow, area.x, area.y, area.width, area.height, 0,
+                             chosen.visual->depth, InputOutput, chosen.visual->visual,
+                             CWColormap | CWBorderPixel | CWBackPixel, &attributes);
+    x.ownsTarget = true;
+  }
+  if (!parentMade || !CheckX()) {
+    x.target = 0;
+    ShowCreationError("Sorry dude. Can't create the window.");
+    return false;
+  }
+  XStoreName(d, x.saverWindow, "Screen Saver");
+  XMapWindow(d, x.target);
+  XMapRaised(d, x.saverWindow);
+  XEvent mapped;
+  XIfEvent(d, &mapped, IsMapNotifyOf,
+           reinterpret_cast<XPointer>(static_cast<uintptr_t>(x.saverWindow)));
+  XSetInputFocus(d, x.saverWindow, RevertToParent, CurrentTime);
+  CheckX();
+  return true;
+}
+
+void ReleaseX() {
+  X11Saver& x = gX11Saver;
+  if (x.display == nullptr) return;
+  if (x.context != nullptr) {
+    glXMakeCurrent(x.display, None, nullptr);
+    glXDestroyContext(x.display, x.context);
+  }
+  if (x.ownsTarget && x.target != 0) XDestroyWindow(x.display, x.target);
+  if (x.saverWindow != 0) XDestroyWindow(x.display, x.saverWindow);
+  if (x.colormap != 0) XFreeColormap(x.display, x.colormap);
+  if (x.blankCursor != 0) XFreeCursor(x.display, x.blankCursor);
+  XCloseDisplay(x.display);
+  x = X11Saver{};
+}
+
+}  // namespace
+
+int RunX11Saver(const LinuxCommand& command) {
+  X11Saver& x = gX11Saver;
+  x = X11Saver{};
+  x.mode = command.mode;
+  x.display = XOpenDisplay(command.displayName.empty() ? nullptr : command.displayName.c_str());
+  if (x.display == nullptr) {
+    std::fprintf(stderr, "sorvane3d: cannot open the display \"%s\"\n",
+                 command.displayName.empty() ? XDisplayName(nullptr) : command.displayName.c_str());
+    ShowCreationError("Sorry dude. Can't create the window.");
+    return kExitCreateFailed;
+  }
+  XSetErrorHandler(RecordXError);
+  x.screen = DefaultScreen(x.display);
+
+  // The creation sequence: settings, preview flag, drawing area, surface, seed, GL state, clock.
+  LoadSettings();
+  gSaverWindow = SaverWindow{};
+  gSaverWindow.previewMode = command.mode == LinuxMode::Preview;
+  const bool foreign = command.mode == LinuxMode::Root || command.mode == LinuxMode::WindowId ||
+                       command.mode == LinuxMode::Preview;
+
+  VisualID requiredVisual = 0;
+  if (foreign) {
+    std::string error;
+    if (!FindForeignTarget(command, &x.target, &error)) {
+      std::fprintf(stderr, "sorvane3d: %s\n", error.c_str());
+      ReleaseX();
+      return kExitBadMode;
+    }
+    XWindowAttributes attributes;
+    XGetWindowAttributes(x.display, x.target, &attributes);
+    requiredVisual = XVisualIDFromVisual(attributes.visual);
+    // Only the structure events: its resizes and its end. Input stays with its owner.
+    XSelectInput(x.display, x.target, StructureNotifyMask);
+    CheckX();
+  }
+
+  ChosenVisual chosen;
+  if (!ChooseVisual(x.display, x.screen, requiredVisual, &chosen)) {
+    ShowCreationError("Sorry dude. Can't set the pixel format.");
+    ReleaseX();
+    return kExitCreateFailed;
+  }
+  if (!foreign && !CreateOwnWindows(chosen)) {
+    XFree(chosen.visual);
+    ReleaseX();
+    return kExitCreateFailed;
+  }
+
+  x.context = chosen.config != nullptr
+                  ? glXCreateNewContext(x.display, chosen.config, GLX_RGBA_TYPE, nullptr, True)
+                  : glXCreateContext(x.display, chosen.visual, nullptr, True);
+  XFree(chosen.visual);
+  if (!CheckX() || x.context == nullptr) {
+    ShowCreationError("Sorry dude. Can't get a rendering context.");
+    ReleaseX();
+    return kExitCreateFailed;
+  }
+  if (!glXMakeCurrent(x.display, x.target, x.context) || !CheckX()) {
+    ShowCreationError("Sorry dude. Can't activate the RC.");
+    ReleaseX();
+    return kExitCreateFailed;
+  }
+  GlxSwap swap;
+  gPlatform.surface = &swap;
+
+  XWindowAttributes drawn;
+  XGetWindowAttributes(x.display, x.target, &drawn);
+  gSaverWindow.drawingArea = DrawingArea{0, 0, drawn.width, drawn.height};
+  SeedRandom(static_cast<uint32_t>(gPlatform.calendar->Now().epochSeconds));
+  InitGlState();
+  SetProjection(drawn.width, drawn.height);
+  StartFrameClock();
+  EnableVerticalSync(x.display, x.screen, x.target);
+
+  gEventLoop.quitRequested = false;
+  gEventLoop.quitCode = 0;
+  while (!LoopShouldEnd()) {
+    const int64_t frameStart = MonotonicNanoseconds();
+    while (XPending(x.display) > 0) {
+      XEvent event;
+      XNextEvent(x.display, &event);
+      HandleEvent(event);
+    }
+    if (LoopShouldEnd()) break;
+    PaintFrame();
+    const int64_t spent = MonotonicNanoseconds() - frameStart;
+    if (spent < kMinFrameNanoseconds) SleepNanoseconds(kMinFrameNanoseconds - spent);
+  }
+
+  // The destruction sequence: scene first, while the context is current.
+  TearDownScene();
+  gPlatform.surface = nullptr;
+  ReleaseX();
+  return gEventLoop.quitRequested ? gEventLoop.quitCode : kExitOk;
+}

@@ -1,0 +1,27 @@
+// The saver on an X display: the window (ours or someone else's), its GLX surface and the event
+// loop that paints the frames.
+//
+//   -root, -window-id, -p   someone else's window: drawn into with that window's visual, never
+//                           mapped, moved or grabbed; its resizes are followed and its
+//                           destruction ends the saver. -p is the preview (previewMode).
+//   -window                 our own 1280x720 window; Escape, q or the window manager's close.
+//   -s                      our own override-redirect window over the whole screen, the drawing
+//                           in a child over the primary XRandR monitor (the whole screen with
+//                           "Attempt Stretch"); the cursor is hidden and input ends it by the
+//                           rule of close_on_input.h.
+//
+// Frames follow each other as fast as the buffer swap allows (vertical sync through
+// GLX_EXT_swap_control or GLX_MESA_swap_control where offered), but never more than 100 a second:
+// without vertical sync (Xvfb, some drivers) a short sleep keeps the CPU free.
+#pragma once
+
+#include "host/linux/command_line.h"
+
+constexpr int kOwnWindowWidth = 1280;
+constexpr int kOwnWindowHeight = 720;
+constexpr long kMinFrameNanoseconds = 10000000;  // 100 frames a second at most
+
+// Runs the modes above until the saver ends. gPlatform must be installed (the surface is filled
+// here). Returns the exit code: 0, 1 when the window or GL surface cannot be made (after the
+// "Error Creating Window" box), -1 when the window to draw into does not exist.
+int RunX11Saver(const LinuxCommand& command);

@@ -1,0 +1,25 @@
+// Bitmap resources of the Linux program: the BMP files compiled in (kEmbeddedBitmaps), decoded by
+// our own reader.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/platform.h"
+
+// Decodes a BMP file held in memory into RGB, top row first. Reads a BITMAPINFOHEADER or one of
+// its longer successors (V4, V5: the extra fields are ignored) with 8-bit palette pixels
+// (uncompressed or RLE8) or 24-bit pixels; rows bottom-up (positive height) or top-down
+// (negative). RLE8: runs, absolute runs, end of line, delta and end of bitmap; pixels skipped by
+// a delta, an early end of line or an early end of bitmap are black, as are indices past the
+// palette; runs past the row's end are clipped (encoders pad rows to a multiple of 4). Data that
+// ends between two RLE commands ends the bitmap. False for anything else (other depths or
+// compressions, a header, palette or pixel array that does not fit in size bytes, a size over
+// 16384 x 16384 pixels); nothing is read outside data[0..size).
+bool DecodeBmp(const uint8_t* data, size_t size, BitmapPixels* out);
+
+// Resources over kEmbeddedBitmaps.
+class EmbeddedBitmapResources : public Resources {
+ public:
+  bool LoadBitmap(int id, BitmapPixels* out) override;
+};

@@ -1,0 +1,393 @@
+#include "settings/linux/ini_store.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kGroupName = "Sorvane3D";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string Trim(const std::string& text) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && IsBlank(text[begin])) ++begin;
+  while (end > begin && IsBlank(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const unsigned char x = static_cast<unsigned char>(a[i]);
+    const unsigned char y = static_cast<unsigned char>(b[i]);
+    const unsigned char lx = (x >= 'A' && x <= 'Z') ? x + 32 : x;
+    const unsigned char ly = (y >= 'A' && y <= 'Z') ? y + 32 : y;
+    if (lx != ly) return false;
+  }
+  return true;
+}
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+// One line of the file, as read.
+struct IniLine {
+  std::string text;      // without its line end
+  bool inGroup = false;  // inside [Sorvane3D]
+  bool isHeader = false;
+  bool opensGroup = false;  // the [Sorvane3D] header
+  bool hasValue = false;  // a Name=value line inside the group
+  std::string name;       // trimmed
+  std::string value;      // verbatim
+};
+
+// Splits up to kSettingsFileReadLimit bytes into lines. A last line without a line end is kept
+// unless the limit cut it.
+std::vector<IniLine> SplitLines(const std::string& content, bool cutByLimit) {
+  std::vector<IniLine> lines;
+  bool inGroup = false;
+  size_t start = 0;
+  while (start < content.size()) {
+    size_t end = content.find('\n', start);
+    if (end == std::string::npos) {
+      if (cutByLimit) break;
+      end = content.size();
+    }
+    IniLine line;
+    line.text = content.substr(start, end - start);
+    if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
+    start = end + 1;
+
+    const std::string trimmed = Trim(line.text);
+    if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
+      line.isHeader = true;
+      inGroup = Trim(trimmed.substr(1, trimmed.size() - 2)) == kGroupName;
+      line.opensGroup = inGroup;
+    } else if (inGroup && !trimmed.empty() && trimmed[0] != '#' && trimmed[0] != ';') {
+      const size_t equals = line.text.find('=');
+      if (equals != std::string::npos) {
+        line.name = Trim(line.text.substr(0, equals));
+        line.value = line.text.substr(equals + 1);
+        line.hasValue = !line.name.empty();
+      }
+    }
+    line.inGroup = inGroup && !line.isHeader;
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+// The file's first kSettingsFileReadLimit bytes (non-blocking open: a FIFO in its place must not
+// hang the saver). False (errno set) when it cannot be read or is no regular file;
+// a missing file gives ENOENT.
+bool ReadFileHead(const std::string& path, std::string* content, bool* cutByLimit) {
+  content->clear();
+  *cutByLimit = false;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info;
+  const bool statted = fstat(fd, &info) == 0;
+  if (!statted || !S_ISREG(info.st_mode)) {
+    const int error = !statted ? errno : S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    close(fd);
+    errno = error;
+    return false;
+  }
+  content->resize(kSettingsFileReadLimit + 1);
+  size_t used = 0;
+  while (used < content->size()) {
+    const ssize_t got = read(fd, &(*content)[used], content->size() - used);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      close(fd);
+      errno = error;
+      return false;
+    }
+    if (got == 0) break;
+    used += static_cast<size_t>(got);
+  }
+  close(fd);
+  if (used > kSettingsFileReadLimit) {
+    used = kSettingsFileReadLimit;
+    *cutByLimit = true;
+  }
+  content->resize(used);
+  return true;
+}
+
+// The values a reader sees: the file's group lines, then the overrides; the last one wins.
+class IniReadKey : public SettingsKey {
+ public:
+  explicit IniReadKey(std::vector<std::pair<std::string, std::string>> values)
+      : values_(std::move(values)) {}
+
+  bool QueryDword(const char* name, uint32_t* value) override {
+    const std::string* text = Find(name);
+    return text != nullptr && ParseStoredNumber(*text, value);
+  }
+  bool QueryBytes(const char* name, char* buffer, uint32_t capacity, uint32_t* size) override {
+    const std::string* text = Find(name);
+    if (text == nullptr || text->size() + 1 > capacity) return false;
+    std::memcpy(buffer, text->data(), text->size());
+    buffer[text->size()] = '\0';
+    *size = static_cast<uint32_t>(text->size() + 1);
+    return true;
+  }
+  void WriteDword(const char*, uint32_t) override {}
+  void WriteString(const char*, const char*) override {}
+  bool Close(std::string*) override { return true; }
+
+ private:
+  const std::string* Find(const char* name) const {
+    const std::string wanted = name;
+    for (auto it = values_.rbegin(); it != values_.rend(); ++it) {
+      if (SameName(it->first, wanted)) return &it->second;
+    }
+    return nullptr;
+  }
+
+  std::vector<std::pair<std::string, std::string>> values_;
+};
+
+bool MakeFolders(const std::string& folder, std::string* errorText) {
+  // Each missing component is made in turn, so a missing ~/.config is made too.
+  for (size_t slash = 1; slash <= folder.size(); ++slash) {
+    if (slash != folder.size() && folder[slash] != '/') continue;
+    const std::string part = folder.substr(0, slash);
+    if (mkdir(part.c_str(), 0700) == 0) continue;
+    if (errno != EEXIST) {
+      *errorText = ErrorText(errno);
+      return false;
+    }
+  }
+  struct stat info;
+  if (stat(folder.c_str(), &info) != 0) {
+    *errorText = ErrorText(errno);
+    return false;
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    *errorText = ErrorText(ENOTDIR);
+    return false;
+  }
+  return true;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool WriteAll(int fd, const std::string& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t put = write(fd, data.data() + done, data.size() - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(put);
+  }
+  return true;
+}
+
+// Replaces path with content through a temporary file in the same folder.
+bool ReplaceFile(const std::string& path, const std::string& content, mode_t mode,
+                 std::string* errorText) {
+  const std::string folder = FolderOf(path);
+  std::string temporary = path + ".XXXXXX";
+  const int fd = mkstemp(&temporary[0]);
+  if (fd < 0) {
+    *errorText = ErrorText(errno);
+    return false;
+  }
+  bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, content) && fsync(fd) == 0;
+  int error = ok ? 0 : errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && rename(temporary.c_str(), path.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    unlink(temporary.c_str());
+    *errorText = ErrorText(error);
+    return false;
+  }
+  // The rename reaches the disk with the folder's own sync.
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return true;
+}
+
+// Collects the written values; Close merges them into the file and replaces it.
+class IniWriteKey : public SettingsKey {
+ public:
+  explicit IniWriteKey(std::string path) : path_(std::move(path)) {}
+
+  bool QueryDword(const char*, uint32_t*) override { return false; }
+  bool QueryBytes(const char*, char*, uint32_t, uint32_t*) override { return false; }
+  void WriteDword(const char* name, uint32_t value) override {
+    Put(name, std::to_string(value));
+  }
+  void WriteString(const char* name, const char* text) override {
+    std::string value = text;
+    const size_t lineEnd = value.find_first_of("\r\n");
+    if (lineEnd != std::string::npos) value.resize(lineEnd);
+    Put(name, value);
+  }
+
+  bool Close(std::string* errorText) override {
+    // A symbolic link (a managed dotfile) is kept: its target is replaced.
+    std::string target = path_;
+    struct stat info;
+    mode_t mode = 0600;
+    if (lstat(path_.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+      char* resolved = realpath(path_.c_str(), nullptr);
+      if (resolved != nullptr) {
+        target = resolved;
+        std::free(resolved);
+      }
+    }
+    if (stat(target.c_str(), &info) == 0) mode = info.st_mode & 07777;
+
+    std::string old;
+    bool cut = false;
+    if (!ReadFileHead(target, &old, &cut) && errno != ENOENT) {
+      *errorText = ErrorText(errno);
+      return false;
+    }
+    return ReplaceFile(target, Merge(SplitLines(old, cut)), mode, errorText);
+  }
+
+ private:
+  void Put(const char* name, const std::string& value) {
+    for (auto& entry : values_) {
+      if (SameName(entry.first, name)) {
+        entry.second = value;
+        return;
+      }
+    }
+    values_.emplace_back(name, value);
+  }
+
+  std::string Merge(const std::vector<IniLine>& lines) const {
+    std::vector<bool> emitted(values_.size(), false);
+    std::string out;
+    auto emit = [&](size_t i) {
+      if (!emitted[i]) out += values_[i].first + "=" + values_[i].second + "\n";
+      emitted[i] = true;
+    };
+    bool sawGroup = false;
+    for (size_t n = 0; n < lines.size(); ++n) {
+      const IniLine& line = lines[n];
+      size_t i = values_.size();
+      if (line.hasValue) {
+        i = 0;
+        while (i < values_.size() && !SameName(values_[i].first, line.name)) ++i;
+      }
+      if (i < values_.size()) {
+        emit(i);  // a later duplicate of a written name is dropped
+      } else {
+        out += line.text + "\n";
+      }
+      sawGroup = sawGroup || line.opensGroup;
+      // Names not yet in the file go at the end of the (first) group.
+      const bool ours = line.inGroup || line.opensGroup;
+      const bool groupEnds = n + 1 == lines.size() || lines[n + 1].isHeader;
+      if (ours && groupEnds) {
+        for (size_t k = 0; k < values_.size(); ++k) emit(k);
+      }
+    }
+    if (!sawGroup) out += std::string("[") + kGroupName + "]\n";
+    for (size_t k = 0; k < values_.size(); ++k) emit(k);
+    return out;
+  }
+
+  std::string path_;
+  std::vector<std::pair<std::string, std::string>> values_;  // in the order first written
+};
+
+}  // namespace
+
+std::string SettingsFilePath() {
+  std::string base;
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config != nullptr && config[0] == '/') {
+    base = config;
+  } else {
+    const char* home = std::getenv("HOME");
+    std::string homeText = home != nullptr ? home : "";
+    if (homeText.empty()) {
+      const struct passwd* user = getpwuid(getuid());
+      if (user != nullptr && user->pw_dir != nullptr) homeText = user->pw_dir;
+    }
+    if (homeText.empty()) return std::string();
+    base = homeText + "/.config";
+  }
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  return base + "/sorvane3d/settings.ini";
+}
+
+bool ParseStoredNumber(const std::string& text, uint32_t* value) {
+  const std::string t = Trim(text);
+  size_t i = 0;
+  bool negative = false;
+  if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
+  if (i == t.size()) return false;
+  uint64_t magnitude = 0;
+  for (; i < t.size(); ++i) {
+    if (t[i] < '0' || t[i] > '9') return false;
+    magnitude = magnitude * 10 + static_cast<uint64_t>(t[i] - '0');
+    if (magnitude > 4294967295ULL) return false;
+  }
+  if (negative) {
+    if (magnitude > 2147483648ULL) return false;
+    *value = static_cast<uint32_t>(0 - magnitude);
+  } else {
+    *value = static_cast<uint32_t>(magnitude);
+  }
+  return true;
+}
+
+IniSettingsStore::IniSettingsStore(std::string path,
+                                   std::vector<std::pair<std::string, std::string>> overrides)
+    : path_(std::move(path)), overrides_(std::move(overrides)) {}
+
+std::unique_ptr<SettingsKey> IniSettingsStore::OpenForRead() {
+  std::vector<std::pair<std::string, std::string>> values;
+  std::string content;
+  bool cut = false;
+  const bool haveFile = !path_.empty() && ReadFileHead(path_, &content, &cut);
+  if (haveFile) {
+    for (const IniLine& line : SplitLines(content, cut)) {
+      if (line.hasValue) values.emplace_back(line.name, line.value);
+    }
+  }
+  if (!haveFile && overrides_.empty()) return nullptr;
+  values.insert(values.end(), overrides_.begin(), overrides_.end());
+  return std::make_unique<IniReadKey>(std::move(values));
+}
+
+std::unique_ptr<SettingsKey> IniSettingsStore::OpenForWrite(std::string* errorText) {
+  if (path_.empty()) {
+    *errorText = ErrorText(ENOENT);
+    return nullptr;
+  }
+  if (!MakeFolders(FolderOf(path_), errorText)) return nullptr;
+  return std::make_unique<IniWriteKey>(path_);
+}
