@@ -19,6 +19,9 @@ import tempfile
 
 from PIL import Image
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_bitmaps  # noqa: E402  (only for the font sizes and stretch it drew with)
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BITMAPS = os.path.join(ROOT, "resources", "bitmaps")
 ICON = os.path.join(ROOT, "resources", "icons", "sorvane3d.ico")
@@ -117,12 +120,14 @@ def shape(values, width, height):
                      for i, v in enumerate(values) if v >= 128)
 
 
-def reference_shape(char, point_size):
-    """The character as ImageMagick renders the same font, white on black."""
+def reference_shape(char, point_size, stretch=1.0):
+    """The character as ImageMagick renders the same font, white on black,
+    widened by stretch."""
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "ref.gray")
         subprocess.run([CONVERT, "-background", "black", "-fill", "white", "-font", MONO_FONT,
-                        "-pointsize", str(point_size), "label:" + char, "-depth", "8",
+                        "-pointsize", str(point_size), "label:" + char,
+                        "-resize", f"{stretch * 100:.3f}x100%!", "-depth", "8",
                         "-format", "%w %h", "-write", "info:" + out + ".size", "gray:" + out],
                        check=True, capture_output=True)
         w, h = map(int, open(out + ".size").read().split())
@@ -139,8 +144,8 @@ def overlap(a, b):
     return best
 
 
-def check_identities(pixels, cells_and_chars, point_size, what):
-    refs = {ch: reference_shape(ch, point_size) for _, ch in cells_and_chars}
+def check_identities(pixels, cells_and_chars, point_size, what, stretch=1.0):
+    refs = {ch: reference_shape(ch, point_size, stretch) for _, ch in cells_and_chars}
     wrong = []
     for k, ch in cells_and_chars:
         got = shape(cell(pixels, k), CELL, CELL)
@@ -190,7 +195,7 @@ def check_code_strip(pixels):
         if abs(cx - 16) > 1.5 or abs(cy - 16) > 1.5:
             off_centre.append(k)
     check(not off_centre, f"102: every sign is centred in its cell {off_centre}")
-    check_identities(pixels, [(63 + d, str(d)) for d in range(10)], 30, "102 digits")
+    check_identities(pixels, [(63 + d, str(d)) for d in range(10)], make_bitmaps.CODE_MONO_SIZE, "102 digits")
 
 
 def check_glyph_cells(pixels, cells, what):
@@ -217,7 +222,7 @@ def check_font_strip(pixels):
     check(cell(pixels, 95) == cell(pixels, 94), "103: cell 95 repeats the tilde of cell 94")
     check_glyph_cells(pixels, [k for k in range(1, 95) if chr(32 + k) not in ".,'`-"], "103")
     alnum = [(ord(ch) - 32, ch) for ch in "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"]
-    check_identities(pixels, alnum, 26, "103 letters and digits")
+    check_identities(pixels, alnum, make_bitmaps.TEXT_SIZE, "103 letters and digits", make_bitmaps.TEXT_STRETCH)
     # Text sits on one baseline: the bottoms of flat-footed letters agree.
     bottoms = {ink_box(cell(pixels, ord(ch) - 32), CELL, CELL)[3] for ch in "AHKMNXhkmnx"}
     check(len(bottoms) == 1, f"103: letters share one baseline (bottoms {sorted(bottoms)})")

@@ -63,7 +63,10 @@ CODE_EXTRAS = [("日", 0.79, 0.9, True), ("ヰ", 0.73, 0.93, True), ("ヱ", 0.72
 # Font sizes (the em, in pixels at 1x), chosen so the glow still fits inside the cell.
 KANA_SIZE = 29      # font size of the katakana and the extra signs
 CODE_MONO_SIZE = 30  # font size of the code strip's digits and symbols
-TEXT_SIZE = 26      # font size of the text strip
+TEXT_SIZE = 27      # font size of the text strip
+# Text is drawn with a pen advance of three quarters of a cell; widened by this
+# much the letters fill that pitch instead of standing apart.
+TEXT_STRETCH = 1.2
 
 # Tone of a glyph: the body runs from EDGE_GREY on thin parts to white in the
 # core; the glow is a blur of the body of radius GLOW_SIGMA at GLOW_GAIN.
@@ -116,13 +119,15 @@ def centred_cell(glyph):
 
 
 def text_cell(font, char, baseline):
-    """An SS x cell with a text character on the shared baseline, centred on its advance."""
+    """An SS x cell with a text character on the shared baseline, centred on its
+    advance and widened by TEXT_STRETCH."""
     side = CELL * SS
-    cell = Image.new("L", (side, side), 0)
-    # Pen and baseline on whole output pixels, so stems and bottoms come out crisp.
-    x = round((side - font.getlength(char)) / 2 / SS) * SS
-    ImageDraw.Draw(cell).text((x, round(baseline / SS) * SS), char, font=font, fill=255, anchor="ls")
-    return cell
+    narrow = round(side / TEXT_STRETCH)
+    cell = Image.new("L", (narrow, side), 0)
+    # The baseline on a whole output pixel, so the feet of the letters come out crisp.
+    ImageDraw.Draw(cell).text(((narrow - font.getlength(char)) / 2, round(baseline / SS) * SS),
+                              char, font=font, fill=255, anchor="ls")
+    return cell.resize((side, side), Image.LANCZOS)
 
 
 def gaussian(values, width, height, sigma):
