@@ -1,0 +1,96 @@
+// The overlay pass inside real frames of the frame driver, on a scripted time: paints 0.1 s
+// apart, a fixed local time, a font of filled squares so that text shows as solid blocks.
+#include <gtest/gtest.h>
+
+#include <utility>
+
+#include "host/saver_window.h"
+#include "overlay/decoding_message.h"
+#include "render/overlay_fixture.h"
+#include "settings/saver_settings.h"
+
+namespace overlay_render {
+namespace {
+
+constexpr double kStep = 0.1;
+constexpr int kStartupPaints = 6;
+
+// Overlay-screen regions: the banner's two lines in view span y 730..761; the clock's line
+// spans y 354..414; the decoding message's line spans y 74..106.
+struct Region {
+  double left, bottom, right, top;
+};
+constexpr Region kBanner{0, 724, 1024, 768};
+constexpr Region kClock{280, 350, 744, 418};
+constexpr Region kMessage{300, 70, 724, 110};
+
+class OverlayPassTest : public OverlayRenderTest,
+                        public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  void SetUp() override { Open(GetParam().first, GetParam().second); }
+
+  // Paints until `seconds` of full frames have been drawn since the start-up.
+  void PaintUntil(double seconds) {
+    const int frames = static_cast<int>(seconds / kStep + 0.5) - fullFrames;
+    Paint(frames, kStep);
+    fullFrames += frames;
+    ReadPixels();
+  }
+  int Lit(const Region& r) const { return LitPixelsIn(r.left, r.bottom, r.right, r.top); }
+
+  int fullFrames = 0;
+};
+
+TEST_P(OverlayPassTest, BannerSlidesOutAndClockFadesIn) {
+  gSettings.showClock = 1;
+  StartSaver();
+  // A notice started during the start-up begins its hold with the first full frame.
+  StartDecodingMessage("NOTICE", Vec3{0.0f, 1.0f, 0.7f}, 30.0f, 32.0f);
+  Paint(kStartupPaints, kStep);
+  ReadPixels();
+  EXPECT_EQ(LitPixelsIn(0, 0, 1024, 768), 0) << "the start-up shows only the background";
+
+  enum Seen { kNo, kYes, kEither };
+  struct Expectation {
+    double seconds;
+    Seen banner, clock, message;
+  } timeline[] = {
+      {1.0, kYes, kNo, kNo},
+      {5.0, kYes, kNo, kNo},       // no opacity of the message above 0 yet
+      {6.0, kYes, kNo, kEither},   // the clock still below 0
+      {10.0, kYes, kYes, kYes},    // the slide out starts now
+      {12.0, kNo, kYes, kYes},     // out of view after a 1 s slide
+      {15.0, kNo, kYes, kYes},
+      {31.0, kNo, kYes, kYes},     // the message dissolving
+      {33.0, kYes, kYes, kNo},     // back after 20 s out of view and a 1 s slide
+  };
+  for (const Expectation& e : timeline) {
+    PaintUntil(e.seconds);
+    const Seen seen[3] = {e.banner, e.clock, e.message};
+    const Region* regions[3] = {&kBanner, &kClock, &kMessage};
+    for (int i = 0; i < 3; ++i) {
+      if (seen[i] == kEither) continue;
+      EXPECT_EQ(Lit(*regions[i]) > 0, seen[i] == kYes) << e.seconds << " s, region " << i;
+    }
+  }
+  // Nothing but the three texts is lit: the rain's glyphs are black here.
+  EXPECT_EQ(LitPixelsIn(0, 0, 1024, 768),
+            Lit(kBanner) + Lit(kClock) + Lit(kMessage));
+}
+
+TEST_P(OverlayPassTest, PreviewDrawsNoOverlay) {
+  gSettings.showClock = 1;
+  gSaverWindow.previewMode = true;
+  StartSaver();
+  StartDecodingMessage("NOTICE", Vec3{0.0f, 1.0f, 0.7f}, 30.0f, 32.0f);
+  Paint(kStartupPaints, kStep);
+  PaintUntil(12.0);
+  EXPECT_EQ(LitPixelsIn(0, 0, 1024, 768), 0);
+}
+
+// The overlay screen is stretched over any drawing area, 4:3 or not.
+INSTANTIATE_TEST_SUITE_P(DrawingAreas, OverlayPassTest,
+                         ::testing::Values(std::make_pair(256, 192), std::make_pair(480, 120)));
+
+}  // namespace
+}  // namespace overlay_render

@@ -1,0 +1,158 @@
+// Glyph text and the decoding message drawn through Mesa, in pixel units, with a labelled font
+// whose pixels name the glyph drawn.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/gl.h"
+#include "host/frame_driver.h"
+#include "overlay/decoding_message.h"
+#include "overlay/glyph_text.h"
+#include "rain/textures.h"
+#include "render/overlay_fixture.h"
+#include "settings/saver_settings.h"
+
+namespace overlay_render {
+namespace {
+
+class GlyphTextRenderTest : public OverlayRenderTest {
+ protected:
+  void SetUp() override {
+    Open(320, 160);
+    resources.labelled = true;
+    UploadFont();
+    gSettings.col2R = gSettings.col2G = gSettings.col2B = 255;  // the label shows unchanged
+    PixelProjection();
+  }
+
+  char GlyphAt(int x, int y) const { return CharacterOfRed(PixelAt(x, y).r); }
+  bool Lit(int x, int y) const { return PixelAt(x, y).g > 40; }
+};
+
+struct EndState {
+  bool lighting;
+  bool blend;
+  float color[4];
+  float translationX;
+};
+
+EndState ReadEndState() {
+  EndState s{};
+  s.lighting = glIsEnabled(GL_LIGHTING) == GL_TRUE;
+  s.blend = glIsEnabled(GL_BLEND) == GL_TRUE;
+  glGetFloatv(GL_CURRENT_COLOR, s.color);
+  float m[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, m);
+  s.translationX = m[12];
+  return s;
+}
+
+void ExpectOpaqueWhiteEnd(const EndState& s, float translationX, const char* what) {
+  EXPECT_TRUE(s.lighting) << what;
+  EXPECT_FALSE(s.blend) << what;
+  for (float c : s.color) EXPECT_EQ(c, 1.0f) << what;
+  EXPECT_FLOAT_EQ(s.translationX, translationX) << what;
+}
+
+TEST_F(GlyphTextRenderTest, GlyphsSitOnThePenLineThreeQuartersApart) {
+  glTranslatef(100.0f, 80.0f, 0.0f);
+  DrawGlyphText("AB C", 32.0f, 1.0f);
+  ReadPixels();
+  // Glyph i spans x from 100 + 24 (i + 1) for 32 pixels, y from 64 to 96; a later glyph covers
+  // the last quarter of the one before.
+  EXPECT_EQ(GlyphAt(130, 70), 'A');
+  EXPECT_EQ(GlyphAt(160, 80), 'B');
+  EXPECT_FALSE(Lit(188, 80)) << "the space draws nothing";
+  EXPECT_EQ(GlyphAt(210, 80), 'C');
+  struct Edge {
+    int x, y;
+    bool lit;
+  } edges[] = {{124, 80, true}, {123, 80, false}, {227, 80, true}, {228, 80, false},
+               {130, 95, true}, {130, 96, false}, {130, 64, true},  {130, 63, false}};
+  for (const Edge& e : edges) EXPECT_EQ(Lit(e.x, e.y), e.lit) << e.x << "," << e.y;
+  // t = 0 is the glyph's top edge and s = 0 its left edge: the blue quadrant is top left.
+  EXPECT_EQ(PixelAt(130, 90).b, 255);
+  EXPECT_EQ(PixelAt(145, 90).b, 0);
+  EXPECT_EQ(PixelAt(130, 70).b, 0);
+}
+
+TEST_F(GlyphTextRenderTest, EndsInTheSameStateWhateverCameBefore) {
+  struct Case {
+    const char* what;
+    const char* text;
+    bool lightingBefore, blendBefore;
+    float advanced;
+  } cases[] = {
+      {"text", "AB C", false, true, 96.0f},
+      {"spaces only", "   ", true, false, 72.0f},
+      {"empty", "", false, false, 0.0f},
+      {"null", nullptr, true, true, 0.0f},
+  };
+  for (const Case& c : cases) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    glLoadIdentity();
+    (c.lightingBefore ? glEnable : glDisable)(GL_LIGHTING);
+    (c.blendBefore ? glEnable : glDisable)(GL_BLEND);
+    glColor4f(1.0f, 0.0f, 0.0f, 0.25f);
+    glTranslatef(10.0f, 80.0f, 0.0f);
+    DrawGlyphText(c.text, 32.0f, 1.0f);
+    ExpectOpaqueWhiteEnd(ReadEndState(), 10.0f + c.advanced, c.what);
+    if (c.text == nullptr || std::string(c.text).find_first_not_of(' ') == std::string::npos) {
+      ReadPixels();
+      EXPECT_EQ(LitPixelsIn(0, 0, 1024, 768), 0) << c.what;
+    }
+  }
+}
+
+TEST_F(GlyphTextRenderTest, CharactersOutsideTheFontDrawThePlaceholder) {
+  glTranslatef(20.0f, 80.0f, 0.0f);
+  DrawGlyphText("\xc3\xa9x\xff\x01", 32.0f, 1.0f);  // signed char -1 and a control
+  ExpectOpaqueWhiteEnd(ReadEndState(), 20.0f + 4 * 24.0f, "four places");
+  ReadPixels();
+  const char expected[] = "?x??";
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(GlyphAt(20 + 24 * (i + 1) + 10, 80), expected[i]) << i;
+}
+
+TEST_F(GlyphTextRenderTest, TextTakesTheHighlightColourAndOpacity) {
+  gSettings = SaverSettings{};  // highlight (0, 255, 178)
+  resources.labelled = false;
+  ReleaseFontGlyphs();
+  UploadFont();
+  glTranslatef(100.0f, 80.0f, 0.0f);
+  DrawGlyphText("I", 32.0f, 0.75f);
+  ReadPixels();
+  const Rgba p = PixelAt(140, 80);
+  EXPECT_EQ(p.r, 0);
+  EXPECT_NEAR(p.g, 191, 2);
+  EXPECT_NEAR(p.b, 134, 2);
+}
+
+class DecodingMessageRenderTest : public GlyphTextRenderTest {
+ protected:
+  void SetUp() override {
+    Open(1024, 128);
+    resources.labelled = true;
+    UploadFont();
+    PixelProjection();
+  }
+};
+
+TEST_F(DecodingMessageRenderTest, CentresAtMost55Glyphs) {
+  std::string text;
+  for (int i = 0; i < 56; ++i) text += static_cast<char>('A' + i % 26);
+  StartDecodingMessage(text.c_str(), Vec3{1.0f, 1.0f, 1.0f}, 30.0f, 8.0f);
+  gFrameDriver.frameElapsed = 12.0;  // every opacity at 1 or more: the real characters show
+  glTranslatef(512.0f, 64.0f, 0.0f);
+  DrawDecodingMessage();
+  ExpectOpaqueWhiteEnd(ReadEndState(), 512.0f - 57 * 3.0f + 55 * 6.0f, "55 advances");
+  ReadPixels();
+  // Shifted left by (55 + 2) x 8 x 0.375 = 171: glyph i spans 347 + 6 i .. 355 + 6 i.
+  EXPECT_FALSE(Lit(346, 64));
+  EXPECT_EQ(GlyphAt(349, 64), text[0]);
+  EXPECT_EQ(GlyphAt(676, 64), text[54]);
+  EXPECT_TRUE(Lit(678, 64));
+  EXPECT_FALSE(Lit(679, 64)) << "no 56th glyph";
+}
+
+}  // namespace
+}  // namespace overlay_render
