@@ -1,0 +1,51 @@
+// A strand field in a known state for the rain's unit tests: fakes installed, every record the
+// rain reads reset, the random generator seeded, and an open view (every plane passes).
+#pragma once
+
+#include <vector>
+
+#include "camera/camera_rig.h"
+#include "common/random.h"
+#include "host/frame_driver.h"
+#include "pictures/picture_cycle.h"
+#include "rain/frustum.h"
+#include "rain/strand_field.h"
+#include "rain/textures.h"
+#include "unit/fakes.h"
+
+class RainTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    FreeRain();
+    gField = StrandField{};
+    gTextures = GlyphTextures{};
+    gCamera = CameraRig{};
+    gPictureCycle = PictureCycle{};
+    gPictureGrid = PictureGrid{};
+    gFrameDriver = FrameDriver{};
+    gFrameDriver.frameStep = 0.1;
+    OpenView();
+    SeedRandom(20240601);
+  }
+  void TearDown() override {
+    gPictureGrid = PictureGrid{};
+    FreeRain();
+    CoreTest::TearDown();
+  }
+
+  // Every plane a*x + b*y + c*z + d with only d = 1: every sphere is inside.
+  static void OpenView() {
+    gFrustum = ViewFrustum{};
+    for (auto& plane : gFrustum.planes) plane[3] = 1.0f;
+  }
+
+  // The next n draws of the generator, without disturbing it.
+  static std::vector<int> PeekRandom(int n) {
+    const RandomGenerator saved = gRandom;
+    std::vector<int> draws;
+    for (int i = 0; i < n; ++i) draws.push_back(Random());
+    gRandom = saved;
+    return draws;
+  }
+};

@@ -1,0 +1,315 @@
+#include "rain/strand_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "settings/saver_settings.h"
+#include "unit/rain_fixture.h"
+
+namespace {
+
+// One drawn glyph read back from its four batch vertices.
+struct DrawnGlyph {
+  float x, y, z, size;
+  float r, g, b, a;
+  int glyph;
+  bool mirrored;
+};
+
+class StrandDrawingTest : public RainTest {
+ protected:
+  void SetUp() override {
+    RainTest::SetUp();
+    gSettings.numLines = 100;
+    SetUpRain();
+    // Atlas cell k spans s = k..k+1, so a quad's s tells its glyph and its mirroring.
+    for (int k = 0; k < kCodeGlyphCount; ++k) {
+      float* c = gTextures.codeAtlas.cells[k];
+      c[0] = static_cast<float>(k);
+      c[1] = 0.0f;
+      c[2] = static_cast<float>(k + 1);
+      c[3] = 1.0f;
+    }
+    gField.normalColor = ColorF{0.2f, 0.6f, 0.4f, 1.0f};
+    gField.highlightColor = ColorF{1.0f, 0.5f, 0.25f, 1.0f};
+    gField.activeCount = 1.0f;
+  }
+
+  // Strand 0, first in the draw order: glyphs 0, 1, 2, ... at the origin, pitch 0.5.
+  static CodeStrand& Strand(int glyphCount, int visibleCount) {
+    CodeStrand& s = gField.strands[0];
+    s = CodeStrand{};
+    s.glyphCount = glyphCount;
+    s.visibleCount = visibleCount;
+    s.glyphSize = 0.25f;
+    s.flickerTimer = 1.0f;
+    for (int i = 0; i < kMaxGlyphSlots; ++i) s.glyphs[i] = i;
+    return s;
+  }
+
+  static std::vector<DrawnGlyph> Draw() {
+    const int count = FillRainBatch();
+    EXPECT_EQ(count % 4, 0);
+    std::vector<DrawnGlyph> glyphs;
+    for (int q = 0; q < count; q += 4) {
+      const RainVertex* v = gField.vertices + q;
+      DrawnGlyph d;
+      d.size = (v[1].x - v[0].x) / 2;
+      d.x = v[0].x + d.size;
+      d.y = v[0].y - d.size;
+      d.z = v[0].z;
+      d.r = v[0].r;
+      d.g = v[0].g;
+      d.b = v[0].b;
+      d.a = v[0].a;
+      d.glyph = static_cast<int>(std::fmin(v[0].s, v[1].s));
+      d.mirrored = v[0].s > v[1].s;
+      // A square parallel to x-y, one colour, texture top at the top edge.
+      EXPECT_EQ(v[1].y, v[0].y);
+      EXPECT_EQ(v[2].x, v[1].x);
+      EXPECT_EQ(v[3].x, v[0].x);
+      EXPECT_EQ(v[2].y, v[3].y);
+      EXPECT_NEAR(v[0].y - v[3].y, 2 * d.size, 1e-6);
+      EXPECT_EQ(v[0].t, 0.0f);
+      EXPECT_EQ(v[3].t, 1.0f);
+      for (int k = 1; k < 4; ++k) {
+        EXPECT_EQ(v[k].z, v[0].z);
+        EXPECT_EQ(v[k].a, v[0].a);
+        EXPECT_EQ(v[k].r, v[0].r);
+      }
+      glyphs.push_back(d);
+    }
+    return glyphs;
+  }
+};
+
+TEST_F(StrandDrawingTest, GlyphsStackUpFromTheLeadingOne) {
+  CodeStrand& s = Strand(39, 4);
+  s.position = Vec3{1.5f, -2.0f, 3.0f};
+  s.scroll = 0.1f;
+  s.mirrored[2] = 1;
+  const std::vector<DrawnGlyph> drawn = Draw();
+  ASSERT_EQ(drawn.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(drawn[i].x, 1.5f);
+    EXPECT_FLOAT_EQ(drawn[i].y, -2.0f + 0.1f + i * 0.5f) << i;
+    EXPECT_EQ(drawn[i].z, 3.0f);
+    EXPECT_FLOAT_EQ(drawn[i].size, 0.25f);
+    EXPECT_EQ(drawn[i].glyph, i);
+    EXPECT_EQ(drawn[i].mirrored, i == 2) << i;
+  }
+}
+
+TEST_F(StrandDrawingTest, DistanceFadesColourAndOpacity) {
+  struct Case {
+    float distanceSq;
+    float fade;
+  };
+  const Case cases[] = {{0, 1}, {1750, 0.5f}, {3500, 0}, {5250, -0.5f}};
+  for (const Case& c : cases) {
+    CodeStrand& s = Strand(39, 2);
+    s.distanceSq = c.distanceSq;
+    const std::vector<DrawnGlyph> drawn = Draw();
+    ASSERT_EQ(drawn.size(), 2u);
+    const ColorF& h = gField.highlightColor;
+    const ColorF& n = gField.normalColor;
+    // The leading glyph takes the highlight colour, the others the normal colour.
+    EXPECT_FLOAT_EQ(drawn[0].r, c.fade * h.r) << c.distanceSq;
+    EXPECT_FLOAT_EQ(drawn[0].g, c.fade * h.g);
+    EXPECT_FLOAT_EQ(drawn[0].b, c.fade * h.b);
+    EXPECT_FLOAT_EQ(drawn[1].r, c.fade * n.r);
+    EXPECT_FLOAT_EQ(drawn[1].g, c.fade * n.g);
+    EXPECT_FLOAT_EQ(drawn[0].a, c.fade) << c.distanceSq;
+    EXPECT_FLOAT_EQ(drawn[1].a, c.fade);
+  }
+}
+
+TEST_F(StrandDrawingTest, TheTailFadeFollowsGlyphCount) {
+  struct Case {
+    int glyphCount;
+    int visibleCount;
+    std::vector<float> alpha;
+  };
+  const Case cases[] = {
+      {10, 10, {1, 1, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f, 0.1f}},
+      {30, 5, {1, 1, 1, 1, 1}},  // the last eight slots are not written yet
+      {12, 6, {1, 1, 1, 1, 0.8f, 0.7f}},
+  };
+  for (const Case& c : cases) {
+    CodeStrand& s = Strand(c.glyphCount, c.visibleCount);
+    s.distanceSq = 1750;  // F = 0.5 multiplies every opacity
+    const std::vector<DrawnGlyph> drawn = Draw();
+    ASSERT_EQ(drawn.size(), c.alpha.size());
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      EXPECT_FLOAT_EQ(drawn[i].a, 0.5f * c.alpha[i]) << c.glyphCount << " slot " << i;
+      EXPECT_FLOAT_EQ(drawn[i].r, 0.5f * (i == 0 ? 1.0f : 0.2f));  // the colour has no tail fade
+    }
+  }
+}
+
+TEST_F(StrandDrawingTest, FlatModeHasNoDistanceFadeButItsOwnOpacity) {
+  gSettings.twoDMode = 1;
+  CodeStrand& s = Strand(10, 10);
+  s.distanceSq = 3000;
+  s.fade2D = 0.5f;
+  const std::vector<DrawnGlyph> drawn = Draw();
+  ASSERT_EQ(drawn.size(), 10u);
+  EXPECT_FLOAT_EQ(drawn[0].r, 1.0f);
+  EXPECT_FLOAT_EQ(drawn[0].a, 0.5f);
+  EXPECT_FLOAT_EQ(drawn[9].a, 0.05f);
+}
+
+TEST_F(StrandDrawingTest, GlyphsOutsideTheViewAreSkippedWithoutFlicker) {
+  // Only heights above 1 are in view: slot i is at i * 0.5 with a radius of 0.25.
+  gFrustum.planes[kBottomPlane][1] = 1;
+  gFrustum.planes[kBottomPlane][3] = -1;
+  CodeStrand& s = Strand(39, 6);
+  for (int i = 0; i < 6; ++i) s.flicker[i] = 1;
+  s.flickerTimer = 0.05f;  // runs out this frame
+  const std::vector<int> d = PeekRandom(5);
+  const std::vector<DrawnGlyph> drawn = Draw();
+  // Slot 2 is at 1.0: distance 0 > -0.25, inside; slot 1 at 0.5 touches -0.5, outside.
+  ASSERT_EQ(drawn.size(), 4u);
+  EXPECT_FLOAT_EQ(drawn[0].y, 1.0f);
+  EXPECT_EQ(s.glyphs[0], 0);
+  EXPECT_EQ(s.glyphs[1], 1);
+  for (int i = 2; i < 6; ++i) {
+    EXPECT_EQ(s.glyphs[i], d[i - 2] % 79) << i;
+    EXPECT_EQ(drawn[i - 2].glyph, s.glyphs[i]) << i;
+  }
+  // The timer's new interval is the draw after the glyphs'.
+  EXPECT_EQ(s.flickerTimer, static_cast<float>((d[4] % 40) / 100.0));
+}
+
+TEST_F(StrandDrawingTest, FlickerChangesFlaggedGlyphsOnlyWhenTheTimerRunsOut) {
+  struct Case {
+    float timer;
+    bool runsOut;
+  };
+  const Case cases[] = {{0.15f, false}, {0.05f, true}, {-0.2f, true}};
+  for (const Case& c : cases) {
+    CodeStrand& s = Strand(39, 5);
+    s.flicker[1] = 1;
+    s.flicker[3] = 1;
+    s.flickerTimer = c.timer;
+    const std::vector<int> d = PeekRandom(3);
+    const RandomGenerator before = gRandom;
+    Draw();
+    if (c.runsOut) {
+      EXPECT_EQ(s.glyphs[1], d[0] % 79) << c.timer;
+      EXPECT_EQ(s.glyphs[3], d[1] % 79) << c.timer;
+      EXPECT_EQ(s.flickerTimer, static_cast<float>((d[2] % 40) / 100.0)) << c.timer;
+    } else {
+      EXPECT_EQ(gRandom.state, before.state);
+      EXPECT_EQ(s.glyphs[1], 1);
+      EXPECT_FLOAT_EQ(s.flickerTimer, static_cast<float>(c.timer - 0.1));
+    }
+    EXPECT_EQ(s.glyphs[0], 0);
+    EXPECT_EQ(s.glyphs[2], 2);
+    EXPECT_EQ(s.glyphs[4], 4);
+  }
+}
+
+TEST_F(StrandDrawingTest, PictureStrandsTakeTheGridColours) {
+  // A grid of 4 columns and 3 rows; cell (c, r) has r = c / 4, g = r / 3, b = 1.
+  std::vector<PictureCell> cells(5 * 4);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) {
+      PictureCell& cell = cells[r * 4 + c];
+      cell.r = c / 4.0f;
+      cell.g = r / 3.0f;
+      cell.b = 1.0f;
+      cell.brightness = (cell.r + cell.g + cell.b) / 3;
+    }
+  gPictureGrid = PictureGrid{cells.data(), 4, 3};
+  gPictureCycle.wobble[1] = -3.5f;
+
+  struct Case {
+    const char* what;
+    float x;
+    float wobble;  // column offset
+    uint8_t greenOnly, threeDPics;
+    float fade;
+    int column;  // -1: outside the grid
+  };
+  const Case cases[] = {
+      {"fade 0: brightness times the normal colour", 2.5f, 0.5f, 0, 0, 0.0f, 2},
+      {"fade 1: the cell's own colour", 2.5f, 0.5f, 0, 0, 1.0f, 2},
+      {"halfway", 2.5f, 0.5f, 0, 0, 0.5f, 2},
+      {"green only ignores the fade", 2.5f, 0.5f, 1, 0, 1.0f, 2},
+      {"3D pics lift the glyph by its brightness", 1.0f, 0.5f, 0, 1, 1.0f, 1},
+      {"the wobble's fraction is dropped", 2.9f, 0.99f, 0, 0, 1.0f, 2},
+      {"column exactly 4 = columns is outside", 4.5f, 0.0f, 0, 0, 1.0f, -1},
+      {"column exactly 0 is outside", 0.5f, 0.0f, 0, 0, 1.0f, -1},
+      {"a negative column is outside", -1.5f, 0.0f, 0, 0, 1.0f, -1},
+  };
+  for (const Case& c : cases) {
+    gSettings.greenOnly = c.greenOnly;
+    gSettings.threeDPics = c.threeDPics;
+    gPictureCycle.fade = c.fade;
+    gPictureCycle.wobble[0] = c.wobble;
+    CodeStrand& s = Strand(39, 7);
+    s.inPicture = 1;
+    s.glyphSize = 0.5f;  // pitch 1
+    s.distanceSq = 1750;
+    s.position = Vec3{c.x, -1.5f, 0.0f};
+    // rowBase = trunc(-1.5) - 3.5 = -4.5, so slot i samples row 4.5 - i: slots 2, 3, 4 are rows
+    // 2, 1, 0; slots 0 and 1 are below the grid, 5 and 6 above it.
+    const std::vector<DrawnGlyph> drawn = Draw();
+    ASSERT_EQ(drawn.size(), 7u) << c.what;
+    const ColorF& n = gField.normalColor;
+    for (int i = 0; i < 7; ++i) {
+      const int row = (i >= 2 && i <= 4) ? 4 - i : -1;
+      if (c.column < 0 || row < 0) {
+        const ColorF& tint = i == 0 ? gField.highlightColor : n;
+        EXPECT_FLOAT_EQ(drawn[i].r, 0.5f * tint.r) << c.what << " slot " << i;
+        EXPECT_LT(drawn[i].a, 1.0f) << c.what << " slot " << i;
+        EXPECT_EQ(drawn[i].z, 0.0f);
+        continue;
+      }
+      const PictureCell& cell = cells[row * 4 + c.column];
+      const float b = cell.brightness;
+      const float f = c.greenOnly ? 0.0f : c.fade;
+      EXPECT_NEAR(drawn[i].r, b * n.r + (cell.r - b * n.r) * f, 1e-6) << c.what << " slot " << i;
+      EXPECT_NEAR(drawn[i].g, b * n.g + (cell.g - b * n.g) * f, 1e-6) << c.what << " slot " << i;
+      EXPECT_NEAR(drawn[i].b, b * n.b + (cell.b - b * n.b) * f, 1e-6) << c.what << " slot " << i;
+      EXPECT_EQ(drawn[i].a, 1.0f) << c.what;
+      EXPECT_FLOAT_EQ(drawn[i].z, c.threeDPics ? b * 3.0f : 0.0f) << c.what;
+    }
+  }
+  // Without a grid a picture strand keeps its ordinary colours.
+  gPictureGrid = PictureGrid{};
+  CodeStrand& s = Strand(39, 3);
+  s.inPicture = 1;
+  const std::vector<DrawnGlyph> drawn = Draw();
+  ASSERT_EQ(drawn.size(), 3u);
+  EXPECT_FLOAT_EQ(drawn[1].g, gField.normalColor.g);
+}
+
+TEST_F(StrandDrawingTest, StrandsAreDrawnInTheDrawOrder) {
+  gField.activeCount = 2.5f;  // three strands
+  for (int k = 0; k < 3; ++k) {
+    CodeStrand& s = gField.strands[k];
+    s = CodeStrand{};
+    s.glyphCount = 10;
+    s.visibleCount = 1;
+    s.glyphSize = 0.25f;
+    s.flickerTimer = 1.0f;
+    s.position.x = static_cast<float>(k);
+  }
+  gField.drawOrder[0] = 2;
+  gField.drawOrder[1] = 0;
+  gField.drawOrder[2] = 1;
+  const std::vector<DrawnGlyph> drawn = Draw();
+  ASSERT_EQ(drawn.size(), 3u);
+  EXPECT_EQ(drawn[0].x, 2.0f);
+  EXPECT_EQ(drawn[1].x, 0.0f);
+  EXPECT_EQ(drawn[2].x, 1.0f);
+
+  FreeRain();
+  EXPECT_EQ(FillRainBatch(), 0);
+}
+
+}  // namespace
