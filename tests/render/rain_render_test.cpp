@@ -1,0 +1,296 @@
+// The rain drawn through Mesa by the real frame driver.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "camera/camera_rig.h"
+#include "common/random.h"
+#include "host/frame_driver.h"
+#include "pictures/picture_cycle.h"
+#include "rain/frustum.h"
+#include "rain/strand_field.h"
+#include "render/render_fixture.h"
+#include "settings/saver_settings.h"
+
+namespace {
+
+class RainRenderTest : public RenderFixture {
+ protected:
+  void SetUp() override {
+    RenderFixture::SetUp();
+    // Only the rain on screen.
+    gSettings.showCountdown = 0;
+    gSettings.showClock = 0;
+    gSettings.wantPics = 0;
+  }
+
+  static int Brightest(const Rgb& p) { return std::max({p.r, p.g, p.b}); }
+
+  // The pixel under a world point, with the camera of the last paint.
+  Rgb PixelOf(const std::vector<uint8_t>& pixels, Vec3 world) const {
+    double x = 0, y = 0;
+    EXPECT_TRUE(Project(world, &x, &y));
+    return At(pixels, width, static_cast<int>(x), static_cast<int>(y));
+  }
+
+  // After the start-up: every strand active but parked just in front of the eye (outside the near
+  // plane, so never drawn, and never respawned), so that the test can place the few it looks at.
+  // The paints after this have a step of 0: nothing moves, the ramp is over, no flicker.
+  void ParkTheField() {
+    while (!gFrameDriver.startupFinished) Paint(1);
+    gField.activeCount = static_cast<float>(gField.strandCount);
+    for (int i = 0; i < gField.strandCount; ++i) {
+      CodeStrand& s = gField.strands[i];
+      s.position = Vec3{0.0f, 0.0f, 24.9f};
+      s.visibleCount = 1;
+      s.scroll = 0.0f;
+      std::memset(s.flicker, 0, sizeof s.flicker);
+    }
+    step = 0.0;
+  }
+
+  static CodeStrand& Place(int index, Vec3 position, int glyphCount, float glyphSize) {
+    CodeStrand& s = gField.strands[index];
+    s.position = position;
+    s.glyphCount = glyphCount;
+    s.visibleCount = glyphCount;
+    s.glyphSize = glyphSize;
+    s.scroll = 0.0f;
+    s.inPicture = 0;
+    return s;
+  }
+};
+
+TEST_F(RainRenderTest, SixStartUpPaintsShowTheBackgroundAndTheSeventhTheRain) {
+  // Flat mode in a tall area shows the top of the box, where the first strands start.
+  gSettings.twoDMode = 1;
+  gSettings.numLines = 1000;
+  ASSERT_TRUE(Start(320, 640));
+  for (int paint = 1; paint <= 6; ++paint) {
+    Paint(1);
+    EXPECT_EQ(LitPixels(Pixels(), 0), 0) << "paint " << paint;
+  }
+  EXPECT_TRUE(gFrameDriver.startupFinished);
+  Paint(1);
+  const std::vector<uint8_t> seventh = Pixels();
+  SavePng("rain_seventh_paint", seventh);
+  EXPECT_GT(LitPixels(seventh, 8), 20);
+  EXPECT_EQ(swapCounter.swaps, 7);
+  EXPECT_NEAR(gField.activeCount, 10.0f, 1e-4);
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(RainRenderTest, TheLeadingGlyphTakesTheHighlightColourAndTheTailFades) {
+  gSettings.codeRotation = 0;  // the camera stays at the front
+  gSettings.numLines = 100;
+  gSettings.col1R = 255;
+  gSettings.col1G = 0;
+  gSettings.col1B = 0;
+  gSettings.col2R = 0;
+  gSettings.col2G = 0;
+  gSettings.col2B = 255;
+  ASSERT_TRUE(Start(320, 240));
+  ParkTheField();
+  Place(0, Vec3{0.0f, -2.0f, 0.0f}, 10, 0.3f);
+  Paint(1);
+  const std::vector<uint8_t> pixels = Pixels();
+  SavePng("rain_highlight", pixels);
+  const Rgb head = PixelOf(pixels, Vec3{0.0f, -2.0f, 0.0f});
+  const Rgb body = PixelOf(pixels, Vec3{0.0f, -1.4f, 0.0f});
+  const Rgb tail = PixelOf(pixels, Vec3{0.0f, -2.0f + 9 * 0.6f, 0.0f});
+  // distanceSq 629: F = 0.82, and blending over black gives about F x F x 255 = 172.
+  EXPECT_GT(head.b, 150);
+  EXPECT_LT(head.r, 10);
+  EXPECT_GT(body.r, 150);
+  EXPECT_LT(body.b, 10);
+  // The last slot of ten has opacity 0.1 x F.
+  EXPECT_NEAR(tail.r, 255 * 0.82 * 0.082, 6);
+  EXPECT_EQ(LitPixels(pixels, 8) > 0, true);
+}
+
+TEST_F(RainRenderTest, FarStrandsAreDimmer) {
+  gSettings.codeRotation = 0;
+  gSettings.numLines = 100;
+  gSettings.col2R = gSettings.col2G = gSettings.col2B = 255;
+  ASSERT_TRUE(Start(320, 240));
+  ParkTheField();
+  const Vec3 nearHead{-3.0f, 0.0f, 15.0f};
+  const Vec3 farHead{3.0f, 0.0f, -25.0f};
+  Place(0, nearHead, 10, 0.5f).visibleCount = 1;
+  Place(1, farHead, 10, 0.5f).visibleCount = 1;
+  Paint(1);
+  const std::vector<uint8_t> pixels = Pixels();
+  SavePng("rain_far_dimmer", pixels);
+  const double nearFade = (3500.0 - (9 + 100)) / 3500;
+  const double farFade = (3500.0 - (9 + 2500)) / 3500;
+  const int nearValue = Brightest(PixelOf(pixels, nearHead));
+  const int farValue = Brightest(PixelOf(pixels, farHead));
+  // Colour and opacity both carry the fade.
+  EXPECT_NEAR(nearValue, 255 * nearFade * nearFade, 8);
+  EXPECT_NEAR(farValue, 255 * farFade * farFade, 8);
+  EXPECT_GT(nearValue, 5 * farValue);
+}
+
+TEST_F(RainRenderTest, FlatModeStandsTheStrandsOnColumns) {
+  // 69 columns of 16 pixels: each glyph's dark margin (4 of 32 texels a side) leaves the two
+  // pixels on either side of every column boundary dark.
+  gSettings.twoDMode = 1;
+  gSettings.glyphSize = 20;
+  gSettings.numLines = 1500;
+  const int w = 69 * 16;
+  ASSERT_TRUE(Start(w, 240));
+  PaintSceneTime(12.0);
+  const std::vector<uint8_t> pixels = Pixels();
+  SavePng("rain_flat_columns", pixels);
+  std::set<int> litColumns;
+  int margin = 0;
+  int lit = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int value = Brightest(At(pixels, w, x, y));
+      const int inColumn = x % 16;
+      if (inColumn < 2 || inColumn >= 14) {
+        margin = std::max(margin, value);
+      } else if (value > 20) {
+        ++lit;
+        litColumns.insert(x / 16);
+      }
+    }
+  }
+  EXPECT_LE(margin, 2);
+  EXPECT_GT(lit, 2000);
+  EXPECT_GE(litColumns.size(), 50u);
+  for (int i = 0; i < gField.strandCount; ++i) ASSERT_EQ(gField.strands[i].position.z, 0.0f);
+}
+
+// Everything a paint reads or writes, so that one frame can be painted twice from one state.
+// Code glyphs lit right up to their edges, each cell in its own shades: a neighbouring atlas cell
+// bleeding in, or an edge sampled differently from a lone texture's clamp, would show.
+BitmapPixels EdgeLitStrip() {
+  BitmapPixels b;
+  b.width = 32 * 96;
+  b.height = 32;
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < b.width; ++x) {
+      const int k = x / 32;
+      b.rgb.push_back(static_cast<uint8_t>(128 + (k * 37 + (x % 32) * 5 + y * 3) % 128));
+      b.rgb.push_back(static_cast<uint8_t>(255 - (k * 11) % 128));
+      b.rgb.push_back(static_cast<uint8_t>((k * 53 + y * 7) % 256));
+    }
+  }
+  return b;
+}
+
+struct FrameState {
+  std::vector<CodeStrand> strands;
+  std::vector<int32_t> drawOrder;
+  StrandField field;
+  RandomGenerator random;
+  CameraRig camera;
+  ViewFrustum frustum;
+  PictureCycle pictures;
+  FrameDriver driver;
+  int64_t counter = 0;
+
+  void Take(int64_t ticks) {
+    strands.assign(gField.strands, gField.strands + gField.strandCount);
+    drawOrder.assign(gField.drawOrder, gField.drawOrder + gField.strandCount);
+    field = gField;
+    random = gRandom;
+    camera = gCamera;
+    frustum = gFrustum;
+    pictures = gPictureCycle;
+    driver = gFrameDriver;
+    counter = ticks;
+  }
+  void Restore(int64_t* ticks) const {
+    std::copy(strands.begin(), strands.end(), gField.strands);
+    std::copy(drawOrder.begin(), drawOrder.end(), gField.drawOrder);
+    gField.activeCount = field.activeCount;
+    gField.driftVelocity = field.driftVelocity;
+    gField.driftTarget = field.driftTarget;
+    gField.driftTimer = field.driftTimer;
+    gRandom = random;
+    gCamera = camera;
+    gFrustum = frustum;
+    gPictureCycle = pictures;
+    gFrameDriver = driver;
+    *ticks = counter;
+  }
+};
+
+TEST_F(RainRenderTest, BatchedDrawingMatchesGlyphByGlyph) {
+  struct Case {
+    const char* name;
+    uint8_t twoD;
+    uint8_t sideways;
+    double seconds;
+    bool edgeLit;
+  };
+  const Case cases[] = {
+      {"rain_turning_camera", 0, 1, 14.0, false},  // the first turning phase starts at 10 s
+      {"rain_flat", 1, 0, 8.0, false},
+      {"rain_edge_lit_glyphs", 0, 0, 6.0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    gSettings.twoDMode = c.twoD;
+    gSettings.sidewaysMotion = c.sideways;
+    gSettings.numLines = 800;
+    if (c.edgeLit) resources.bitmaps[102] = EdgeLitStrip();
+    ASSERT_TRUE(Start(480, 270));
+    PaintSceneTime(c.seconds);
+
+    FrameState before;
+    before.Take(ticks.counter);
+    gField.drawing = RainDrawing::Batched;
+    Paint(1);
+    const std::vector<uint8_t> batched = Pixels();
+    ASSERT_GT(gField.vertexCount, 4000);  // the batch was drawn, and it is a full field
+    FrameState afterBatched;
+    afterBatched.Take(ticks.counter);
+
+    before.Restore(&ticks.counter);
+    gField.drawing = RainDrawing::PerGlyph;
+    gField.vertexCount = 0;
+    Paint(1);
+    const std::vector<uint8_t> perGlyph = Pixels();
+    EXPECT_EQ(gField.vertexCount, 0);
+    SavePng(std::string(c.name) + "_batched", batched);
+    SavePng(std::string(c.name) + "_per_glyph", perGlyph);
+
+    // The same random draws and flicker writes.
+    EXPECT_EQ(gRandom.state, afterBatched.random.state);
+    for (int i = 0; i < gField.strandCount; ++i) {
+      ASSERT_EQ(std::memcmp(gField.strands[i].glyphs, afterBatched.strands[i].glyphs,
+                            sizeof gField.strands[i].glyphs),
+                0)
+          << i;
+      ASSERT_EQ(gField.strands[i].flickerTimer, afterBatched.strands[i].flickerTimer) << i;
+    }
+
+    // The same picture, up to filtering: small differences in few pixels.
+    int largest = 0;
+    int differing = 0;
+    for (size_t i = 0; i < batched.size(); i += 4) {
+      int d = 0;
+      for (int ch = 0; ch < 3; ++ch) d = std::max(d, std::abs(batched[i + ch] - perGlyph[i + ch]));
+      largest = std::max(largest, d);
+      if (d > 2) ++differing;
+    }
+    const int pixels = width * height;
+    EXPECT_GT(LitPixels(batched, 8), pixels / 20);
+    EXPECT_LE(largest, 8);
+    EXPECT_LT(differing, pixels / 500) << "largest difference " << largest;
+    RecordProperty(std::string(c.name) + "_largest", largest);
+    RecordProperty(std::string(c.name) + "_differing", differing);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include "render/render_fixture.h"
+
+#include <cstdlib>
+
+#include "camera/camera_rig.h"
+#include "camera/mouse_rotation.h"
+#include "common/gl.h"
+#include "common/random.h"
+#include "host/frame_clock.h"
+#include "host/frame_driver.h"
+#include "host/gl_state.h"
+#include "host/saver_window.h"
+#include "overlay/decoding_message.h"
+#include "overlay/overlays.h"
+#include "pictures/picture_cycle.h"
+#include "rain/frustum.h"
+#include "rain/strand_field.h"
+#include "rain/textures.h"
+#include "settings/saver_settings.h"
+
+namespace {
+
+constexpr int kCell = 32;
+
+BitmapPixels GlyphStrip(int cells) {
+  BitmapPixels b;
+  b.width = kCell * cells;
+  b.height = kCell;
+  b.rgb.resize(static_cast<size_t>(b.width) * b.height * 3);
+  for (int y = 0; y < b.height; ++y) {
+    for (int x = 0; x < b.width; ++x) {
+      const uint8_t v = GlyphCellTexel(x / kCell, x % kCell, y);
+      uint8_t* p = &b.rgb[(static_cast<size_t>(y) * b.width + x) * 3];
+      p[0] = p[1] = p[2] = v;
+    }
+  }
+  return b;
+}
+
+// A small image with a dark key colour in its top-left corner.
+BitmapPixels Image(int width, int height) {
+  BitmapPixels b;
+  b.width = width;
+  b.height = height;
+  b.rgb.resize(static_cast<size_t>(width) * height * 3);
+  for (size_t i = 0; i < b.rgb.size(); ++i) b.rgb[i] = static_cast<uint8_t>((i * 37) % 256);
+  b.rgb[0] = b.rgb[1] = b.rgb[2] = 0;
+  return b;
+}
+
+}  // namespace
+
+uint8_t GlyphCellTexel(int cell, int x, int y) {
+  if (x < 4 || x >= 28 || y < 4 || y >= 28) return 0;
+  const int notch = 6 + cell % 8;
+  if (x >= notch && x < notch + 6 && y >= 6 && y < 12) return 0;
+  return 255;
+}
+
+TestResources::TestResources() {
+  bitmaps[102] = GlyphStrip(96);
+  bitmaps[103] = GlyphStrip(96);
+  bitmaps[101] = Image(3, 3);
+  bitmaps[106] = Image(3, 3);
+  bitmaps[105] = Image(256, 128);
+}
+
+bool TestResources::LoadBitmap(int id, BitmapPixels* out) {
+  auto it = bitmaps.find(id);
+  if (it == bitmaps.end()) return false;
+  *out = it->second;
+  return true;
+}
+
+void RenderFixture::SetUp() {
+  gPlatform = Platform{};
+  gPlatform.ui = &ui;
+  gPlatform.ticks = &ticks;
+  gPlatform.calendar = &calendar;
+  gPlatform.files = &files;
+  gPlatform.resources = &resources;
+  gPlatform.surface = &swapCounter;
+
+  gSettings = SaverSettings{};
+  gSaverWindow = SaverWindow{};
+  gFrameDriver = FrameDriver{};
+  gFrameClock = FrameClock{};
+  gCamera = CameraRig{};
+  gMouseRotation = MouseRotation{};
+  gFrustum = ViewFrustum{};
+  gField = StrandField{};
+  gTextures = GlyphTextures{};
+  gPictureCycle = PictureCycle{};
+  gPictureGrid = PictureGrid{};
+  gDecodingMessage = DecodingMessage{};
+  gCountdown = CountdownOverlay{};
+  gClock = ClockOverlay{};
+  ticks.counter = 0;
+}
+
+void RenderFixture::TearDown() {
+  if (surface != nullptr) {
+    TearDownScene();
+    DestroyOffscreenSurface(surface);
+    surface = nullptr;
+  }
+  gPlatform = Platform{};
+}
+
+bool RenderFixture::Start(int w, int h) {
+  width = w;
+  height = h;
+  surface = CreateOffscreenSurface(w, h);
+  EXPECT_NE(surface, nullptr) << "no offscreen GL surface";
+  if (surface == nullptr) return false;
+  gSaverWindow.drawingArea = DrawingArea{0, 0, w, h};
+  SeedRandom(seed);
+  InitGlState();
+  StartFrameClock();
+  return true;
+}
+
+void RenderFixture::Paint(int frames) {
+  for (int i = 0; i < frames; ++i) {
+    ticks.counter += static_cast<int64_t>(step * static_cast<double>(ticks.frequency) + 0.5);
+    PaintFrame();
+  }
+}
+
+void RenderFixture::PaintSceneTime(double seconds) {
+  while (!gFrameDriver.startupFinished) Paint(1);
+  while (gFrameDriver.sceneTime < seconds - 1e-9) Paint(1);
+}
+
+std::vector<uint8_t> RenderFixture::Pixels() const { return ReadOffscreenPixels(surface); }
+
+Rgb RenderFixture::At(const std::vector<uint8_t>& pixels, int w, int x, int y) {
+  const uint8_t* p = &pixels[(static_cast<size_t>(y) * w + x) * 4];
+  return Rgb{p[0], p[1], p[2]};
+}
+
+int RenderFixture::LitPixels(const std::vector<uint8_t>& pixels, int threshold) const {
+  const ColorF& bg = gSettings.backgroundColor;
+  const int back[3] = {static_cast<int>(bg.r * 255 + 0.5f), static_cast<int>(bg.g * 255 + 0.5f),
+                       static_cast<int>(bg.b * 255 + 0.5f)};
+  int lit = 0;
+  for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+    for (int c = 0; c < 3; ++c) {
+      if (std::abs(pixels[i + c] - back[c]) > threshold) {
+        ++lit;
+        break;
+      }
+    }
+  }
+  return lit;
+}
+
+bool RenderFixture::Project(Vec3 world, double* x, double* y) const {
+  // The frame's own transforms are gone by now (the overlays set theirs), so build the 3D view
+  // again: the 45-degree perspective of the drawing area and the camera's look-at.
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  gluPerspective(45.0, static_cast<double>(width) / height, 1.0, 100.0);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  const CameraRig& cam = gCamera;
+  gluLookAt(cam.eye.x, cam.eye.y, cam.eye.z, cam.target.x, cam.target.y, cam.target.z, cam.up.x,
+            cam.up.y, cam.up.z);
+  GLdouble modelview[16];
+  GLdouble projection[16];
+  glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  const GLint viewport[4] = {0, 0, width, height};
+  GLdouble wx = 0, wy = 0, wz = 0;
+  if (gluProject(world.x, world.y, world.z, modelview, projection, viewport, &wx, &wy, &wz) !=
+      GL_TRUE) {
+    return false;
+  }
+  *x = wx;
+  *y = height - wy;
+  return wz > 0.0 && wz < 1.0 && wx >= 0 && wx < width && wy >= 0 && wy < height;
+}
+
+void RenderFixture::SavePng(const std::string& name, const std::vector<uint8_t>& pixels) const {
+  const char* folder = std::getenv("SORVANE_TEST_PNG_DIR");
+  if (folder == nullptr || *folder == '\0') return;
+  WritePng(std::string(folder) + "/" + name + ".png", width, height, pixels);
+}

@@ -1,0 +1,95 @@
+// A fixture for render tests: a Mesa offscreen surface, in-memory stand-ins for every platform
+// interface, and the real frame driver driven by a scripted clock.
+//
+// Use: derive a test from RenderFixture, change gSettings (they start at their defaults, plus
+// whatever the test sets before Start), then Start(width, height) and Paint(n). Each Paint moves
+// the fake tick counter by `step` seconds and calls PaintFrame, so a fixed step gives the same
+// frames on every run. The first six paints are the staged start-up (background only); the
+// seventh is the first full frame. Pixels() reads the surface (RGBA, top row first).
+//
+// Bitmaps come from TestResources: deterministic glyph strips 102 and 103 (see GlyphCellTexel)
+// and small images 101, 105 and 106. Removing an id from `bitmaps` makes it missing.
+//
+// Every record the frame driver reaches (settings, saver window, frame clock and driver, camera,
+// frustum, field, textures, pictures, overlays) is reset in SetUp, and the scene is torn down and
+// the surface destroyed in TearDown. Set SORVANE_TEST_PNG_DIR to keep SavePng's pictures.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/platform.h"
+#include "common/vec3.h"
+#include "host/linux/offscreen_surface.h"
+#include "unit/fakes.h"
+
+// The texel (x, y from the top, 0..31) of cell k of the test glyph strips: white on black, lit in
+// the square 4..27 on both axes except a 6 x 6 notch in the upper-left quarter whose place moves
+// with k, so orientation, mirroring and the glyph drawn all show in the pixels. The centre of
+// every cell is lit.
+uint8_t GlyphCellTexel(int cell, int x, int y);
+
+class TestResources : public Resources {
+ public:
+  TestResources();  // fills `bitmaps` with the defaults
+  bool LoadBitmap(int id, BitmapPixels* out) override;
+  std::map<int, BitmapPixels> bitmaps;
+};
+
+class SwapCounter : public GlSurfaceOps {
+ public:
+  void SwapBuffers() override { ++swaps; }
+  int swaps = 0;
+};
+
+class EmptyFileSystem : public FileSystem {
+ public:
+  std::string CurrentDirectory() override { return "/nowhere"; }
+  bool ChangeDirectory(const std::string&) override { return false; }
+  std::vector<std::string> FindFiles(const std::string&, const char*) override { return {}; }
+};
+
+struct Rgb {
+  int r, g, b;
+};
+
+class RenderFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Makes the surface and starts the saver as its window would: drawing area, seed, GL state
+  // with the scene set-up, frame clock. False (with a test failure) when no surface can be made.
+  bool Start(int width, int height);
+  // `frames` paints of the real frame driver, the clock moving `step` seconds before each.
+  void Paint(int frames);
+  // Paints until the start-up has finished and `seconds` of scene time have passed.
+  void PaintSceneTime(double seconds);
+
+  std::vector<uint8_t> Pixels() const;  // RGBA, top row first
+  static Rgb At(const std::vector<uint8_t>& pixels, int width, int x, int y);
+  // Pixels of `pixels` differing from the background by more than `threshold` in some channel.
+  int LitPixels(const std::vector<uint8_t>& pixels, int threshold) const;
+  // The surface pixel (x right, y down, fractional) a world point lands on in the 3D view of the
+  // last paint (45-degree perspective, the camera's look-at). False when it is off the surface.
+  bool Project(Vec3 world, double* x, double* y) const;
+  // Writes the pixels to $SORVANE_TEST_PNG_DIR/<name>.png when that is set.
+  void SavePng(const std::string& name, const std::vector<uint8_t>& pixels) const;
+
+  double step = 0.1;     // seconds a paint
+  uint32_t seed = 4242;  // the random generator's seed at Start
+  int width = 0;
+  int height = 0;
+  OffscreenSurface* surface = nullptr;
+
+  FakeUi ui;
+  FakeTicks ticks;
+  FakeCalendar calendar;
+  EmptyFileSystem files;
+  TestResources resources;
+  SwapCounter swapCounter;
+};
