@@ -1,0 +1,169 @@
+#include "host/linux/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+LinuxCommand Parse(std::vector<const char*> words) {
+  words.insert(words.begin(), "sorvane3d");
+  return ParseLinuxCommand(static_cast<int>(words.size()), words.data());
+}
+
+struct ModeCase {
+  std::vector<const char*> words;
+  LinuxMode mode;
+  uint32_t windowId;
+};
+
+TEST(LinuxCommandTest, ModesAndWindowIds) {
+  const ModeCase cases[] = {
+      {{}, LinuxMode::Configure, 0},
+      {{"-s"}, LinuxMode::FullScreen, 0},
+      {{"-"}, LinuxMode::Configure, 0},  // nothing after the dashes, as on Windows
+      {{"/S"}, LinuxMode::FullScreen, 0},
+      {{"-c"}, LinuxMode::Configure, 0},
+      {{"/c:1234"}, LinuxMode::Configure, 0},
+      {{"-p", "0x2a"}, LinuxMode::Preview, 42},
+      {{"-p", "0X2A"}, LinuxMode::Preview, 42},
+      {{"/p", "42"}, LinuxMode::Preview, 42},
+      {{"-l", "7"}, LinuxMode::Preview, 7},
+      {{"-p0x10"}, LinuxMode::Preview, 16},
+      {{"-p", "4294967295"}, LinuxMode::Preview, 0xFFFFFFFF},
+      {{"-root"}, LinuxMode::Root, 0},
+      {{"--root"}, LinuxMode::Root, 0},
+      {{"-window-id", "0x400007"}, LinuxMode::WindowId, 0x400007},
+      {{"-root", "-window-id", "99"}, LinuxMode::WindowId, 99},
+      {{"-window-id", "99", "-root"}, LinuxMode::WindowId, 99},
+      {{"-window"}, LinuxMode::OwnWindow, 0},
+      {{"--render", "out"}, LinuxMode::Render, 0},
+      {{"--help"}, LinuxMode::Help, 0},
+      {{"-s", "--help"}, LinuxMode::Help, 0},
+      // Refused: exit code -1.
+      {{"-p"}, LinuxMode::Invalid, 0},
+      {{"-p", "0x"}, LinuxMode::Invalid, 0},
+      {{"-p", "12z"}, LinuxMode::Invalid, 0},
+      {{"-p", "0"}, LinuxMode::Invalid, 0},
+      {{"-p", "4294967296"}, LinuxMode::Invalid, 0},
+      {{"-p", "-5"}, LinuxMode::Invalid, 0},
+      {{"-window-id"}, LinuxMode::Invalid, 0},
+      {{"-window-id", "window"}, LinuxMode::Invalid, 0},
+      {{"-a"}, LinuxMode::Invalid, 0},  // no password dialog here
+      {{"-x"}, LinuxMode::Invalid, 0},
+      {{"stray"}, LinuxMode::Invalid, 0},
+      {{"-s", "-c"}, LinuxMode::Invalid, 0},
+      {{"-s", "-window"}, LinuxMode::Invalid, 0},
+      {{"-root", "-window"}, LinuxMode::Invalid, 0},
+      {{"--render", "out", "-s"}, LinuxMode::Invalid, 0},
+      {{"-s", "--frames", "5"}, LinuxMode::Invalid, 0},  // a render option without --render
+  };
+  for (const ModeCase& c : cases) {
+    std::string line;
+    for (const char* w : c.words) line += std::string(w) + " ";
+    SCOPED_TRACE(line);
+    const LinuxCommand command = Parse(c.words);
+    EXPECT_EQ(command.mode, c.mode) << command.error;
+    if (c.mode == LinuxMode::Preview || c.mode == LinuxMode::WindowId) {
+      EXPECT_EQ(command.windowId, c.windowId);
+    }
+    if (c.mode == LinuxMode::Invalid) {
+      EXPECT_FALSE(command.error.empty());
+    }
+  }
+}
+
+TEST(LinuxCommandTest, SettingOverridesAndTheDisplay) {
+  const LinuxCommand command =
+      Parse({"-display", ":3", "--set", "show clock=1", "-root", "--set", "NumLines=-7",
+             "--set", "CountMessage=Soon = now", "--set", "NumLines=800"});
+  EXPECT_EQ(command.mode, LinuxMode::Root);
+  EXPECT_EQ(command.displayName, ":3");
+  using Pair = std::pair<std::string, std::string>;
+  EXPECT_EQ(command.settingOverrides,
+            (std::vector<Pair>{{"Show Clock", "1"}, {"NumLines", "-7"},
+                               {"CountMessage", "Soon = now"}, {"NumLines", "800"}}));
+
+  const std::string longText = "CountMessage=" + std::string(259, 'x');
+  for (const std::vector<const char*>& bad :
+       std::vector<std::vector<const char*>>{{"--set"},
+                                             {"--set", "NumLines"},
+                                             {"--set", "Nothing=1"},
+                                             {"--set", "NumLines=many"},
+                                             {"--set", "BGCR=4294967296"},
+                                             {"--set", longText.c_str()}}) {
+    const LinuxCommand refused = Parse(bad);
+    EXPECT_EQ(refused.mode, LinuxMode::BadOption) << bad.back();
+    EXPECT_FALSE(refused.error.empty());
+  }
+}
+
+TEST(LinuxCommandTest, RenderOptions) {
+  LinuxCommand c = Parse({"--render", "frames"});
+  ASSERT_EQ(c.mode, LinuxMode::Render);
+  EXPECT_EQ(c.render.directory, "frames");
+  EXPECT_EQ(c.render.frames, 300);
+  EXPECT_EQ(c.render.width, 1280);
+  EXPECT_EQ(c.render.height, 720);
+  EXPECT_EQ(c.render.seed, 1u);
+  EXPECT_DOUBLE_EQ(c.render.step, 1.0 / 30.0);
+  EXPECT_EQ(c.render.every, 1);
+  EXPECT_FALSE(c.render.hasStartTime);
+
+  c = Parse({"--frames", "10", "--size", "64x48", "--render", "o", "--seed", "4294967295",
+             "--step", "0.05", "--time", "2024-02-29 23:59:58", "--every", "5"});
+  ASSERT_EQ(c.mode, LinuxMode::Render) << c.error;
+  EXPECT_EQ(c.render.frames, 10);
+  EXPECT_EQ(c.render.width, 64);
+  EXPECT_EQ(c.render.height, 48);
+  EXPECT_EQ(c.render.seed, 4294967295u);
+  EXPECT_DOUBLE_EQ(c.render.step, 0.05);
+  EXPECT_EQ(c.render.every, 5);
+  ASSERT_TRUE(c.render.hasStartTime);
+  EXPECT_EQ(c.render.startTime.year, 2024);
+  EXPECT_EQ(c.render.startTime.month, 1);
+  EXPECT_EQ(c.render.startTime.day, 29);
+  EXPECT_EQ(c.render.startTime.yearDay, 59);
+  EXPECT_EQ(c.render.startTime.second, 58);
+
+  const std::vector<std::vector<const char*>> bad = {
+      {"--render"},
+      {"--render", ""},
+      {"--render", "o", "--frames", "0"},
+      {"--render", "o", "--frames", "1000001"},
+      {"--render", "o", "--frames", "ten"},
+      {"--render", "o", "--frames"},
+      {"--render", "o", "--size", "0x10"},
+      {"--render", "o", "--size", "640"},
+      {"--render", "o", "--size", "640x"},
+      {"--render", "o", "--size", "9000x10"},
+      {"--render", "o", "--seed", "-1"},
+      {"--render", "o", "--step", "0"},
+      {"--render", "o", "--step", "-0.1"},
+      {"--render", "o", "--step", "1/30"},
+      {"--render", "o", "--step", "nan"},
+      {"--render", "o", "--time", "2023-02-29 00:00:00"},
+      {"--render", "o", "--time", "2024-13-01 00:00:00"},
+      {"--render", "o", "--time", "2024-01-01 24:00:00"},
+      {"--render", "o", "--time", "2024-01-01T00:00:00"},
+      {"--render", "o", "--time", "2024-01-01 00:00"},
+      {"--render", "o", "--frames", "10", "--every", "11"},
+      {"--render", "o", "--every", "0"},
+  };
+  for (const auto& words : bad) {
+    std::string line;
+    for (const char* w : words) line += std::string(w) + " ";
+    const LinuxCommand refused = Parse(words);
+    EXPECT_EQ(refused.mode, LinuxMode::BadOption) << line;
+    EXPECT_FALSE(refused.error.empty()) << line;
+  }
+}
+
+TEST(LinuxCommandTest, UsageNamesEverySetting) {
+  const std::string usage = LinuxUsageText();
+  EXPECT_NE(usage.find("--render DIR"), std::string::npos);
+  EXPECT_NE(usage.find("\"Show Only My Pics\""), std::string::npos);
+  EXPECT_NE(usage.find("\"Picture Path\""), std::string::npos);
+}
+
+}  // namespace

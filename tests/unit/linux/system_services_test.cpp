@@ -1,0 +1,113 @@
+#include "host/linux/system_services.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "settings/settings_store.h"
+#include "unit/linux/temp_folder.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+TEST(WildcardTest, StarAndQuestionMarkWithoutRegardToCase) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"*.jpg", "a.jpg", true},       {"*.jpg", "A.JPG", true},
+      {"*.JPG", "photo.Jpg", true},   {"*.jpg", ".jpg", true},
+      {"*.jpg", "a.jpg.txt", false},  {"*.jpg", "a.jpeg", false},
+      {"*.jpg", "ajpg", false},       {"a?c", "abc", true},
+      {"a?c", "ac", false},           {"*a*b", "xxaxxb", true},
+      {"*a*b", "xxaxxbc", false},     {"*", "", true},
+      {"", "", true},                 {"", "a", false},
+      {"*.gif", "\xc3\xa9.GIF", true},  // bytes past ASCII compare as they are
+      {"\xc3\xa9*", "\xc3\x89.gif", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WildcardMatches(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;
+  }
+}
+
+class FindFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"b.JPG", "a.jpg", "Z.jpg", "c.jpeg", "x.gif", "notes.txt"}) {
+      temp_.Write(name, "data");
+    }
+    std::filesystem::create_directories(temp_.path() + "/folder.jpg");
+    std::filesystem::create_symlink(temp_.path() + "/a.jpg", temp_.path() + "/link.jpg");
+    std::filesystem::create_symlink(temp_.path() + "/folder.jpg", temp_.path() + "/dirlink.jpg");
+    std::filesystem::create_symlink(temp_.path() + "/missing", temp_.path() + "/broken.jpg");
+  }
+  std::string Folder() const { return temp_.path() + "/"; }
+
+  TempFolder temp_;
+  PosixFileSystem files_;
+};
+
+TEST_F(FindFilesTest, RegularFilesInByteOrder) {
+  // Directories, links to directories and broken links are no files.
+  EXPECT_EQ(files_.FindFiles(Folder(), "*.jpg"), (Names{"Z.jpg", "a.jpg", "b.JPG", "link.jpg"}));
+  EXPECT_EQ(files_.FindFiles(Folder(), "*.GIF"), (Names{"x.gif"}));
+  EXPECT_EQ(files_.FindFiles(Folder(), "*.bmp"), Names{});
+  EXPECT_EQ(files_.FindFiles(Folder() + "nowhere/", "*.jpg"), Names{});
+  // The folder text is a plain prefix: without its separator it becomes part of the names.
+  EXPECT_EQ(files_.FindFiles(Folder() + "a", "*.jpg"), (Names{"a.jpg"}));
+}
+
+TEST_F(FindFilesTest, CountPictureFilesSeesTheSameList) {
+  Platform saved = gPlatform;
+  gPlatform.files = &files_;
+  EXPECT_EQ(CountPictureFiles(Folder(), "*.jpg"), 4);
+  EXPECT_EQ(CountPictureFiles(Folder(), "*.bmp"), 0);
+  gPlatform = saved;
+}
+
+TEST_F(FindFilesTest, CurrentDirectoryFollowsChangeDirectory) {
+  const std::string before = files_.CurrentDirectory();
+  ASSERT_FALSE(before.empty());
+  ASSERT_TRUE(files_.ChangeDirectory(Folder()));
+  EXPECT_EQ(files_.CurrentDirectory(), std::filesystem::canonical(temp_.path()).string());
+  EXPECT_FALSE(files_.ChangeDirectory(Folder() + "nowhere/"));
+  EXPECT_FALSE(files_.ChangeDirectory(Folder() + "a.jpg"));
+  EXPECT_FALSE(files_.ChangeDirectory(""));
+  ASSERT_TRUE(files_.ChangeDirectory(before));
+
+  // A folder deeper than 259 characters cannot be told: empty.
+  std::string deep = temp_.path();
+  while (deep.size() < 300) deep += "/" + std::string(40, 'd');
+  std::filesystem::create_directories(deep);
+  ASSERT_TRUE(files_.ChangeDirectory(deep));
+  EXPECT_EQ(files_.CurrentDirectory(), "");
+  ASSERT_TRUE(files_.ChangeDirectory(before));
+}
+
+TEST(StderrUiTest, TheFirstQuitRequestNamesTheCode) {
+  gEventLoop = LinuxEventLoop{};
+  StderrUi ui;
+  EXPECT_FALSE(LoopShouldEnd());
+  ui.RequestQuit(3);
+  ui.RequestQuit(0);
+  EXPECT_TRUE(LoopShouldEnd());
+  EXPECT_EQ(gEventLoop.quitCode, 3);
+  gEventLoop = LinuxEventLoop{};
+}
+
+TEST(MonotonicTicksTest, NanosecondsThatNeverGoBack) {
+  MonotonicTicks ticks;
+  int64_t frequency = 0;
+  ASSERT_TRUE(ticks.QueryFrequency(&frequency));
+  EXPECT_EQ(frequency, 1000000000);
+  const int64_t first = ticks.ReadCounter();
+  usleep(2000);
+  const int64_t second = ticks.ReadCounter();
+  EXPECT_GE(second - first, 2000000);
+}
+
+}  // namespace
