@@ -1,0 +1,121 @@
+# Helpers for the whole-program tests of the Linux program (sourced by tests/e2e/linux_*.sh).
+# Needs SORVANE_BUILD_DIR; gives SAVER, WORK (a temporary folder removed at exit), SHOTS, and
+# functions for an own Xvfb, screenshots, pixel checks and exit codes.
+
+set -u
+: "${SORVANE_BUILD_DIR:?SORVANE_BUILD_DIR must name the build folder}"
+SAVER="$SORVANE_BUILD_DIR/sorvane3d"
+SHOTS="$SORVANE_BUILD_DIR/screenshots"
+mkdir -p "$SHOTS"
+WORK=$(mktemp -d /tmp/sorvane-e2e-XXXXXX)
+XVFB_PID=""
+FAILURES=0
+PASSES=0
+BACKGROUND_HEX="#C80096"   # the settings' background: BGCR=200 BGCG=0 BGCB=150
+
+cleanup() {
+  local pid
+  for pid in $(jobs -p); do kill "$pid" 2>/dev/null; done
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+pass() { PASSES=$((PASSES + 1)); echo "ok: $*"; }
+fail() { FAILURES=$((FAILURES + 1)); echo "FAIL: $*"; }
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1; shift
+  if "$@"; then pass "$what"; else fail "$what"; fi
+}
+finish() {
+  echo "$PASSES passed, $FAILURES failed"
+  [ "$FAILURES" -eq 0 ]
+}
+
+# A settings file with a background colour the rain never draws, under $WORK/config.
+write_settings() {
+  mkdir -p "$WORK/config/sorvane3d"
+  printf '[Sorvane3D]\nBGCR=200\nBGCG=0\nBGCB=150\n%s' "${1:-}" > "$WORK/config/sorvane3d/settings.ini"
+  export XDG_CONFIG_HOME="$WORK/config"
+}
+
+# Our own X server on a free display (Xvfb picks it and tells through -displayfd).
+start_xvfb() {
+  local fifo="$WORK/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  local i
+  for i in $(seq 1 100); do
+    if [ -s "$fifo" ]; then break; fi
+    sleep 0.1
+  done
+  if [ ! -s "$fifo" ]; then
+    echo "Xvfb did not start:"; cat "$WORK/xvfb.log"; exit 1
+  fi
+  export DISPLAY=":$(head -n1 "$fifo")"
+  echo "Xvfb on $DISPLAY"
+}
+
+# wait_exit PID SECONDS: the process's exit code, or 124 when it is still running (then killed).
+wait_exit() {
+  local pid=$1 limit=$2 i
+  for i in $(seq 1 $((limit * 10))); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      return $?
+    fi
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  return 124
+}
+
+still_running() { kill -0 "$1" 2>/dev/null; }
+
+# Exit code of a command that must end by itself within 10 seconds.
+exit_code_of() {
+  timeout 10 "$@" >"$WORK/out.txt" 2>"$WORK/err.txt"
+  echo $?
+}
+
+screenshot() {  # screenshot NAME [WINDOW]: $SHOTS/NAME.png of the root window (or WINDOW)
+  /usr/bin/import -window "${2:-root}" "$SHOTS/$1.png"
+}
+
+# Share (0..1) of the pixels of FILE's region WxH+X+Y that have exactly the colour HEX.
+color_share() {  # color_share FILE GEOMETRY HEX
+  /usr/bin/convert "$1" -crop "$2" +repage -fill black +opaque "$3" -fill white -opaque "$3" \
+    -format '%[fx:mean]' info:
+}
+
+# share_at_least FILE GEOMETRY HEX MIN
+share_at_least() {
+  local share
+  share=$(color_share "$1" "$2" "$3")
+  echo "  $(basename "$1") $2: share of $3 = $share (at least $4)"
+  awk -v s="$share" -v m="$4" 'BEGIN { exit !(s >= m) }'
+}
+
+share_at_most() {
+  local share
+  share=$(color_share "$1" "$2" "$3")
+  echo "  $(basename "$1") $2: share of $3 = $share (at most $4)"
+  awk -v s="$share" -v m="$4" 'BEGIN { exit !(s <= m) }'
+}
+
+pixel() {  # pixel FILE X Y: srgb(r,g,b)
+  /usr/bin/convert "$1" -format "%[pixel:p{$2,$3}]" info:
+}
+
+# Waits until a window with this name exists; prints its id.
+wait_window_named() {
+  local i id
+  for i in $(seq 1 50); do
+    id=$(xdotool search --name "$1" 2>/dev/null | head -n1)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.1
+  done
+  return 1
+}

@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# The Linux program's modes under an Xvfb of its own: exit codes, -root (the root window and
+# $XSCREENSAVER_WINDOW), -window-id and -p into someone else's window (resizes followed, its end
+# ends us), -window, and -s with its close-on-input rules. Screenshots: screenshots/linux-*.png.
+source "$(dirname "$0")/linux_lib.bash"
+
+write_settings
+echo "== exit codes without a display"
+unset DISPLAY
+check "unknown mode gives 255" [ "$(exit_code_of "$SAVER" -x)" = 255 ]
+check "the password letter gives 255" [ "$(exit_code_of "$SAVER" -a)" = 255 ]
+check "preview without a window gives 255" [ "$(exit_code_of "$SAVER" -p)" = 255 ]
+check "a window id that is no number gives 255" \
+  [ "$(exit_code_of "$SAVER" -window-id 0xZZ)" = 255 ]
+check "a bad option value gives 2" [ "$(exit_code_of "$SAVER" --render "$WORK/r" --frames 0)" = 2 ]
+check "the message names the option" grep -q -- "--frames" "$WORK/err.txt"
+check "--help gives 0" [ "$(exit_code_of "$SAVER" --help)" = 0 ]
+check "--help shows the render command and --set" grep -q -- "--set NAME=VALUE" "$WORK/out.txt"
+check "-c gives 0" [ "$(exit_code_of "$SAVER" -c)" = 0 ]
+check "-c names the settings file" grep -qF "$WORK/config/sorvane3d/settings.ini" "$WORK/out.txt"
+check "no display gives 1 with the window message" \
+  [ "$(exit_code_of "$SAVER" -window)" = 1 ]
+check "... captioned Error Creating Window" \
+  grep -q "^Error Creating Window: Sorry dude. Can't create the window.$" "$WORK/err.txt"
+
+start_xvfb
+
+echo "== bad window ids on a display"
+check "a window that does not exist gives 255" [ "$(exit_code_of "$SAVER" -window-id 0x7ffffe)" = 255 ]
+check "... and says so" grep -q "there is no window 0x7ffffe" "$WORK/err.txt"
+check "a bad XSCREENSAVER_WINDOW gives 255" \
+  [ "$(XSCREENSAVER_WINDOW=nowhere exit_code_of "$SAVER" -root)" = 255 ]
+
+# A plain X client's window to draw into: xev makes one and tells its id.
+start_host() {  # start_host GEOMETRY: sets HOST_PID and HOST_WINDOW
+  xev -geometry "$1" >"$WORK/xev.txt" 2>&1 &
+  HOST_PID=$!
+  local i
+  HOST_WINDOW=""
+  for i in $(seq 1 50); do
+    HOST_WINDOW=$(sed -n 's/^Outer window is \(0x[0-9a-f]*\).*/\1/p' "$WORK/xev.txt")
+    [ -n "$HOST_WINDOW" ] && break
+    sleep 0.1
+  done
+  [ -n "$HOST_WINDOW" ] || { echo "xev made no window"; exit 1; }
+  sleep 0.3  # mapped and painted white
+}
+
+echo "== -root with XSCREENSAVER_WINDOW in decimal (as XSecureLock gives it)"
+start_host 300x200+600+400
+XSCREENSAVER_WINDOW=$((HOST_WINDOW)) "$SAVER" -root 2>"$WORK/xsw.err" &
+pid=$!
+sleep 2
+screenshot linux-xscreensaver-window
+check "the given window shows the background" \
+  share_at_least "$SHOTS/linux-xscreensaver-window.png" 240x140+630+430 "$BACKGROUND_HEX" 0.8
+check "the root window is left alone" \
+  share_at_most "$SHOTS/linux-xscreensaver-window.png" 500x300+0+0 "$BACKGROUND_HEX" 0.0
+kill -INT "$pid"
+wait_exit "$pid" 5; rc=$?
+check "SIGINT ends it with 0 (got $rc)" [ "$rc" = 0 ]
+kill "$HOST_PID"; wait "$HOST_PID" 2>/dev/null
+
+echo "== -window-id: someone else's window, its resizes, its end"
+start_host 400x300+50+60
+"$SAVER" -window-id "$HOST_WINDOW" 2>"$WORK/wid.err" &
+pid=$!
+sleep 2
+screenshot linux-window-id
+check "the window shows the background" \
+  share_at_least "$SHOTS/linux-window-id.png" 320x220+100+120 "$BACKGROUND_HEX" 0.8
+check "nothing is drawn outside it" \
+  share_at_most "$SHOTS/linux-window-id.png" 400x300+550+400 "$BACKGROUND_HEX" 0.0
+geometry_before=$(xwininfo -id "$HOST_WINDOW" | grep -E 'Absolute upper-left|Map State')
+xdotool windowsize "$HOST_WINDOW" 700 600
+sleep 1.5
+screenshot linux-window-id-resized
+check "the resized window is filled" \
+  share_at_least "$SHOTS/linux-window-id-resized.png" 200x200+500+400 "$BACKGROUND_HEX" 0.8
+geometry_after=$(xwininfo -id "$HOST_WINDOW" | grep -E 'Absolute upper-left|Map State')
+check "the window was neither moved nor unmapped" [ "$geometry_before" = "$geometry_after" ]
+kill "$HOST_PID"; wait "$HOST_PID" 2>/dev/null
+wait_exit "$pid" 5; rc=$?
+check "the window's end ends the saver with 0 (got $rc)" [ "$rc" = 0 ]
+
+echo "== -p: the preview, no end on input"
+start_host 200x150+100+100
+"$SAVER" -p "$((HOST_WINDOW))" 2>"$WORK/p.err" &
+pid=$!
+sleep 2
+xdotool mousemove 150 150 sleep 0.2 mousemove 180 190 sleep 0.2 key a
+sleep 0.5
+screenshot linux-preview
+check "the preview is still running after input" still_running "$pid"
+check "the preview shows the background" \
+  share_at_least "$SHOTS/linux-preview.png" 160x110+120+120 "$BACKGROUND_HEX" 0.8
+kill -TERM "$pid"
+wait_exit "$pid" 5; rc=$?
+check "SIGTERM ends the preview with 0 (got $rc)" [ "$rc" = 0 ]
+kill "$HOST_PID"; wait "$HOST_PID" 2>/dev/null
+
+echo "== -window: our own 1280x720 window, Escape ends it"
+"$SAVER" -window 2>"$WORK/window.err" &
+pid=$!
+window=$(wait_window_named "Sorvane 3D")
+check "the window exists" [ -n "$window" ]
+sleep 1.5
+size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+check "it is 1280x720 (got $size)" [ "$size" = 1280x720 ]
+screenshot linux-window
+check "it shows the background" share_at_least "$SHOTS/linux-window.png" 1024x768+0+0 "$BACKGROUND_HEX" 0.8
+xdotool key --window "$window" a
+sleep 0.5
+check "other keys leave it running" still_running "$pid"
+xdotool key --window "$window" Escape 2>/dev/null
+wait_exit "$pid" 5; rc=$?
+check "Escape ends -window with 0 (got $rc)" [ "$rc" = 0 ]
+
+echo "== -s: full screen, closes on input"
+run_full_screen() {  # run_full_screen NAME: starts -s, waits for its window; sets pid
+  "$SAVER" -s "$@" 2>"$WORK/s.err" &
+  pid=$!
+  wait_window_named "Screen Saver" >/dev/null
+  sleep 1.5
+}
+xdotool mousemove 500 400
+run_full_screen
+screenshot linux-full-screen
+check "-s covers the screen with the background" \
+  share_at_least "$SHOTS/linux-full-screen.png" 1024x768+0+0 "$BACKGROUND_HEX" 0.8
+xdotool mousemove 502 401
+sleep 0.2
+xdotool mousemove 504 402
+sleep 0.5
+check "movements of up to 4 pixels leave it running" still_running "$pid"
+xdotool key space
+wait_exit "$pid" 5; rc=$?
+check "a key press ends -s with 0 (got $rc)" [ "$rc" = 0 ]
+
+run_full_screen
+xdotool mousemove 520 420
+sleep 0.2
+xdotool mousemove 560 460
+wait_exit "$pid" 5; rc=$?
+check "a movement of more than 4 pixels ends -s with 0 (got $rc)" [ "$rc" = 0 ]
+
+run_full_screen
+xdotool click 4   # the wheel
+sleep 0.5
+check "the wheel leaves it running" still_running "$pid"
+xdotool click 2
+wait_exit "$pid" 5; rc=$?
+check "the middle button ends -s with 0 (got $rc)" [ "$rc" = 0 ]
+
+run_full_screen --set "Attempt Stretch=0"
+check "without stretch -s runs" still_running "$pid"
+screenshot linux-full-screen-primary
+check "... over the primary monitor, here the whole screen" \
+  share_at_least "$SHOTS/linux-full-screen-primary.png" 1024x768+0+0 "$BACKGROUND_HEX" 0.8
+xdotool click 1
+wait_exit "$pid" 5; rc=$?
+check "the left button ends -s with 0 (got $rc)" [ "$rc" = 0 ]
+
+# Last: what -root drew stays on the root window.
+echo "== -root: the root window, SIGTERM ends it with 0"
+"$SAVER" -root 2>"$WORK/root.err" &
+pid=$!
+sleep 2
+screenshot linux-root
+check "-root is still running" still_running "$pid"
+check "the root window shows the background" share_at_least "$SHOTS/linux-root.png" 1024x768+0+0 "$BACKGROUND_HEX" 0.8
+kill -TERM "$pid"
+wait_exit "$pid" 5; rc=$?
+check "SIGTERM ends -root with 0 (got $rc)" [ "$rc" = 0 ]
+
+finish
