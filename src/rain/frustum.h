@@ -33,7 +33,7 @@ void ExtractFrustumFrom(const float projection[16], const float modelview[16]);
 // outside; radius 0 makes it a strict point test.
 bool SphereInFrustum(float x, float y, float z, float radius);
 
-// The same strict test against one plane (0..5).
+// The same strict test against one plane (0..5); false for any other index.
 bool SphereInsidePlane(int plane, float x, float y, float z, float radius);
 
 // The point moved along one axis onto the plane, the other coordinates kept: planes 0 and 1 solve
