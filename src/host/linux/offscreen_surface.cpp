@@ -36,6 +36,10 @@ OffscreenSurface* CreateOffscreenSurface(int width, int height) {
 
 void DestroyOffscreenSurface(OffscreenSurface* surface) {
   if (surface == nullptr) return;
+  // Unbound first: a context destroyed while current keeps its framebuffer alive.
+  if (OSMesaGetCurrentContext() == surface->context) {
+    OSMesaMakeCurrent(nullptr, nullptr, GL_UNSIGNED_BYTE, 0, 0);
+  }
   OSMesaDestroyContext(surface->context);
   delete surface;
 }
@@ -74,4 +78,12 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
   }
   png_destroy_write_struct(&png, &info);
   return std::fclose(file) == 0 && ok;
+}
+
+// Mesa keeps a few hundred bytes after its contexts are destroyed: OSMesa of every context (seen
+// with a bare create/make-current/destroy program) and llvmpipe's LLVM of its compiled shaders.
+// Leak checks of sanitizer builds would always fail on them, so they are left out. The hook is
+// only called by LeakSanitizer; this file is in every program that draws offscreen or on X.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libOSMesa.so\nleak:libLLVM\nleak:swrast_dri.so\n";
 }
