@@ -105,15 +105,32 @@ share_at_most() {
   awk -v s="$share" -v m="$4" 'BEGIN { exit !(s <= m) }'
 }
 
+# wait_for_share NAME GEOMETRY HEX MIN: screenshots of the root window into $SHOTS/NAME.png until
+# the region shows at least MIN of the colour (the saver may still be starting), 15 s at most.
+wait_for_share() {
+  local i share
+  for i in $(seq 1 30); do
+    screenshot "$1"
+    share=$(color_share "$SHOTS/$1.png" "$2" "$3")
+    if awk -v s="$share" -v m="$4" 'BEGIN { exit !(s >= m) }'; then
+      echo "  $1.png $2: share of $3 = $share (at least $4)"
+      return 0
+    fi
+    sleep 0.5
+  done
+  echo "  $1.png $2: share of $3 = $share, wanted at least $4"
+  return 1
+}
+
 pixel() {  # pixel FILE X Y: srgb(r,g,b)
   /usr/bin/convert "$1" -format "%[pixel:p{$2,$3}]" info:
 }
 
-# Waits until a window with this name exists; prints its id.
+# Waits until a mapped window with this name exists; prints its id.
 wait_window_named() {
   local i id
   for i in $(seq 1 50); do
-    id=$(xdotool search --name "$1" 2>/dev/null | head -n1)
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     sleep 0.1
   done

@@ -54,10 +54,8 @@ echo "== -root with XSCREENSAVER_WINDOW in decimal (as XSecureLock gives it)"
 start_host 300x200+600+400
 XSCREENSAVER_WINDOW=$((HOST_WINDOW)) "$SAVER" -root 2>"$WORK/xsw.err" &
 pid=$!
-sleep 2
-screenshot linux-xscreensaver-window
 check "the given window shows the background" \
-  share_at_least "$SHOTS/linux-xscreensaver-window.png" 240x140+630+430 "$BACKGROUND_HEX" 0.8
+  wait_for_share linux-xscreensaver-window 240x140+630+430 "$BACKGROUND_HEX" 0.8
 check "the root window is left alone" \
   share_at_most "$SHOTS/linux-xscreensaver-window.png" 500x300+0+0 "$BACKGROUND_HEX" 0.0
 kill -INT "$pid"
@@ -69,18 +67,14 @@ echo "== -window-id: someone else's window, its resizes, its end"
 start_host 400x300+50+60
 "$SAVER" -window-id "$HOST_WINDOW" 2>"$WORK/wid.err" &
 pid=$!
-sleep 2
-screenshot linux-window-id
 check "the window shows the background" \
-  share_at_least "$SHOTS/linux-window-id.png" 320x220+100+120 "$BACKGROUND_HEX" 0.8
+  wait_for_share linux-window-id 320x220+100+120 "$BACKGROUND_HEX" 0.8
 check "nothing is drawn outside it" \
   share_at_most "$SHOTS/linux-window-id.png" 400x300+550+400 "$BACKGROUND_HEX" 0.0
 geometry_before=$(xwininfo -id "$HOST_WINDOW" | grep -E 'Absolute upper-left|Map State')
 xdotool windowsize "$HOST_WINDOW" 700 600
-sleep 1.5
-screenshot linux-window-id-resized
 check "the resized window is filled" \
-  share_at_least "$SHOTS/linux-window-id-resized.png" 200x200+500+400 "$BACKGROUND_HEX" 0.8
+  wait_for_share linux-window-id-resized 200x200+500+400 "$BACKGROUND_HEX" 0.8
 geometry_after=$(xwininfo -id "$HOST_WINDOW" | grep -E 'Absolute upper-left|Map State')
 check "the window was neither moved nor unmapped" [ "$geometry_before" = "$geometry_after" ]
 kill "$HOST_PID"; wait "$HOST_PID" 2>/dev/null
@@ -91,13 +85,11 @@ echo "== -p: the preview, no end on input"
 start_host 200x150+100+100
 "$SAVER" -p "$((HOST_WINDOW))" 2>"$WORK/p.err" &
 pid=$!
-sleep 2
+check "the preview shows the background" \
+  wait_for_share linux-preview 160x110+120+120 "$BACKGROUND_HEX" 0.8
 xdotool mousemove 150 150 sleep 0.2 mousemove 180 190 sleep 0.2 key a
 sleep 0.5
-screenshot linux-preview
 check "the preview is still running after input" still_running "$pid"
-check "the preview shows the background" \
-  share_at_least "$SHOTS/linux-preview.png" 160x110+120+120 "$BACKGROUND_HEX" 0.8
 kill -TERM "$pid"
 wait_exit "$pid" 5; rc=$?
 check "SIGTERM ends the preview with 0 (got $rc)" [ "$rc" = 0 ]
@@ -108,12 +100,10 @@ echo "== -window: our own 1280x720 window, Escape ends it"
 pid=$!
 window=$(wait_window_named "Sorvane 3D")
 check "the window exists" [ -n "$window" ]
-sleep 1.5
 size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
 check "it is 1280x720 (got $size)" [ "$size" = 1280x720 ]
-screenshot linux-window
-check "it shows the background" share_at_least "$SHOTS/linux-window.png" 1024x768+0+0 "$BACKGROUND_HEX" 0.8
-xdotool key --window "$window" a
+check "it shows the background" wait_for_share linux-window 1024x768+0+0 "$BACKGROUND_HEX" 0.8
+xdotool key --window "$window" a 2>/dev/null
 sleep 0.5
 check "other keys leave it running" still_running "$pid"
 xdotool key --window "$window" Escape 2>/dev/null
@@ -125,13 +115,12 @@ run_full_screen() {  # run_full_screen NAME: starts -s, waits for its window; se
   "$SAVER" -s "$@" 2>"$WORK/s.err" &
   pid=$!
   wait_window_named "Screen Saver" >/dev/null
-  sleep 1.5
+  sleep 0.5
 }
 xdotool mousemove 500 400
 run_full_screen
-screenshot linux-full-screen
 check "-s covers the screen with the background" \
-  share_at_least "$SHOTS/linux-full-screen.png" 1024x768+0+0 "$BACKGROUND_HEX" 0.8
+  wait_for_share linux-full-screen 1024x768+0+0 "$BACKGROUND_HEX" 0.8
 xdotool mousemove 502 401
 sleep 0.2
 xdotool mousemove 504 402
@@ -158,9 +147,8 @@ check "the middle button ends -s with 0 (got $rc)" [ "$rc" = 0 ]
 
 run_full_screen --set "Attempt Stretch=0"
 check "without stretch -s runs" still_running "$pid"
-screenshot linux-full-screen-primary
 check "... over the primary monitor, here the whole screen" \
-  share_at_least "$SHOTS/linux-full-screen-primary.png" 1024x768+0+0 "$BACKGROUND_HEX" 0.8
+  wait_for_share linux-full-screen-primary 1024x768+0+0 "$BACKGROUND_HEX" 0.8
 xdotool click 1
 wait_exit "$pid" 5; rc=$?
 check "the left button ends -s with 0 (got $rc)" [ "$rc" = 0 ]
@@ -169,10 +157,9 @@ check "the left button ends -s with 0 (got $rc)" [ "$rc" = 0 ]
 echo "== -root: the root window, SIGTERM ends it with 0"
 "$SAVER" -root 2>"$WORK/root.err" &
 pid=$!
-sleep 2
-screenshot linux-root
+check "the root window shows the background" \
+  wait_for_share linux-root 1024x768+0+0 "$BACKGROUND_HEX" 0.8
 check "-root is still running" still_running "$pid"
-check "the root window shows the background" share_at_least "$SHOTS/linux-root.png" 1024x768+0+0 "$BACKGROUND_HEX" 0.8
 kill -TERM "$pid"
 wait_exit "$pid" 5; rc=$?
 check "SIGTERM ends -root with 0 (got $rc)" [ "$rc" = 0 ]
