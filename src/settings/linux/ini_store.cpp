@@ -242,7 +242,8 @@ class IniWriteKey : public SettingsKey {
   bool QueryDword(const char*, uint32_t*) override { return false; }
   bool QueryBytes(const char*, char*, uint32_t, uint32_t*) override { return false; }
   void WriteDword(const char* name, uint32_t value) override {
-    Put(name, std::to_string(value));
+    // Signed, as the record holds its numbers: a hand-edited -3 reads back as -3, not 4294967293.
+    Put(name, std::to_string(static_cast<int32_t>(value)));
   }
   void WriteString(const char* name, const char* text) override {
     std::string value = text;

@@ -7,13 +7,13 @@
 // Texts are the bytes after '=' up to the end of the line (a trailing CR is dropped). Lines in
 // other groups, comments (#, ;) and lines without '=' are ignored on reading and kept on saving.
 // When a name appears twice the last line wins. Only the first 1 MiB of the file is read; a line
-// cut by that limit is ignored.
+// cut by that limit is ignored, and a save keeps nothing past it.
 //
-// Saving rewrites the values in place (first line of each name; later duplicates are dropped),
-// appends names not yet present to the group (or a new group), and replaces the file atomically:
-// a temporary file in the same folder, fsync, rename, fsync of the folder. Missing folders are
-// made with mode 0700. A text is written up to its first CR or LF, so the file stays one value a
-// line.
+// Saving writes numbers as signed decimals and rewrites the values in place (the first line of
+// each name; later duplicates are dropped), appends names not yet present to the group (or to a
+// new group), and replaces the file atomically: a temporary file in the same folder, fsync,
+// rename, fsync of the folder. Missing folders are made with mode 0700. A text is written up to
+// its first CR or LF, so the file stays one value a line.
 //
 // Overrides (from the command line) are seen by every read as if they were the file's last lines.
 #pragma once

@@ -75,7 +75,7 @@ TEST_F(IniStoreTest, SaveThenLoadGivesBackEveryValue) {
   const std::string text = FileText();
   EXPECT_EQ(text.rfind("[Sorvane3D]\n", 0), 0u) << text;
   EXPECT_NE(text.find("\nShow Clock=1\n"), std::string::npos);
-  EXPECT_NE(text.find("\nGlyphSize=4294967293\n"), std::string::npos);
+  EXPECT_NE(text.find("\nGlyphSize=-3\n"), std::string::npos);
   EXPECT_NE(text.find("\nCountMessage=Tick, tock = soon\n"), std::string::npos);
   for (int i = 0; i < kOptionCount; ++i) {
     EXPECT_EQ(CountOf(text, std::string("\n") + kOptions[i].name + "="), 1) << kOptions[i].name;
@@ -231,6 +231,16 @@ TEST_F(IniStoreTest, SavingKeepsOtherLinesAndDropsDuplicates) {
   gSettings = SaverSettings{};
   LoadSettings();
   EXPECT_EQ(gSettings.numLines, 1100);
+}
+
+TEST_F(IniStoreTest, ATextCannotAddLinesToTheFile) {
+  gSettings.countMessage = "first line\nNumLines=9\r\n[Other]";
+  ASSERT_TRUE(SaveSettings());
+  gSettings = SaverSettings{};
+  LoadSettings();
+  EXPECT_EQ(gSettings.countMessage, "first line");
+  EXPECT_EQ(gSettings.numLines, 500);
+  EXPECT_EQ(FileText().find("[Other]"), std::string::npos);
 }
 
 TEST_F(IniStoreTest, SavingThroughASymbolicLinkUpdatesItsTarget) {
