@@ -15,7 +15,7 @@ void EnsureTrailingSeparator(std::string* folder) {
 
 std::string CurrentDirectoryWithSeparator() {
   std::string folder = gPlatform.files->CurrentDirectory();
-  EnsureTrailingSeparator(&folder);
+  if (!folder.empty()) EnsureTrailingSeparator(&folder);
   return folder;
 }
 
@@ -100,6 +100,12 @@ bool LoadSettings() {
     key->Close(&ignored);
   }
 
+  // Neither a stored folder nor a readable current directory: there is no folder to enter,
+  // and a bare separator would make the file system's root the picture folder.
+  if (s.picturePath.empty()) {
+    s.showMyPics = 0;
+    return true;
+  }
   EnsureTrailingSeparator(&s.picturePath);
   if (s.showMyPics && !FolderHasPictures(s.picturePath)) s.showMyPics = 0;
   if (!gPlatform.files->ChangeDirectory(s.picturePath)) {

@@ -122,6 +122,16 @@ TEST_F(SettingsStoreTest, PictureFolderRules) {
   }
 }
 
+TEST_F(SettingsStoreTest, UnreadableCurrentDirectoryLeavesTheFolderUnsetAndUnentered) {
+  files.current.clear();
+  files.folders[std::string(1, kPathSeparator)] = {"root.jpg"};
+  store.SetDword("Show My Pics", 1);
+  LoadSettings();
+  EXPECT_EQ(gSettings.picturePath, "");
+  EXPECT_EQ(gSettings.showMyPics, 0);
+  EXPECT_EQ(files.current, "");  // never moved to the file system's root
+}
+
 TEST_F(SettingsStoreTest, SaveWritesEveryValueAsLoadReadsIt) {
   store.SetDword("2DMode", 7);
   store.SetDword("Col1G", 434);
