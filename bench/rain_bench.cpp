@@ -14,7 +14,6 @@
 #include <cstring>
 #include <string>
 
-#include "camera/camera_rig.h"
 #include "common/gl.h"
 #include "common/platform.h"
 #include "common/random.h"
@@ -23,12 +22,9 @@
 #include "host/gl_state.h"
 #include "host/linux/offscreen_surface.h"
 #include "host/saver_window.h"
-#include "overlay/overlays.h"
-#include "pictures/picture_cycle.h"
-#include "rain/frustum.h"
 #include "rain/linux/bitmap_resources.h"
 #include "rain/strand_field.h"
-#include "rain/textures.h"
+#include "render/saver_records.h"
 #include "settings/saver_settings.h"
 
 namespace {
@@ -96,21 +92,13 @@ OffscreenSurface* StartSaver(Services& s, int width, int height, int numLines,
   gPlatform.calendar = &s.calendar;
   gPlatform.resources = &s.resources;
   gPlatform.surface = &s.surface;
-  gSettings = SaverSettings{};
+  ResetSaverRecords();
   gSettings.numLines = numLines;
   gSettings.showCountdown = 0;
   gSettings.showClock = 0;
   gSettings.wantPics = 0;
-  gSaverWindow = SaverWindow{};
   gSaverWindow.drawingArea = DrawingArea{0, 0, width, height};
-  gFrameDriver = FrameDriver{};
-  gCamera = CameraRig{};
-  gFrustum = ViewFrustum{};
-  gField = StrandField{};
   gField.drawing = drawing;
-  gTextures = GlyphTextures{};
-  gPictureCycle = PictureCycle{};
-  gCountdown = CountdownOverlay{};
   s.ticks.counter = 0;
   SeedRandom(1);
   InitGlState();

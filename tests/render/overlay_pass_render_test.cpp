@@ -2,53 +2,75 @@
 // apart, a fixed local time, a font of filled squares so that text shows as solid blocks.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "host/saver_window.h"
 #include "overlay/decoding_message.h"
-#include "render/overlay_fixture.h"
+#include "render/render_fixture.h"
 #include "settings/saver_settings.h"
 
-namespace overlay_render {
 namespace {
 
 constexpr double kStep = 0.1;
 constexpr int kStartupPaints = 6;
 
 // Overlay-screen regions: the banner's two lines in view span y 730..761; the clock's line
-// spans y 354..414; the decoding message's line spans y 74..106.
+// spans y 354..414; the decoding message's line spans y 74..106. kScreen is all of it.
 struct Region {
   double left, bottom, right, top;
 };
 constexpr Region kBanner{0, 724, 1024, 768};
 constexpr Region kClock{280, 350, 744, 418};
 constexpr Region kMessage{300, 70, 724, 110};
+constexpr Region kScreen{0, 0, 1024, 768};
 
-class OverlayPassTest : public OverlayRenderTest,
+class OverlayPassTest : public RenderFixture,
                         public ::testing::WithParamInterface<std::pair<int, int>> {
  protected:
-  void SetUp() override { Open(GetParam().first, GetParam().second); }
+  void SetUp() override {
+    RenderFixture::SetUp();
+    resources.UseOverlayBitmaps(false);
+    gSettings.wantPics = 0;
+    gSettings.numLines = 100;
+    step = kStep;
+    seed = 1;
+    calendar.now.year = 2025;
+    calendar.now.month = 5;
+    calendar.now.day = 14;
+    calendar.now.yearDay = 164;
+    calendar.now.hour = 10;
+    calendar.now.minute = 20;
+    calendar.now.second = 30;
+    calendar.now.millisecond = 500;
+  }
 
+  bool StartSaver() { return Start(GetParam().first, GetParam().second); }
+  void ReadPixels() { pixels = Pixels(); }
   // Paints until `seconds` of full frames have been drawn since the start-up.
   void PaintUntil(double seconds) {
     const int frames = static_cast<int>(seconds / kStep + 0.5) - fullFrames;
-    Paint(frames, kStep);
+    Paint(frames);
     fullFrames += frames;
     ReadPixels();
   }
-  int Lit(const Region& r) const { return LitPixelsIn(r.left, r.bottom, r.right, r.top); }
+  int Lit(const Region& r) const {
+    return LitInOverlayScreen(pixels, r.left, r.bottom, r.right, r.top);
+  }
 
   int fullFrames = 0;
+  std::vector<uint8_t> pixels;
 };
 
 TEST_P(OverlayPassTest, BannerSlidesOutAndClockFadesIn) {
   gSettings.showClock = 1;
-  StartSaver();
+  ASSERT_TRUE(StartSaver());
   // A notice started during the start-up begins its hold with the first full frame.
   StartDecodingMessage("NOTICE", Vec3{0.0f, 1.0f, 0.7f}, 30.0f, 32.0f);
-  Paint(kStartupPaints, kStep);
+  Paint(kStartupPaints);
   ReadPixels();
-  EXPECT_EQ(LitPixelsIn(0, 0, 1024, 768), 0) << "the start-up shows only the background";
+  EXPECT_EQ(Lit(kScreen), 0) << "the start-up shows only the background";
 
   enum Seen { kNo, kYes, kEither };
   struct Expectation {
@@ -74,18 +96,17 @@ TEST_P(OverlayPassTest, BannerSlidesOutAndClockFadesIn) {
     }
   }
   // Nothing but the three texts is lit: the rain's glyphs are black here.
-  EXPECT_EQ(LitPixelsIn(0, 0, 1024, 768),
-            Lit(kBanner) + Lit(kClock) + Lit(kMessage));
+  EXPECT_EQ(Lit(kScreen), Lit(kBanner) + Lit(kClock) + Lit(kMessage));
 }
 
 TEST_P(OverlayPassTest, PreviewDrawsNoOverlay) {
   gSettings.showClock = 1;
   gSaverWindow.previewMode = true;
-  StartSaver();
+  ASSERT_TRUE(StartSaver());
   StartDecodingMessage("NOTICE", Vec3{0.0f, 1.0f, 0.7f}, 30.0f, 32.0f);
-  Paint(kStartupPaints, kStep);
+  Paint(kStartupPaints);
   PaintUntil(12.0);
-  EXPECT_EQ(LitPixelsIn(0, 0, 1024, 768), 0);
+  EXPECT_EQ(Lit(kScreen), 0);
 }
 
 // The overlay screen is stretched over any drawing area, 4:3 or not.
@@ -93,4 +114,3 @@ INSTANTIATE_TEST_SUITE_P(DrawingAreas, OverlayPassTest,
                          ::testing::Values(std::make_pair(256, 192), std::make_pair(480, 120)));
 
 }  // namespace
-}  // namespace overlay_render

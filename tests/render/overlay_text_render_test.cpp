@@ -2,31 +2,55 @@
 // whose pixels name the glyph drawn.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/gl.h"
 #include "host/frame_driver.h"
 #include "overlay/decoding_message.h"
 #include "overlay/glyph_text.h"
 #include "rain/textures.h"
-#include "render/overlay_fixture.h"
+#include "render/render_fixture.h"
 #include "settings/saver_settings.h"
 
-namespace overlay_render {
 namespace {
 
-class GlyphTextRenderTest : public OverlayRenderTest {
+// Text drawn directly on a surface without the saver, with the labelled font, in pixel units.
+class GlyphTextRenderTest : public RenderFixture {
  protected:
   void SetUp() override {
-    Open(320, 160);
-    resources.labelled = true;
-    UploadFont();
+    RenderFixture::SetUp();
+    ASSERT_TRUE(OpenSurface(320, 160));
+    resources.UseOverlayBitmaps(true);
+    LoadFontGlyphs();  // cut by the real loader
     gSettings.col2R = gSettings.col2G = gSettings.col2B = 255;  // the label shows unchanged
     PixelProjection();
   }
 
+  // Orthographic projection in pixels, identity model-view, texturing on, a black ground.
+  void PixelProjection() {
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+
+  void ReadPixels() { pixels = Pixels(); }
+  // The pixel of the last ReadPixels, y counted from the bottom as the pixel units draw.
+  Rgb PixelAt(int x, int yFromBottom) const {
+    return At(pixels, width, x, height - 1 - yFromBottom);
+  }
   char GlyphAt(int x, int y) const { return CharacterOfRed(PixelAt(x, y).r); }
   bool Lit(int x, int y) const { return PixelAt(x, y).g > 40; }
+
+  std::vector<uint8_t> pixels;  // RGBA, top row first
 };
 
 struct EndState {
@@ -99,7 +123,7 @@ TEST_F(GlyphTextRenderTest, EndsInTheSameStateWhateverCameBefore) {
     ExpectOpaqueWhiteEnd(ReadEndState(), 10.0f + c.advanced, c.what);
     if (c.text == nullptr || std::string(c.text).find_first_not_of(' ') == std::string::npos) {
       ReadPixels();
-      EXPECT_EQ(LitPixelsIn(0, 0, 1024, 768), 0) << c.what;
+      EXPECT_EQ(LitInOverlayScreen(pixels, 0, 0, 1024, 768), 0) << c.what;
     }
   }
 }
@@ -115,13 +139,13 @@ TEST_F(GlyphTextRenderTest, CharactersOutsideTheFontDrawThePlaceholder) {
 
 TEST_F(GlyphTextRenderTest, TextTakesTheHighlightColourAndOpacity) {
   gSettings = SaverSettings{};  // highlight (0, 255, 178)
-  resources.labelled = false;
+  resources.bitmaps[103] = FilledFontStrip(false);
   ReleaseFontGlyphs();
-  UploadFont();
+  LoadFontGlyphs();
   glTranslatef(100.0f, 80.0f, 0.0f);
   DrawGlyphText("I", 32.0f, 0.75f);
   ReadPixels();
-  const Rgba p = PixelAt(140, 80);
+  const Rgb p = PixelAt(140, 80);
   EXPECT_EQ(p.r, 0);
   EXPECT_NEAR(p.g, 191, 2);
   EXPECT_NEAR(p.b, 134, 2);
@@ -130,9 +154,10 @@ TEST_F(GlyphTextRenderTest, TextTakesTheHighlightColourAndOpacity) {
 class DecodingMessageRenderTest : public GlyphTextRenderTest {
  protected:
   void SetUp() override {
-    Open(1024, 128);
-    resources.labelled = true;
-    UploadFont();
+    RenderFixture::SetUp();
+    ASSERT_TRUE(OpenSurface(1024, 128));
+    resources.UseOverlayBitmaps(true);
+    LoadFontGlyphs();
     PixelProjection();
   }
 };
@@ -155,4 +180,3 @@ TEST_F(DecodingMessageRenderTest, CentresAtMost55Glyphs) {
 }
 
 }  // namespace
-}  // namespace overlay_render

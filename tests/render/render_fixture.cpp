@@ -3,30 +3,32 @@
 #include <cstdlib>
 
 #include "camera/camera_rig.h"
-#include "camera/mouse_rotation.h"
 #include "common/gl.h"
 #include "common/random.h"
 #include "host/frame_clock.h"
 #include "host/frame_driver.h"
 #include "host/gl_state.h"
 #include "host/saver_window.h"
-#include "overlay/decoding_message.h"
-#include "overlay/overlays.h"
-#include "pictures/picture_cycle.h"
-#include "rain/frustum.h"
-#include "rain/strand_field.h"
-#include "rain/textures.h"
+#include "render/saver_records.h"
 #include "settings/saver_settings.h"
 
 namespace {
 
 constexpr int kCell = 32;
+constexpr int kStripCells = 96;
+constexpr int kLitGreen = 40;  // a text pixel over the black ground is far brighter
 
-BitmapPixels GlyphStrip(int cells) {
+// A strip of 96 black cells.
+BitmapPixels BlackStrip() {
   BitmapPixels b;
-  b.width = kCell * cells;
+  b.width = kCell * kStripCells;
   b.height = kCell;
-  b.rgb.resize(static_cast<size_t>(b.width) * b.height * 3);
+  b.rgb.assign(static_cast<size_t>(b.width) * b.height * 3, 0);
+  return b;
+}
+
+BitmapPixels GlyphStrip() {
+  BitmapPixels b = BlackStrip();
   for (int y = 0; y < b.height; ++y) {
     for (int x = 0; x < b.width; ++x) {
       const uint8_t v = GlyphCellTexel(x / kCell, x % kCell, y);
@@ -57,9 +59,34 @@ uint8_t GlyphCellTexel(int cell, int x, int y) {
   return 255;
 }
 
+BitmapPixels FilledFontStrip(bool labelled) {
+  BitmapPixels b = BlackStrip();
+  for (int y = 0; y < b.height; ++y) {
+    for (int x = 0; x < b.width; ++x) {
+      uint8_t* p = &b.rgb[(static_cast<size_t>(y) * b.width + x) * 3];
+      if (!labelled) {
+        p[0] = p[1] = p[2] = 255;
+        continue;
+      }
+      const bool topLeft = y < kCell / 2 && x % kCell < kCell / 2;
+      p[0] = static_cast<uint8_t>(LabelRed(x / kCell));
+      p[1] = 255;  // alpha from brightness: 255 everywhere
+      p[2] = topLeft ? 255 : 0;
+    }
+  }
+  return b;
+}
+
+char CharacterOfRed(int red) {
+  for (int cell = 0; cell < kStripCells; ++cell) {
+    if (red >= LabelRed(cell) - 1 && red <= LabelRed(cell) + 1) return static_cast<char>(32 + cell);
+  }
+  return 0;
+}
+
 TestResources::TestResources() {
-  bitmaps[102] = GlyphStrip(96);
-  bitmaps[103] = GlyphStrip(96);
+  bitmaps[102] = GlyphStrip();
+  bitmaps[103] = GlyphStrip();
   bitmaps[101] = Image(3, 3);
   bitmaps[106] = Image(3, 3);
   bitmaps[105] = Image(256, 128);
@@ -72,48 +99,41 @@ bool TestResources::LoadBitmap(int id, BitmapPixels* out) {
   return true;
 }
 
+void TestResources::UseOverlayBitmaps(bool labelled) {
+  bitmaps.clear();
+  bitmaps[102] = BlackStrip();
+  bitmaps[103] = FilledFontStrip(labelled);
+}
+
 void RenderFixture::SetUp() {
-  gPlatform = Platform{};
-  gPlatform.ui = &ui;
-  gPlatform.ticks = &ticks;
-  gPlatform.calendar = &calendar;
-  gPlatform.files = &files;
+  CoreTest::SetUp();
   gPlatform.resources = &resources;
   gPlatform.surface = &swapCounter;
-
-  gSettings = SaverSettings{};
-  gSaverWindow = SaverWindow{};
-  gFrameDriver = FrameDriver{};
-  gFrameClock = FrameClock{};
-  gCamera = CameraRig{};
-  gMouseRotation = MouseRotation{};
-  gFrustum = ViewFrustum{};
-  gField = StrandField{};
-  gTextures = GlyphTextures{};
-  gPictureCycle = PictureCycle{};
-  gPictureGrid = PictureGrid{};
-  gDecodingMessage = DecodingMessage{};
-  gCountdown = CountdownOverlay{};
-  gClock = ClockOverlay{};
+  ResetSaverRecords();
   ticks.counter = 0;
 }
 
 void RenderFixture::TearDown() {
   if (surface != nullptr) {
-    TearDownScene();
+    TearDownScene();  // safe on a scene never set up: it releases only what is there
     DestroyOffscreenSurface(surface);
     surface = nullptr;
   }
-  gPlatform = Platform{};
+  CoreTest::TearDown();
 }
 
-bool RenderFixture::Start(int w, int h) {
+bool RenderFixture::OpenSurface(int w, int h) {
   width = w;
   height = h;
   surface = CreateOffscreenSurface(w, h);
   EXPECT_NE(surface, nullptr) << "no offscreen GL surface";
   if (surface == nullptr) return false;
   gSaverWindow.drawingArea = DrawingArea{0, 0, w, h};
+  return true;
+}
+
+bool RenderFixture::Start(int w, int h) {
+  if (!OpenSurface(w, h)) return false;
   SeedRandom(seed);
   InitGlState();
   StartFrameClock();
@@ -150,6 +170,21 @@ int RenderFixture::LitPixels(const std::vector<uint8_t>& pixels, int threshold) 
         ++lit;
         break;
       }
+    }
+  }
+  return lit;
+}
+
+int RenderFixture::LitInOverlayScreen(const std::vector<uint8_t>& pixels, double left,
+                                      double bottom, double right, double top) const {
+  const int x0 = static_cast<int>(left * width / 1024.0);
+  const int x1 = static_cast<int>(right * width / 1024.0);
+  const int y0 = static_cast<int>(bottom * height / 768.0);
+  const int y1 = static_cast<int>(top * height / 768.0);
+  int lit = 0;
+  for (int y = y0; y < y1 && y < height; ++y) {
+    for (int x = x0; x < x1 && x < width; ++x) {
+      if (At(pixels, width, x, height - 1 - y).g > kLitGreen) ++lit;
     }
   }
   return lit;

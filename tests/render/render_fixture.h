@@ -1,18 +1,21 @@
 // A fixture for render tests: a Mesa offscreen surface, in-memory stand-ins for every platform
-// interface, and the real frame driver driven by a scripted clock.
+// interface (those of CoreTest, plus bitmaps and the buffer swap), and the real frame driver
+// driven by a scripted clock.
 //
 // Use: derive a test from RenderFixture, change gSettings (they start at their defaults, plus
 // whatever the test sets before Start), then Start(width, height) and Paint(n). Each Paint moves
 // the fake tick counter by `step` seconds and calls PaintFrame, so a fixed step gives the same
 // frames on every run. The first six paints are the staged start-up (background only); the
-// seventh is the first full frame. Pixels() reads the surface (RGBA, top row first).
+// seventh is the first full frame. Pixels() reads the surface (RGBA, top row first). A test that
+// draws by itself, without the saver, calls OpenSurface instead of Start.
 //
 // Bitmaps come from TestResources: deterministic glyph strips 102 and 103 (see GlyphCellTexel)
-// and small images 101, 105 and 106. Removing an id from `bitmaps` makes it missing.
+// and small images 101, 105 and 106. Removing an id from `bitmaps` makes it missing;
+// UseOverlayBitmaps swaps in the filled font the overlay tests read.
 //
-// Every record the frame driver reaches (settings, saver window, frame clock and driver, camera,
-// frustum, field, textures, pictures, overlays) is reset in SetUp, and the scene is torn down and
-// the surface destroyed in TearDown. Set SORVANE_TEST_PNG_DIR to keep SavePng's pictures.
+// Every record the frame driver reaches is reset in SetUp (ResetSaverRecords), and the scene is
+// torn down and the surface destroyed in TearDown. Set SORVANE_TEST_PNG_DIR to keep SavePng's
+// pictures.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -33,10 +36,21 @@
 // every cell is lit.
 uint8_t GlyphCellTexel(int cell, int x, int y);
 
+// A font strip 103 of 96 filled cells. Labelled: cell k's red is LabelRed(k), so a pixel names
+// the glyph drawn there (with a white colour and full opacity), and the cell's top-left quadrant
+// is blue, which shows its orientation. Plain: every texel white, so text shows as solid blocks.
+BitmapPixels FilledFontStrip(bool labelled);
+constexpr int LabelRed(int cell) { return 32 + 2 * cell; }
+// The character whose labelled glyph gives this red (within 1), or 0 when it names none.
+char CharacterOfRed(int red);
+
 class TestResources : public Resources {
  public:
   TestResources();  // fills `bitmaps` with the defaults
   bool LoadBitmap(int id, BitmapPixels* out) override;
+  // Only what the overlay tests want: a black code strip 102, so the rain leaves a black ground
+  // as it is, and FilledFontStrip(labelled) as 103. Every other bitmap is missing.
+  void UseOverlayBitmaps(bool labelled);
   std::map<int, BitmapPixels> bitmaps;
 };
 
@@ -46,22 +60,18 @@ class SwapCounter : public GlSurfaceOps {
   int swaps = 0;
 };
 
-class EmptyFileSystem : public FileSystem {
- public:
-  std::string CurrentDirectory() override { return "/nowhere"; }
-  bool ChangeDirectory(const std::string&) override { return false; }
-  std::vector<std::string> FindFiles(const std::string&, const char*) override { return {}; }
-};
-
 struct Rgb {
   int r, g, b;
 };
 
-class RenderFixture : public ::testing::Test {
+class RenderFixture : public CoreTest {
  protected:
   void SetUp() override;
   void TearDown() override;
 
+  // Makes the surface (current, its drawing area set) and nothing else. False (with a test
+  // failure) when no surface can be made.
+  bool OpenSurface(int width, int height);
   // Makes the surface and starts the saver as its window would: drawing area, seed, GL state
   // with the scene set-up, frame clock. False (with a test failure) when no surface can be made.
   bool Start(int width, int height);
@@ -74,6 +84,10 @@ class RenderFixture : public ::testing::Test {
   static Rgb At(const std::vector<uint8_t>& pixels, int width, int x, int y);
   // Pixels of `pixels` differing from the background by more than `threshold` in some channel.
   int LitPixels(const std::vector<uint8_t>& pixels, int threshold) const;
+  // Pixels with a green above 40 (text over a black ground) in a rectangle of the overlay screen:
+  // 1024 x 768 units stretched over the whole surface, x right, y up, left and bottom inclusive.
+  int LitInOverlayScreen(const std::vector<uint8_t>& pixels, double left, double bottom,
+                         double right, double top) const;
   // The surface pixel (x right, y down, fractional) a world point lands on in the 3D view of the
   // last paint (45-degree perspective, the camera's look-at). False when it is off the surface.
   bool Project(Vec3 world, double* x, double* y) const;
@@ -86,10 +100,6 @@ class RenderFixture : public ::testing::Test {
   int height = 0;
   OffscreenSurface* surface = nullptr;
 
-  FakeUi ui;
-  FakeTicks ticks;
-  FakeCalendar calendar;
-  EmptyFileSystem files;
   TestResources resources;
   SwapCounter swapCounter;
 };
