@@ -1,0 +1,284 @@
+#include "host/win32/gl_surface.h"
+
+#include <cstring>
+
+#include "common/gl.h"
+#include "host/frame_driver.h"
+#include "host/win32/saver_window.h"
+#include "host/win32/screen_saver_framework.h"
+#include "settings/saver_settings.h"
+
+GlSurface gGlSurface;
+
+namespace {
+
+constexpr const char* kClassName = "OpenGL Window";
+constexpr const char* kChildText = "https://sorvane.quillfen.example/";
+constexpr const char* kErrorCaption = "Error Creating Window";
+
+HWND Fail(const char* text) {
+  gPlatform.ui->ShowMessage(false, kErrorCaption, text, MessageIcon::Error);
+  return nullptr;
+}
+
+bool ClassIsRegistered() {
+  WNDCLASSA existing;
+  return GetClassInfoA(gGlSurface.moduleInstance, kClassName, &existing) != 0;
+}
+
+// The palette a format asks for, selected and realized; null when it cannot be made.
+HPALETTE MakePalette(HDC dc, const PIXELFORMATDESCRIPTOR& descriptor) {
+  const int count = PaletteEntryCount(descriptor);
+  std::vector<uint8_t> block(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * count);
+  LOGPALETTE* logical = reinterpret_cast<LOGPALETTE*>(block.data());
+  logical->palVersion = 0x300;
+  logical->palNumEntries = static_cast<WORD>(count);
+  GetSystemPaletteEntries(dc, 0, static_cast<UINT>(count), logical->palPalEntry);
+  FillPaletteEntries(descriptor, logical->palPalEntry, count);
+  HPALETTE palette = CreatePalette(logical);
+  if (palette != nullptr) {
+    SelectPalette(dc, palette, FALSE);
+    RealizePalette(dc);
+  }
+  return palette;
+}
+
+bool HasExtension(const char* list, const char* name) {
+  if (list == nullptr) return false;
+  const size_t length = std::strlen(name);
+  for (const char* p = std::strstr(list, name); p != nullptr; p = std::strstr(p + 1, name)) {
+    const bool startOk = p == list || p[-1] == ' ';
+    const bool endOk = p[length] == '\0' || p[length] == ' ';
+    if (startOk && endOk) return true;
+  }
+  return false;
+}
+
+template <typename Function>
+Function WglFunction(const char* name) {
+  PROC proc = wglGetProcAddress(name);
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(proc));
+}
+
+// Vertical sync when the driver offers WGL_EXT_swap_control; silently nothing otherwise.
+void EnableVerticalSync(HDC dc) {
+  using ExtensionsArb = const char*(WINAPI*)(HDC);
+  using ExtensionsExt = const char*(WINAPI*)();
+  using SwapInterval = BOOL(WINAPI*)(int);
+  bool offered = HasExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)),
+                              "WGL_EXT_swap_control");
+  if (!offered) {
+    if (auto arb = WglFunction<ExtensionsArb>("wglGetExtensionsStringARB")) {
+      offered = HasExtension(arb(dc), "WGL_EXT_swap_control");
+    } else if (auto ext = WglFunction<ExtensionsExt>("wglGetExtensionsStringEXT")) {
+      offered = HasExtension(ext(), "WGL_EXT_swap_control");
+    }
+  }
+  if (!offered) return;
+  if (auto setInterval = WglFunction<SwapInterval>("wglSwapIntervalEXT")) setInterval(1);
+}
+
+}  // namespace
+
+PixelFormatInfo DescribeFormat(const PIXELFORMATDESCRIPTOR& descriptor) {
+  PixelFormatInfo info;
+  info.flags = descriptor.dwFlags;
+  info.pixelType = descriptor.iPixelType;
+  info.colorBits = descriptor.cColorBits;
+  info.depthBits = descriptor.cDepthBits;
+  return info;
+}
+
+std::vector<PixelFormatInfo> DescribePixelFormats(HDC dc) {
+  std::vector<PixelFormatInfo> formats;
+  PIXELFORMATDESCRIPTOR descriptor;
+  // The first answer also gives the number of formats, which bounds the walk.
+  int count = DescribePixelFormat(dc, 1, sizeof(descriptor), &descriptor);
+  for (int index = 1; index <= count; ++index) {
+    if (index > 1 && DescribePixelFormat(dc, index, sizeof(descriptor), &descriptor) == 0) break;
+    formats.push_back(DescribeFormat(descriptor));
+  }
+  return formats;
+}
+
+PIXELFORMATDESCRIPTOR SystemChoiceDescriptor() {
+  PIXELFORMATDESCRIPTOR descriptor;
+  ZeroMemory(&descriptor, sizeof(descriptor));
+  descriptor.nSize = sizeof(descriptor);
+  descriptor.nVersion = 1;
+  descriptor.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  descriptor.iPixelType = PFD_TYPE_RGBA;
+  descriptor.cColorBits = 24;
+  descriptor.cDepthBits = 24;
+  descriptor.iLayerType = PFD_MAIN_PLANE;
+  return descriptor;
+}
+
+bool FormatNeedsPalette(const PIXELFORMATDESCRIPTOR& descriptor) {
+  return (descriptor.dwFlags & PFD_NEED_PALETTE) != 0 ||
+         descriptor.iPixelType == PFD_TYPE_COLORINDEX;
+}
+
+int PaletteEntryCount(const PIXELFORMATDESCRIPTOR& descriptor) {
+  return descriptor.cColorBits >= 8 ? 256 : 1 << descriptor.cColorBits;
+}
+
+void FillPaletteEntries(const PIXELFORMATDESCRIPTOR& descriptor, PALETTEENTRY* entries,
+                        int count) {
+  if (descriptor.iPixelType == PFD_TYPE_COLORINDEX) {
+    const BYTE fixed[4][3] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    for (int i = 0; i < 4 && i < count; ++i) {
+      entries[i].peRed = fixed[i][0];
+      entries[i].peGreen = fixed[i][1];
+      entries[i].peBlue = fixed[i][2];
+      entries[i].peFlags = PC_NOCOLLAPSE;
+    }
+    return;
+  }
+  // A channel of 0 bits reads as 0 rather than dividing by zero.
+  for (int i = 0; i < count; ++i) {
+    entries[i].peRed = PaletteChannel(i, descriptor.cRedBits, descriptor.cRedShift);
+    entries[i].peGreen = PaletteChannel(i, descriptor.cGreenBits, descriptor.cGreenShift);
+    entries[i].peBlue = PaletteChannel(i, descriptor.cBlueBits, descriptor.cBlueShift);
+    entries[i].peFlags = 0;
+  }
+}
+
+HWND CreateGlSurface(int x, int y, int width, int height, HWND parent) {
+  GlSurface& s = gGlSurface;
+  s.moduleInstance = GetModuleHandleA(nullptr);
+
+  WNDCLASSA windowClass;
+  ZeroMemory(&windowClass, sizeof(windowClass));
+  windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
+  windowClass.lpfnWndProc = GlSurfaceProc;
+  windowClass.hInstance = s.moduleInstance;
+  windowClass.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_WINLOGO));
+  windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  windowClass.lpszClassName = kClassName;
+  // A class left registered by an earlier surface of this process serves as well.
+  if (RegisterClassA(&windowClass) == 0 && !ClassIsRegistered()) {
+    return Fail("Sorry dude. Can't register the window class.");
+  }
+
+  s.childWindow = CreateWindowExA(WS_EX_APPWINDOW | WS_EX_TOPMOST, kClassName, kChildText,
+                                  WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, x, y,
+                                  width, height, parent, nullptr, s.moduleInstance, nullptr);
+  if (s.childWindow == nullptr) return Fail("Sorry dude. Can't create the window.");
+
+  s.deviceContext = GetDC(s.childWindow);
+  if (s.deviceContext == nullptr) return Fail("Sorry dude. Can't get the DC.");
+
+  const int chosen = ChoosePixelFormatIndex(DescribePixelFormats(s.deviceContext));
+  PIXELFORMATDESCRIPTOR descriptor;
+  bool formatSet = false;
+  if (chosen > 0) {
+    DescribePixelFormat(s.deviceContext, chosen, sizeof(descriptor), &descriptor);
+    formatSet = SetPixelFormat(s.deviceContext, chosen, &descriptor) != 0;
+  } else {
+    descriptor = SystemChoiceDescriptor();
+    const int systemChoice = ChoosePixelFormat(s.deviceContext, &descriptor);
+    formatSet = systemChoice > 0 && SetPixelFormat(s.deviceContext, systemChoice, &descriptor) != 0;
+  }
+  if (!formatSet) return Fail("Sorry dude. Can't set the pixel format.");
+
+  const int current = GetPixelFormat(s.deviceContext);
+  if (current > 0 && DescribePixelFormat(s.deviceContext, current, sizeof(descriptor), &descriptor) &&
+      FormatNeedsPalette(descriptor)) {
+    s.palette = MakePalette(s.deviceContext, descriptor);
+  }
+
+  s.renderingContext = wglCreateContext(s.deviceContext);
+  if (s.renderingContext == nullptr) return Fail("Sorry dude. Can't get a rendering context.");
+  if (!wglMakeCurrent(s.deviceContext, s.renderingContext)) {
+    return Fail("Sorry dude. Can't activate the RC.");
+  }
+  EnableVerticalSync(s.deviceContext);
+  return s.childWindow;
+}
+
+namespace {
+
+LRESULT RealizeOurPalette() {
+  GlSurface& s = gGlSurface;
+  if (s.palette == nullptr) return 0;
+  UnrealizeObject(s.palette);
+  SelectPalette(s.deviceContext, s.palette, FALSE);
+  RealizePalette(s.deviceContext);
+  return 1;
+}
+
+// Messages about the child as a window (its making and unmaking, frame, place, text, hit-test
+// and background): passed on as the saver window's, they would rename the saver window after
+// the child and tell it of the child's moves and sizes.
+bool ConcernsChildItself(UINT message) {
+  switch (message) {
+    case WM_NCCREATE:
+    case WM_NCDESTROY:
+    case WM_NCCALCSIZE:
+    case WM_NCHITTEST:
+    case WM_NCPAINT:
+    case WM_ERASEBKGND:
+    case WM_WINDOWPOSCHANGING:
+    case WM_WINDOWPOSCHANGED:
+    case WM_GETMINMAXINFO:
+    case WM_SETTEXT:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+LRESULT CALLBACK GlSurfaceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  GlSurface& s = gGlSurface;
+  switch (message) {
+    case WM_CREATE:
+      s.timerId = SetTimer(window, kFrameTimerId, kFrameTimerMilliseconds, nullptr);
+      return 0;
+    case WM_TIMER:
+      InvalidateRect(window, nullptr, FALSE);
+      return 0;
+    case WM_PAINT:
+      // Never validated, so paints follow each other as fast as the loop allows. Before the
+      // saver window is made, or while a message box inside a frame runs its own loop, there is
+      // no frame to draw: the region is validated and the timer invalidates it again.
+      if (!s.framesReady || s.painting) {
+        ValidateRect(window, nullptr);
+        return 0;
+      }
+      s.painting = true;
+      PaintFrame();
+      s.painting = false;
+      return 0;
+    case WM_DESTROY:
+      if (s.timerId != 0) KillTimer(window, s.timerId);
+      s.timerId = 0;
+      PostQuitMessage(0);
+      return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      if (gSettings.mouseControl) return 0;
+      break;
+    case WM_PALETTECHANGED:
+      if (reinterpret_cast<HWND>(wParam) == window) return 0;
+      return RealizeOurPalette();
+    case WM_QUERYNEWPALETTE:
+      return RealizeOurPalette();
+    default:
+      if (ConcernsChildItself(message)) return DefWindowProcA(window, message, wParam, lParam);
+      break;
+  }
+  HWND saver = gWin32SaverWindow.saverWindow != nullptr ? gWin32SaverWindow.saverWindow : window;
+  return DefScreenSaverProc(saver, message, wParam, lParam);
+}
+
+void WglSwap::SwapBuffers() {
+  if (gGlSurface.deviceContext != nullptr) ::SwapBuffers(gGlSurface.deviceContext);
+}

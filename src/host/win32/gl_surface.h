@@ -1,0 +1,64 @@
+// The GL surface of the Windows saver: the "OpenGL Window" child of the saver window, its own
+// device context, the scored pixel format, an optional palette and the rendering context.
+#pragma once
+
+#ifndef _WIN32
+#error "host/win32/gl_surface.h is for the Windows program only"
+#endif
+
+#include "host/win32/windows_api.h"
+
+#include <vector>
+
+#include "common/platform.h"
+#include "host/pixel_format.h"
+
+struct GlSurface {
+  HWND childWindow = nullptr;       // owns ReportError's boxes
+  HDC deviceContext = nullptr;      // the class's own DC, kept for the surface's life
+  HPALETTE palette = nullptr;       // only for formats that need one
+  HGLRC renderingContext = nullptr; // current on the window thread while the surface lives
+  HINSTANCE moduleInstance = nullptr;
+  UINT_PTR timerId = 0;             // 0 when the 33 ms timer could not be set
+  bool framesReady = false;  // the saver window is fully made: paints are frames
+  bool painting = false;     // inside PaintFrame (a message box's loop may paint again)
+};
+
+extern GlSurface gGlSurface;
+
+constexpr UINT_PTR kFrameTimerId = 1;
+constexpr UINT kFrameTimerMilliseconds = 33;
+
+// Registers "OpenGL Window", makes the child at (x, y, width, height) of parent, chooses and sets
+// the pixel format, builds the palette when the format needs one, and makes a rendering context
+// current (with vertical sync when the driver offers it). Returns the child, or null after a
+// box captioned "Error Creating Window" naming the step that failed. Fills gGlSurface.
+HWND CreateGlSurface(int x, int y, int width, int height, HWND parent);
+
+// The child window's procedure: the 33 ms timer, one frame per paint (never validated), the
+// palette messages, and everything else passed to DefScreenSaverProc as the saver window's.
+LRESULT CALLBACK GlSurfaceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The score's view of a descriptor.
+PixelFormatInfo DescribeFormat(const PIXELFORMATDESCRIPTOR& descriptor);
+// Every format of dc, index 1 first, until a description fails.
+std::vector<PixelFormatInfo> DescribePixelFormats(HDC dc);
+// The descriptor given to ChoosePixelFormat when no format qualifies: double-buffered RGBA
+// window format with OpenGL, 24 colour and 24 depth bits, main plane.
+PIXELFORMATDESCRIPTOR SystemChoiceDescriptor();
+
+// Whether the format needs a logical palette (PFD_NEED_PALETTE or colour-index), and its size:
+// 2^colour bits, at most 256.
+bool FormatNeedsPalette(const PIXELFORMATDESCRIPTOR& descriptor);
+int PaletteEntryCount(const PIXELFORMATDESCRIPTOR& descriptor);
+// Fills entries[0..count) of a palette that starts as the system palette's first entries:
+// colour-index formats get black, red, green and blue at 0..3 (PC_NOCOLLAPSE), the rest kept;
+// RGBA formats get every entry computed from the channels' bits and shifts, flags 0.
+void FillPaletteEntries(const PIXELFORMATDESCRIPTOR& descriptor, PALETTEENTRY* entries,
+                        int count);
+
+// The buffer swap of the surface's DC.
+class WglSwap : public GlSurfaceOps {
+ public:
+  void SwapBuffers() override;
+};

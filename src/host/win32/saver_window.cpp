@@ -1,0 +1,192 @@
+#include "host/win32/saver_window.h"
+
+#include "common/gl.h"
+#include "common/random.h"
+#include "host/frame_clock.h"
+#include "host/frame_driver.h"
+#include "host/gl_state.h"
+#include "host/saver_mode.h"
+#include "host/win32/gl_surface.h"
+#include "host/win32/screen_saver_framework.h"
+#include "settings/saver_settings.h"
+#include "settings/settings_store.h"
+
+Win32SaverWindow gWin32SaverWindow;
+MultiMonitorApi gMultiMonitor;
+
+namespace {
+
+constexpr WPARAM kMonitorPowerCommand = 61808;  // SC_MONITORPOWER: the monitor powers down
+
+template <typename Function>
+void LookUp(HMODULE module, const char* name, Function* function) {
+  FARPROC proc = GetProcAddress(module, name);
+  *function = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(proc));
+}
+
+void EnsureMultiMonitorApi() {
+  if (!gMultiMonitor.lookedUp) LookUpMultiMonitorApi(GetModuleHandleA("user32.dll"));
+}
+
+struct MonitorSearch {
+  std::vector<MonitorDescription>* monitors;
+};
+
+BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+  MonitorSearch* search = reinterpret_cast<MonitorSearch*>(data);
+  MONITORINFO info;
+  info.cbSize = sizeof(info);
+  if (!gMultiMonitor.getMonitorInfo(monitor, &info)) return TRUE;
+  MonitorDescription description;
+  description.rect = ScreenRect{info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right,
+                                info.rcMonitor.bottom};
+  description.primary = (info.dwFlags & MONITORINFOF_PRIMARY) != 0;
+  search->monitors->push_back(description);
+  return description.primary ? FALSE : TRUE;  // the primary one ends the search
+}
+
+// The client area's top-left corner in screen coordinates; false when it cannot be converted.
+bool ClientOrigin(HWND window, POINT* origin) {
+  origin->x = 0;
+  origin->y = 0;
+  return ClientToScreen(window, origin) != 0;
+}
+
+DrawingArea ClientRectangle(HWND window) {
+  RECT client = {0, 0, 0, 0};
+  GetClientRect(window, &client);
+  return DrawingArea{0, 0, client.right - client.left, client.bottom - client.top};
+}
+
+void CreateSaver(HWND window) {
+  LoadSettings();
+  gWin32SaverWindow.saverWindow = window;
+  gSaverWindow.previewMode = gFramework.previewMode;
+
+  const DrawingArea area =
+      gSaverWindow.previewMode ? ClientRectangle(window) : FullScreenDrawingArea(window);
+  gSaverWindow.drawingArea = area;
+  HWND child = CreateGlSurface(area.x, area.y, area.width, area.height, window);
+  if (child == nullptr) ExitProcess(kExitCreateFailed);  // the failing step has told the user
+
+  if (gSettings.attemptStretch && !gSaverWindow.previewMode) {
+    const DrawingArea stretched = StretchedDrawingArea(window);
+    MoveWindow(child, stretched.x, stretched.y, stretched.width, stretched.height, TRUE);
+  }
+  gSaverWindow.drawingArea = ClientRectangle(child);
+  SeedRandom(static_cast<uint32_t>(gPlatform.calendar->Now().epochSeconds));
+  InitGlState();
+  SetProjection(gSaverWindow.drawingArea.width, gSaverWindow.drawingArea.height);
+  StartFrameClock();
+  gGlSurface.framesReady = true;
+}
+
+void DestroySaver() {
+  GlSurface& s = gGlSurface;
+  s.framesReady = false;
+  if (s.childWindow == nullptr) return;
+  TearDownScene();
+  wglMakeCurrent(nullptr, nullptr);
+  ReleaseDC(s.childWindow, s.deviceContext);
+  s.deviceContext = nullptr;
+  wglDeleteContext(s.renderingContext);
+  s.renderingContext = nullptr;
+  if (s.palette != nullptr) DeleteObject(s.palette);
+  s.palette = nullptr;
+  DestroyWindow(s.childWindow);  // its WM_DESTROY kills the timer and posts a quit
+  s.childWindow = nullptr;
+  PostQuitMessage(0);
+}
+
+}  // namespace
+
+void LookUpMultiMonitorApi(HMODULE user32) {
+  MultiMonitorApi& api = gMultiMonitor;
+  api = MultiMonitorApi{};
+  api.lookedUp = true;
+  if (user32 == nullptr) return;
+  LookUp(user32, "GetSystemMetrics", &api.getSystemMetrics);
+  LookUp(user32, "MonitorFromWindow", &api.monitorFromWindow);
+  LookUp(user32, "MonitorFromRect", &api.monitorFromRect);
+  LookUp(user32, "MonitorFromPoint", &api.monitorFromPoint);
+  LookUp(user32, "EnumDisplayMonitors", &api.enumDisplayMonitors);
+  LookUp(user32, "GetMonitorInfoA", &api.getMonitorInfo);
+  LookUp(user32, "EnumDisplayDevicesA", &api.enumDisplayDevices);
+  api.available = api.getSystemMetrics && api.monitorFromWindow && api.monitorFromRect &&
+                  api.monitorFromPoint && api.enumDisplayMonitors && api.getMonitorInfo &&
+                  api.enumDisplayDevices;
+}
+
+int MonitorMetric(int index) {
+  EnsureMultiMonitorApi();
+  if (gMultiMonitor.available) return gMultiMonitor.getSystemMetrics(index);
+  switch (index) {
+    case SM_XVIRTUALSCREEN:
+    case SM_YVIRTUALSCREEN:
+      return 0;
+    case SM_CXVIRTUALSCREEN:
+      return GetSystemMetrics(SM_CXSCREEN);
+    case SM_CYVIRTUALSCREEN:
+      return GetSystemMetrics(SM_CYSCREEN);
+    case SM_CMONITORS:
+    case SM_SAMEDISPLAYFORMAT:
+      return 1;
+    default:
+      return GetSystemMetrics(index);
+  }
+}
+
+std::vector<MonitorDescription> MonitorsUpToPrimary() {
+  EnsureMultiMonitorApi();
+  std::vector<MonitorDescription> monitors;
+  if (gMultiMonitor.available) {
+    MonitorSearch search{&monitors};
+    gMultiMonitor.enumDisplayMonitors(nullptr, nullptr, CollectMonitor,
+                                      reinterpret_cast<LPARAM>(&search));
+    return monitors;
+  }
+  MonitorDescription screen;
+  screen.rect = ScreenRect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  screen.primary = true;
+  monitors.push_back(screen);
+  return monitors;
+}
+
+DrawingArea FullScreenDrawingArea(HWND window) {
+  POINT origin;
+  const bool converts = ClientOrigin(window, &origin);
+  return ChooseFullScreenArea(MonitorMetric(SM_CXSCREEN), MonitorMetric(SM_CYSCREEN),
+                              MonitorsUpToPrimary(), converts, origin.x, origin.y);
+}
+
+DrawingArea StretchedDrawingArea(HWND window) {
+  POINT origin;
+  const bool converts = ClientOrigin(window, &origin);
+  return VirtualScreenArea(MonitorMetric(SM_XVIRTUALSCREEN), MonitorMetric(SM_YVIRTUALSCREEN),
+                           MonitorMetric(SM_CXVIRTUALSCREEN), MonitorMetric(SM_CYVIRTUALSCREEN),
+                           converts, origin.x, origin.y);
+}
+
+LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      CreateSaver(window);
+      return 0;
+    case WM_DESTROY:
+      DestroySaver();
+      return 0;
+    case WM_SYSCOMMAND:
+      if (wParam == kMonitorPowerCommand) PostQuitMessage(0);
+      break;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      if (gSettings.mouseControl) return 0;
+      break;
+    default:
+      break;
+  }
+  return DefScreenSaverProc(window, message, wParam, lParam);
+}

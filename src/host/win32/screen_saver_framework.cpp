@@ -1,0 +1,169 @@
+#include "host/win32/screen_saver_framework.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "host/saver_mode.h"
+#include "settings/win32/registry_store.h"
+
+ScreenSaverFramework gFramework;
+
+namespace {
+
+// The framework's own procedure: on destruction the quit is posted before the saver's
+// procedure tears down its surface.
+LRESULT CALLBACK FrameworkProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) PostQuitMessage(0);
+  return ScreenSaverProc(window, message, wParam, lParam);
+}
+
+bool RegisterFrameworkClass(HINSTANCE instance) {
+  WNDCLASSA windowClass;
+  ZeroMemory(&windowClass, sizeof(windowClass));
+  windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+  windowClass.lpfnWndProc = FrameworkProc;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kFrameworkIconId));
+  windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  windowClass.lpszClassName = kFrameworkClassName;
+  return RegisterClassA(&windowClass) != 0;
+}
+
+int RunMessageLoop() {
+  MSG message;
+  BOOL got;
+  while ((got = GetMessageA(&message, nullptr, 0, 0)) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  return got == 0 ? static_cast<int>(message.wParam) : kExitCreateFailed;
+}
+
+int RunFullScreen(HINSTANCE instance) {
+  // One saver at a time: a second start brings the running one to the front.
+  if (HWND running = FindWindowA(kFrameworkClassName, nullptr)) {
+    SetForegroundWindow(running);
+    return kExitOk;
+  }
+  if (!RegisterFrameworkClass(instance)) return kExitCreateFailed;
+  gFramework.previewMode = false;
+  const int x = GetSystemMetrics(SM_XVIRTUALSCREEN);
+  const int y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  if (width <= 0 || height <= 0) {
+    width = GetSystemMetrics(SM_CXSCREEN);
+    height = GetSystemMetrics(SM_CYSCREEN);
+  }
+  gFramework.window = CreateWindowExA(WS_EX_TOPMOST, kFrameworkClassName, "Screen Saver",
+                                      WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr,
+                                      nullptr, instance, nullptr);
+  if (gFramework.window == nullptr) return kExitCreateFailed;
+  SetForegroundWindow(gFramework.window);
+  return RunMessageLoop();
+}
+
+int RunPreview(HINSTANCE instance, const SaverCommand& command) {
+  HWND parent = reinterpret_cast<HWND>(static_cast<uintptr_t>(command.window));
+  if (!command.hasWindow || parent == nullptr || !IsWindow(parent)) return kExitBadMode;
+  if (!RegisterFrameworkClass(instance)) return kExitCreateFailed;
+  gFramework.previewMode = true;
+  RECT client;
+  GetClientRect(parent, &client);
+  gFramework.window = CreateWindowExA(0, kFrameworkClassName, "Preview", WS_CHILD | WS_VISIBLE, 0,
+                                      0, client.right - client.left, client.bottom - client.top,
+                                      parent, nullptr, instance, nullptr);
+  if (gFramework.window == nullptr) return kExitCreateFailed;
+  return RunMessageLoop();
+}
+
+// The settings dialog is not built yet: the box says where the settings are kept.
+int RunConfigure(HINSTANCE instance, const SaverCommand& command) {
+  HWND owner = nullptr;
+  if (command.owner == DialogOwner::Foreground) {
+    owner = GetForegroundWindow();
+  } else if (command.owner == DialogOwner::Given) {
+    owner = reinterpret_cast<HWND>(static_cast<uintptr_t>(command.window));
+    if (!IsWindow(owner)) owner = nullptr;
+  }
+  if (!RegisterDialogClasses(instance)) return kExitOk;
+  const std::string text = std::string("The settings of Sorvane 3D are kept in the registry, "
+                                       "under HKEY_CURRENT_USER\\") + kSettingsKeyPath + ".";
+  MessageBoxA(owner, text.c_str(), "Sorvane 3D", MB_OK | MB_ICONINFORMATION);
+  return kExitOk;
+}
+
+bool IsSuspendNotice(WPARAM event) {
+  return event == PBT_APMSUSPEND || event == PBT_APMQUERYSUSPEND;
+}
+
+}  // namespace
+
+BOOL WINAPI RegisterDialogClasses(HINSTANCE) { return TRUE; }
+
+bool MessageClosesSaver(CloseOnInputState* state, UINT message, WPARAM wParam, POINT cursor) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      return true;
+    case WM_MOUSEMOVE: {
+      const bool first = !state->hasLastPosition;
+      const long distance = std::labs(cursor.x - state->last.x) + std::labs(cursor.y - state->last.y);
+      state->hasLastPosition = true;
+      state->last = cursor;
+      return !first && distance > kMotionThreshold;
+    }
+    case WM_ACTIVATEAPP:
+    case WM_NCACTIVATE:
+      return wParam == FALSE;
+    case WM_ACTIVATE:
+      return LOWORD(wParam) == WA_INACTIVE;
+    case WM_POWERBROADCAST:
+      return IsSuspendNotice(wParam);
+    default:
+      return false;
+  }
+}
+
+LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!gFramework.previewMode) {
+    switch (message) {
+      case WM_SETCURSOR:
+        SetCursor(nullptr);
+        return TRUE;
+      case WM_SYSCOMMAND:
+        // Already saving the screen; the request for another saver is dropped.
+        if ((wParam & 0xFFF0) == SC_SCREENSAVE) return 0;
+        break;
+      default:
+        break;
+    }
+    POINT cursor = {0, 0};
+    if (message == WM_MOUSEMOVE) GetCursorPos(&cursor);
+    if (MessageClosesSaver(&gFramework.input, message, wParam, cursor)) {
+      PostMessageA(window, WM_CLOSE, 0, 0);
+    }
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+int RunScreenSaver(HINSTANCE instance, const char* commandLine) {
+  gFramework.instance = instance;
+  const SaverCommand command = ParseSaverCommand(commandLine);
+  switch (command.mode) {
+    case SaverMode::FullScreen:
+      return RunFullScreen(instance);
+    case SaverMode::Preview:
+      return RunPreview(instance, command);
+    case SaverMode::Configure:
+      return RunConfigure(instance, command);
+    case SaverMode::ChangePassword:  // only the 95 family asks the saver for this
+    case SaverMode::Invalid:
+      break;
+  }
+  return kExitBadMode;
+}

@@ -1,0 +1,100 @@
+#include "host/win32/system_services.h"
+
+#include "host/win32/windows_api.h"
+#include <mmsystem.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "host/win32/gl_surface.h"
+
+void Win32Ui::ShowMessage(bool ownedBySurface, const char* caption, const char* text,
+                          MessageIcon icon) {
+  HWND owner = nullptr;
+  if (ownedBySurface && gGlSurface.childWindow != nullptr && IsWindow(gGlSurface.childWindow)) {
+    owner = gGlSurface.childWindow;
+  }
+  const UINT iconFlag = icon == MessageIcon::Error ? MB_ICONERROR : MB_ICONINFORMATION;
+  MessageBoxA(owner, text, caption, MB_OK | iconFlag);
+}
+
+void Win32Ui::RequestQuit(int exitCode) { PostQuitMessage(exitCode); }
+
+std::string Win32Ui::LastErrorText() {
+  const DWORD code = GetLastError();
+  char buffer[512];
+  const DWORD length =
+      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                     MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), buffer, sizeof(buffer), nullptr);
+  if (length == 0) {
+    std::snprintf(buffer, sizeof(buffer), "Error %lu", static_cast<unsigned long>(code));
+    return buffer;
+  }
+  std::string text(buffer, length);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+bool Win32Ticks::QueryFrequency(int64_t* ticksPerSecond) {
+  LARGE_INTEGER frequency;
+  if (!QueryPerformanceFrequency(&frequency) || frequency.QuadPart <= 0) return false;
+  *ticksPerSecond = frequency.QuadPart;
+  return true;
+}
+
+int64_t Win32Ticks::ReadCounter() {
+  LARGE_INTEGER count;
+  QueryPerformanceCounter(&count);
+  return count.QuadPart;
+}
+
+uint32_t Win32Ticks::ReadMilliseconds() { return timeGetTime(); }
+
+int DayOfYear(int year, int month, int day) {
+  static constexpr int kDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  if (month < 0) month = 0;
+  if (month > 11) month = 11;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return kDaysBefore[month] + (leap && month > 1 ? 1 : 0) + day - 1;
+}
+
+CalendarTime Win32Calendar::Now() {
+  SYSTEMTIME local;
+  GetLocalTime(&local);
+  CalendarTime t;
+  t.year = local.wYear;
+  t.month = local.wMonth - 1;
+  t.day = local.wDay;
+  t.yearDay = DayOfYear(t.year, t.month, t.day);
+  t.hour = local.wHour;
+  t.minute = local.wMinute;
+  t.second = local.wSecond;
+  t.millisecond = local.wMilliseconds;
+  t.epochSeconds = static_cast<int64_t>(std::time(nullptr));
+  return t;
+}
+
+std::string Win32FileSystem::CurrentDirectory() {
+  char buffer[MAX_PATH];
+  const DWORD length = GetCurrentDirectoryA(sizeof(buffer), buffer);
+  if (length == 0 || length >= sizeof(buffer)) return std::string();
+  return std::string(buffer, length);
+}
+
+bool Win32FileSystem::ChangeDirectory(const std::string& folder) {
+  return !folder.empty() && SetCurrentDirectoryA(folder.c_str()) != 0;
+}
+
+std::vector<std::string> Win32FileSystem::FindFiles(const std::string& folderText,
+                                                    const char* pattern) {
+  std::vector<std::string> found;
+  const std::string query = folderText + (pattern != nullptr ? pattern : "");
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA(query.c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return found;
+  do {
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) found.push_back(entry.cFileName);
+  } while (FindNextFileA(search, &entry));
+  FindClose(search);
+  return found;
+}

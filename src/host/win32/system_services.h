@@ -1,0 +1,50 @@
+// The Windows implementations of the platform interfaces that need no window of their own:
+// message boxes and the quit request, the performance counter, the local calendar, and the
+// current directory with wildcard file search.
+#pragma once
+
+#ifndef _WIN32
+#error "host/win32/system_services.h is for the Windows program only"
+#endif
+
+#include <string>
+#include <vector>
+
+#include "common/platform.h"
+
+// MessageBoxA, owned by the GL child window when asked and it exists, else unowned.
+// RequestQuit is PostQuitMessage; LastErrorText is FormatMessageA of GetLastError (trailing
+// line breaks removed; "Error <number>" when the system has no text for it).
+class Win32Ui : public SystemUi {
+ public:
+  void ShowMessage(bool ownedBySurface, const char* caption, const char* text,
+                   MessageIcon icon) override;
+  void RequestQuit(int exitCode) override;
+  std::string LastErrorText() override;
+};
+
+// QueryPerformanceFrequency/Counter; the millisecond fallback is timeGetTime.
+class Win32Ticks : public TickSource {
+ public:
+  bool QueryFrequency(int64_t* ticksPerSecond) override;
+  int64_t ReadCounter() override;
+  uint32_t ReadMilliseconds() override;
+};
+
+// GetLocalTime; the day of the year counts leap days; epochSeconds from time().
+class Win32Calendar : public Calendar {
+ public:
+  CalendarTime Now() override;
+};
+
+// GetCurrentDirectoryA (empty when it needs more than 259 characters), SetCurrentDirectoryA, and
+// FindFirstFileA/FindNextFileA on folder text + pattern, keeping files and skipping folders.
+class Win32FileSystem : public FileSystem {
+ public:
+  std::string CurrentDirectory() override;
+  bool ChangeDirectory(const std::string& folder) override;
+  std::vector<std::string> FindFiles(const std::string& folderText, const char* pattern) override;
+};
+
+// 0-based day of the year of a calendar date (month 0 = January), leap years by the Gregorian rule.
+int DayOfYear(int year, int month, int day);

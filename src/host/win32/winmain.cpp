@@ -1,0 +1,29 @@
+// Sorvane3D.scr: the Windows program. The command line picks the screen-saver mode.
+#include "host/win32/windows_api.h"
+
+#include "common/platform.h"
+#include "host/win32/gl_surface.h"
+#include "host/win32/screen_saver_framework.h"
+#include "host/win32/system_services.h"
+#include "rain/win32/bitmap_resources.h"
+#include "settings/win32/registry_store.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+  Win32Ui ui;
+  Win32Ticks ticks;
+  Win32Calendar calendar;
+  Win32FileSystem files;
+  ModuleBitmapResources resources(instance);
+  RegistrySettingsStore settings;
+  WglSwap surface;
+
+  gPlatform = Platform{};
+  gPlatform.ui = &ui;
+  gPlatform.ticks = &ticks;
+  gPlatform.calendar = &calendar;
+  gPlatform.files = &files;
+  gPlatform.resources = &resources;
+  gPlatform.settings = &settings;
+  gPlatform.surface = &surface;
+  return RunScreenSaver(instance, commandLine);
+}
