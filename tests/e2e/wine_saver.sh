@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# Sorvane3D.scr under Wine in its own Xvfb: the exit codes of the modes that end at once, the
+# full-screen saver (background colour from the registry, one instance, ends on a key and on a
+# mouse movement of more than 4 pixels but not on a smaller one) and the preview inside
+# preview_host. Screenshots go to $SORVANE_BUILD_DIR/screenshots/.
+#
+# Wine draws a GL child window into an offscreen X window of its own and, on this Wine and Xvfb,
+# never copies it onto the screen, so the root screenshots show the saver's window black. The
+# colour checks therefore read the GL window itself, which holds exactly what the saver drew.
+set -euo pipefail
+
+: "${SORVANE_SOURCE_DIR:?}" "${SORVANE_BUILD_DIR:?}"
+wine_run=$SORVANE_SOURCE_DIR/scripts/wine-run
+saver=$SORVANE_BUILD_DIR/Sorvane3D.scr
+host=$SORVANE_BUILD_DIR/tests/preview_host.exe
+shots=$SORVANE_BUILD_DIR/screenshots
+mkdir -p "$shots"
+# A prefix of this build's own: its wineserver is stopped around the test, which must not touch
+# the prefix the other Windows tests share.
+export SORVANE_WINEPREFIX=$SORVANE_BUILD_DIR/wineprefix-e2e
+key='HKCU\Software\Quillfen\Sorvane3D'
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+xvfb_pid=
+saver_pid=
+cleanup() {
+  [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null || true
+  WINEPREFIX=$SORVANE_WINEPREFIX wineserver -k 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display number itself and writes it to the pipe.
+exec 3< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null & echo "pid $!")
+read -r -t 5 _ xvfb_pid <&3
+read -r -t 15 display <&3 || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=:$display
+echo "Xvfb on $DISPLAY"
+
+# Wine's desktop process belongs to the display it started on: start afresh on ours.
+WINEPREFIX=$SORVANE_WINEPREFIX wineserver -k 2>/dev/null || true
+"$wine_run" reg delete "$key" /f >/dev/null 2>&1 || true
+set_dword() { "$wine_run" reg add "$key" /v "$1" /t REG_DWORD /d "$2" /f >/dev/null 2>&1; }
+set_dword BGCR 255
+set_dword BGCG 0
+set_dword BGCB 0
+set_dword 2DMode 7
+set_dword Col1G 434
+
+# The X window of a Wine GL child of the given size: parked in a 1x1 parent at (-1, -1).
+gl_window() { xwininfo -root -tree | awk -v size="$1" '$0 ~ " " size "\\+0\\+0  \\+-1\\+-1" {print $1; exit}'; }
+wait_for_gl_window() {
+  local size=$1 id
+  for _ in $(seq 1 100); do
+    id=$(gl_window "$size")
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+pixel() { /usr/bin/convert "$1" -format "%[pixel:p{$2}]" info:; }
+check_red() {  # image, point, what
+  local got
+  got=$(pixel "$1" "$2")
+  if [ "$got" = "srgb(255,0,0)" ]; then pass "$3 is the registry's background colour"; else fail "$3 is $got, not red"; fi
+}
+running() { kill -0 "$saver_pid" 2>/dev/null; }
+wait_exit() {  # seconds; sets saver_rc
+  for _ in $(seq 1 $(($1 * 5))); do
+    running || break
+    sleep 0.2
+  done
+  if running; then saver_rc=timeout; return; fi
+  saver_rc=0
+  wait "$saver_pid" || saver_rc=$?
+  saver_pid=
+}
+expect_exit_code() {  # expected, what, command...
+  local expected=$1 what=$2 rc=0
+  shift 2
+  "$wine_run" "$@" >/dev/null 2>&1 || rc=$?
+  if [ "$rc" = "$expected" ]; then pass "$what exits with $rc"; else fail "$what exits with $rc, not $expected"; fi
+}
+
+# ---------------------------------------------------------------- modes that end at once
+expect_exit_code 255 "/x (unknown letter)" "$saver" /x
+expect_exit_code 255 "/a (password change, 95 family only)" "$saver" /a
+expect_exit_code 255 "/p with a handle that is no window" "$saver" /p 7
+expect_exit_code 255 "/p without a handle" "$saver" /p
+
+# ---------------------------------------------------------------- full screen
+start_full_screen() {
+  "$wine_run" "$saver" /s >/dev/null 2>&1 &
+  saver_pid=$!
+  gl=$(wait_for_gl_window 1024x768) || { fail "no full-screen GL window appeared"; return 1; }
+  sleep 1.5  # a few frames
+}
+
+if start_full_screen; then
+  import -window root "$shots/wine-fullscreen.png"
+  import -window "$gl" "$shots/wine-fullscreen-gl.png"
+  check_red "$shots/wine-fullscreen-gl.png" 512,384 "the full-screen drawing's centre"
+  check_red "$shots/wine-fullscreen-gl.png" 3,3 "the full-screen drawing's corner"
+  if xwininfo -root -tree | grep -q '"Screen Saver": ("sorvane3d.scr" "sorvane3d.scr")  1024x768+0+0'; then
+    pass "the saver window \"Screen Saver\" covers the screen"
+  else
+    fail "no \"Screen Saver\" window over the whole screen"
+  fi
+
+  rc=0
+  "$wine_run" "$saver" /s >/dev/null 2>&1 || rc=$?
+  if [ "$rc" = 0 ] && running; then pass "a second /s ends (0) and leaves the first running"
+  else fail "a second /s gave $rc, first running: $(running && echo yes || echo no)"; fi
+
+  # The pointer starts at the screen's centre, where Xvfb puts it.
+  xdotool mousemove 514 385  # 3 pixels: not enough
+  sleep 1
+  if running; then pass "a movement of 3 pixels keeps the saver"; else fail "a 3-pixel movement ended the saver"; fi
+  xdotool mousemove 520 400
+  wait_exit 10
+  if [ "$saver_rc" = 0 ]; then pass "a movement of 21 pixels ends the saver with 0"; else fail "after a large movement: $saver_rc"; fi
+fi
+
+if start_full_screen; then
+  xdotool key x
+  wait_exit 10
+  if [ "$saver_rc" = 0 ]; then pass "a key press ends the saver with 0"; else fail "after a key press: $saver_rc"; fi
+fi
+
+# ---------------------------------------------------------------- preview
+saver_windows=$("$wine_run" winepath -w "$saver" 2>/dev/null)
+"$wine_run" "$host" "$saver_windows" 6 --exit-code > "$shots/preview_host.log" 2>/dev/null &
+saver_pid=$!
+if gl=$(wait_for_gl_window 320x240); then
+  sleep 1.5
+  import -window root "$shots/wine-preview.png"
+  import -window "$gl" "$shots/wine-preview-gl.png"
+  check_red "$shots/wine-preview-gl.png" 160,120 "the preview drawing's centre"
+else
+  fail "no 320x240 preview GL window appeared"
+fi
+wait_exit 30
+if [ "$saver_rc" = 0 ] && grep -q '^saver exit code 0' "$shots/preview_host.log"; then
+  pass "the preview ends with 0 when its host window closes"
+else
+  fail "preview host: $saver_rc, $(tr '\n' ' ' < "$shots/preview_host.log")"
+fi
+
+"$wine_run" reg delete "$key" /f >/dev/null 2>&1 || true
+if [ "$failures" -ne 0 ]; then echo "$failures check(s) failed"; exit 1; fi
+echo "all checks passed"
