@@ -1,0 +1,64 @@
+// The bitmap loader over the resources linked into this program, the same as the saver's.
+#include "win32/win32_fixture.h"
+
+namespace {
+
+// The colour GetPixel gives for every step-th pixel of the bitmap, compared with the loader's.
+void ExpectSameAsGetPixel(int id, const BitmapPixels& pixels, int step) {
+  HBITMAP bitmap = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id));
+  ASSERT_NE(bitmap, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  int mismatches = 0;
+  for (int i = 0; i < pixels.width * pixels.height; i += step) {
+    const int x = i % pixels.width, y = i / pixels.width;
+    const COLORREF c = GetPixel(dc, x, y);
+    const uint8_t* rgb = &pixels.rgb[static_cast<size_t>(i) * 3];
+    if (GetRValue(c) != rgb[0] || GetGValue(c) != rgb[1] || GetBValue(c) != rgb[2]) {
+      if (++mismatches <= 3) ADD_FAILURE() << "bitmap " << id << " pixel " << x << "," << y;
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << "bitmap " << id;
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(bitmap);
+}
+
+TEST(BitmapResources, EveryBitmapLoadsTopRowFirstWithGetPixelsColours) {
+  ModuleBitmapResources resources;
+  struct Case {
+    int id, width, height, step;
+  };
+  const Case cases[] = {
+      {101, 3, 3, 1}, {102, 3072, 32, 7}, {103, 3072, 32, 7}, {105, 256, 128, 3}, {106, 3, 3, 1},
+  };
+  for (const Case& c : cases) {
+    BitmapPixels pixels;
+    ASSERT_TRUE(resources.LoadBitmap(c.id, &pixels)) << c.id;
+    EXPECT_EQ(pixels.width, c.width) << c.id;
+    EXPECT_EQ(pixels.height, c.height) << c.id;
+    ASSERT_EQ(pixels.rgb.size(), static_cast<size_t>(c.width) * c.height * 3) << c.id;
+    ExpectSameAsGetPixel(c.id, pixels, c.step);
+  }
+}
+
+TEST(BitmapResources, GlyphStripsAreNotBlank) {
+  ModuleBitmapResources resources;
+  for (int id : {102, 103}) {
+    BitmapPixels pixels;
+    ASSERT_TRUE(resources.LoadBitmap(id, &pixels));
+    size_t lit = 0;
+    for (uint8_t v : pixels.rgb) lit += v > 128;
+    EXPECT_GT(lit, pixels.rgb.size() / 50) << id;
+  }
+}
+
+TEST(BitmapResources, AnUnknownIdIsRefused) {
+  ModuleBitmapResources resources;
+  BitmapPixels pixels;
+  EXPECT_FALSE(resources.LoadBitmap(104, &pixels));  // the dialog's, not built yet
+  EXPECT_FALSE(resources.LoadBitmap(9999, &pixels));
+  EXPECT_EQ(pixels.width, 0);
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+// The registry store against Wine's real registry, on a key of the test's own that is deleted
+// before and after every test.
+#include <cstring>
+#include <string>
+
+#include "settings/settings_store.h"
+#include "settings/win32/registry_store.h"
+#include "win32/win32_fixture.h"
+
+namespace {
+
+class RegistryTest : public Win32Test {
+ protected:
+  void SetUp() override {
+    Win32Test::SetUp();
+    keyPath_ = "Software\\Quillfen\\Sorvane3D-test-" + std::to_string(GetCurrentProcessId());
+    store_ = std::make_unique<RegistrySettingsStore>(keyPath_);
+    gPlatform.settings = store_.get();
+    RegDeleteTreeA(HKEY_CURRENT_USER, keyPath_.c_str());
+  }
+  void TearDown() override {
+    RegDeleteTreeA(HKEY_CURRENT_USER, keyPath_.c_str());
+    Win32Test::TearDown();
+  }
+
+  // A value written as `reg add` writes it: the given type and bytes.
+  void SetRaw(const char* name, DWORD type, const void* data, DWORD size) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, keyPath_.c_str(), 0, nullptr, 0, KEY_WRITE,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+  }
+  void SetDword(const char* name, DWORD value) { SetRaw(name, REG_DWORD, &value, sizeof(value)); }
+  void SetString(const char* name, const std::string& text) {
+    SetRaw(name, REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));
+  }
+
+  // The stored type and size of a value, as RegQueryValueExA reports them.
+  bool StoredFacts(const char* name, DWORD* type, DWORD* size) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath_.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+      return false;
+    }
+    const bool found = RegQueryValueExA(key, name, nullptr, type, nullptr, size) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return found;
+  }
+  DWORD StoredDword(const char* name) {
+    HKEY key = nullptr;
+    DWORD value = 0xDEADBEEF, size = sizeof(value);
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath_.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+      RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
+      RegCloseKey(key);
+    }
+    return value;
+  }
+
+  std::string keyPath_;
+  std::unique_ptr<RegistrySettingsStore> store_;
+};
+
+TEST_F(RegistryTest, WhatTheStoreWritesReadsBack) {
+  std::string error;
+  {
+    std::unique_ptr<SettingsKey> key = store_->OpenForWrite(&error);
+    ASSERT_NE(key, nullptr) << error;
+    key->WriteDword("NumLines", 1234);
+    key->WriteDword("Negative", static_cast<uint32_t>(-5));
+    key->WriteString("CountMessage", "Soon.");
+    EXPECT_TRUE(key->Close(&error));
+  }
+  std::unique_ptr<SettingsKey> key = store_->OpenForRead();
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(ReadDwordSetting(key.get(), "NumLines", 0), 1234);
+  EXPECT_EQ(ReadDwordSetting(key.get(), "Negative", 0), -5);
+  EXPECT_EQ(ReadStringSetting(key.get(), "CountMessage", "default"), "Soon.");
+  EXPECT_EQ(ReadDwordSetting(key.get(), "Missing", 77), 77);
+  EXPECT_EQ(ReadStringSetting(key.get(), "Missing", "default"), "default");
+}
+
+TEST_F(RegistryTest, NoKeyOpensNothingAndCreatesNothing) {
+  EXPECT_EQ(store_->OpenForRead(), nullptr);
+  ASSERT_TRUE(LoadSettings());
+  EXPECT_EQ(gSettings.numLines, 500);
+  EXPECT_EQ(gSettings.countMessage, "The battle concludes in...");
+  EXPECT_EQ(gSettings.backgroundColor.r, 0.0f);
+  EXPECT_EQ(gSettings.backgroundColor.a, 1.0f);
+  char folder[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, folder);
+  EXPECT_EQ(gSettings.picturePath, std::string(folder) + "\\");
+  DWORD type = 0, size = 0;
+  EXPECT_FALSE(StoredFacts("NumLines", &type, &size));
+  EXPECT_EQ(store_->OpenForRead(), nullptr);
+}
+
+// Values of any type are read as numbers when their data fits in 4 bytes.
+TEST_F(RegistryTest, NumbersAreReadWhateverTheirType) {
+  const BYTE eight[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  const BYTE two[2] = {0x34, 0x12};
+  SetDword("Dword", 434);
+  SetString("ShortText", "12");  // '1' '2' 0: three bytes
+  SetString("LongText", "hello");
+  SetRaw("Binary8", REG_BINARY, eight, sizeof(eight));
+  SetRaw("Binary2", REG_BINARY, two, sizeof(two));
+
+  std::unique_ptr<SettingsKey> key = store_->OpenForRead();
+  ASSERT_NE(key, nullptr);
+  struct Case {
+    const char* name;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {"Dword", 434},
+      {"ShortText", 0x3231},  // the bytes as stored
+      {"LongText", -1},       // six bytes: the default
+      {"Binary8", -1},
+      {"Binary2", 0x1234},    // zero-filled above the data
+      {"Missing", -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadDwordSetting(key.get(), c.name, -1), c.expected) << c.name;
+  }
+}
+
+TEST_F(RegistryTest, StringsUpTo259BytesWithTheirZeroAreRead) {
+  const std::string fits(258, 'a');      // 259 bytes stored
+  const std::string tooLong(259, 'b');   // 260 bytes stored
+  SetString("Fits", fits);
+  SetString("TooLong", tooLong);
+  SetRaw("NoZero", REG_BINARY, "abc", 3);
+
+  std::unique_ptr<SettingsKey> key = store_->OpenForRead();
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(ReadStringSetting(key.get(), "Fits", "default"), fits);
+  EXPECT_EQ(ReadStringSetting(key.get(), "TooLong", "default"), "default");
+  EXPECT_EQ(ReadStringSetting(key.get(), "NoZero", "default"), "abc");
+}
+
+TEST_F(RegistryTest, LoadAppliesTheEncodingRulesAndSaveStoresThemBack) {
+  SetDword("2DMode", 7);
+  SetDword("Col1G", 434);
+  SetDword("BGCR", 255);
+  SetDword("NumLines", 99999);  // out of the dialog's range: loaded as stored
+  SetString("CountMessage", "Hold on");
+  ASSERT_TRUE(LoadSettings());
+  EXPECT_EQ(gSettings.twoDMode, 1);
+  EXPECT_EQ(gSettings.col1G, 178);
+  EXPECT_EQ(gSettings.numLines, 99999);
+  EXPECT_EQ(gSettings.countMessage, "Hold on");
+  EXPECT_EQ(gSettings.backgroundColor.r, 1.0f);
+  EXPECT_EQ(gSettings.backgroundColor.g, 0.0f);
+
+  ASSERT_TRUE(SaveSettings());
+  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_EQ(StoredDword("2DMode"), 1u);
+  EXPECT_EQ(StoredDword("Col1G"), 178u);
+  EXPECT_EQ(StoredDword("NumLines"), 99999u);
+
+  DWORD type = 0, size = 0;
+  ASSERT_TRUE(StoredFacts("Show Clock", &type, &size));
+  EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+  EXPECT_EQ(size, 4u);
+  ASSERT_TRUE(StoredFacts("CountMessage", &type, &size));
+  EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(size, std::strlen("Hold on") + 1);
+  ASSERT_TRUE(StoredFacts("Picture Path", &type, &size));
+  EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(size, gSettings.picturePath.size() + 1);
+}
+
+// A non-volatile key cannot be made below a volatile one: the save fails and says why.
+TEST_F(RegistryTest, AKeyThatCannotBeCreatedIsReportedWithTheSystemsText) {
+  HKEY parent = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, keyPath_.c_str(), 0, nullptr,
+                            REG_OPTION_VOLATILE, KEY_WRITE, nullptr, &parent, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(parent);
+  RegistrySettingsStore child(keyPath_ + "\\Child");
+  gPlatform.settings = &child;
+
+  EXPECT_FALSE(SaveSettings());
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].caption, "GetLastError");
+  EXPECT_FALSE(ui_.messages[0].ownedBySurface);
+  SetLastError(ERROR_CHILD_MUST_BE_VOLATILE);
+  EXPECT_EQ(ui_.messages[0].text, ui_.LastErrorText());
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_NE(ui_.messages[0].text, ui_.LastErrorText());
+}
+
+}  // namespace

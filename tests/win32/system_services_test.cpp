@@ -1,0 +1,114 @@
+// The current directory, the wildcard file search and the calendar on the real system.
+#include <algorithm>
+
+#include "settings/settings_store.h"
+#include "win32/win32_fixture.h"
+
+namespace {
+
+class FileSystemTest : public Win32Test {};
+
+TEST_F(FileSystemTest, SearchFindsMatchingFilesButNoFolders) {
+  TempFolder folder;
+  folder.AddFile("a.jpg");
+  folder.AddFile("B.JPG");
+  folder.AddFile("c.gif");
+  folder.AddFile("d.jpg.txt");
+  folder.AddFolder("e.jpg");
+
+  std::vector<std::string> found = files_.FindFiles(folder.path(), "*.jpg");
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<std::string>{"B.JPG", "a.jpg"}));
+  EXPECT_EQ(CountPictureFiles(folder.path(), "*.gif"), 1);
+  EXPECT_EQ(CountPictureFiles(folder.path(), "*.bmp"), 0);
+  EXPECT_EQ(CountPictureFiles(folder.path() + "missing\\", "*.jpg"), 0);
+}
+
+TEST_F(FileSystemTest, CurrentDirectoryFollowsChangesAndRefusesMissingFolders) {
+  TempFolder folder;
+  ASSERT_TRUE(files_.ChangeDirectory(folder.path()));
+  std::string current = files_.CurrentDirectory();
+  EXPECT_EQ(current + "\\", folder.path());
+  EXPECT_FALSE(files_.ChangeDirectory(folder.path() + "missing"));
+  EXPECT_FALSE(files_.ChangeDirectory(""));
+  EXPECT_EQ(files_.CurrentDirectory(), current);
+}
+
+// The picture folder rules of LoadSettings over the real file search.
+TEST_F(FileSystemTest, MyPicturesStayOnOnlyForAFolderWithPictures) {
+  TempFolder bmpOnly, empty;
+  bmpOnly.AddFile("only.bmp");
+  struct Case {
+    std::string folder;
+    bool showMyPics;
+    std::string picturePath;  // empty: the current directory with a backslash
+  };
+  const Case cases[] = {
+      {bmpOnly.path(), true, bmpOnly.path()},
+      {empty.path(), false, empty.path()},
+      {empty.path() + "missing", false, ""},
+  };
+  for (const Case& c : cases) {
+    char folder[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, folder);
+    // A key holding only "Show My Pics" = 1 and the folder.
+    class Key : public SettingsKey {
+     public:
+      explicit Key(const std::string& path) : path_(path) {}
+      bool QueryDword(const char* name, uint32_t* value) override {
+        if (std::string(name) != "Show My Pics") return false;
+        *value = 1;
+        return true;
+      }
+      bool QueryBytes(const char* name, char* buffer, uint32_t capacity, uint32_t* size) override {
+        if (std::string(name) != "Picture Path" || path_.size() + 1 > capacity) return false;
+        std::copy(path_.c_str(), path_.c_str() + path_.size() + 1, buffer);
+        *size = static_cast<uint32_t>(path_.size() + 1);
+        return true;
+      }
+      void WriteDword(const char*, uint32_t) override {}
+      void WriteString(const char*, const char*) override {}
+      bool Close(std::string*) override { return true; }
+      std::string path_;
+    };
+    struct Store : SettingsStore {
+      std::string path;
+      std::unique_ptr<SettingsKey> OpenForRead() override { return std::make_unique<Key>(path); }
+      std::unique_ptr<SettingsKey> OpenForWrite(std::string*) override { return nullptr; }
+    } store;
+    store.path = c.folder;
+    gPlatform.settings = &store;
+    gSettings = SaverSettings{};
+    ASSERT_TRUE(LoadSettings());
+    EXPECT_EQ(gSettings.showMyPics != 0, c.showMyPics) << c.folder;
+    EXPECT_EQ(gSettings.picturePath, c.picturePath.empty() ? std::string(folder) + "\\" : c.picturePath)
+        << c.folder;
+  }
+}
+
+TEST(DayOfYear, CountsLeapDaysByTheGregorianRule) {
+  struct Case {
+    int year, month, day, expected;
+  };
+  const Case cases[] = {
+      {2023, 0, 1, 0},   {2023, 11, 31, 364}, {2024, 1, 29, 59}, {2024, 2, 1, 60},
+      {2023, 2, 1, 59},  {1900, 2, 1, 59},    {2000, 2, 1, 60},  {2024, 11, 31, 365},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DayOfYear(c.year, c.month, c.day), c.expected) << c.year << "-" << c.month + 1 << "-" << c.day;
+  }
+}
+
+TEST_F(FileSystemTest, CalendarAgreesWithTheSystemClock) {
+  SYSTEMTIME before;
+  GetLocalTime(&before);
+  const CalendarTime now = calendar_.Now();
+  EXPECT_EQ(now.year, before.wYear);
+  EXPECT_EQ(now.month, before.wMonth - 1);
+  EXPECT_EQ(now.yearDay, DayOfYear(before.wYear, before.wMonth - 1, before.wDay));
+  EXPECT_GE(now.millisecond, 0);
+  EXPECT_LE(now.millisecond, 999);
+  EXPECT_GT(now.epochSeconds, 1600000000);  // after 2020
+}
+
+}  // namespace

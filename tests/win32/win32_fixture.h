@@ -1,0 +1,78 @@
+// The real Windows adapters installed into gPlatform, with message boxes recorded instead of
+// shown (a box would wait for a click that never comes).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/platform.h"
+#include "host/win32/system_services.h"
+#include "host/win32/windows_api.h"
+#include "rain/win32/bitmap_resources.h"
+#include "settings/saver_settings.h"
+
+struct RecordedMessage {
+  bool ownedBySurface;
+  std::string caption;
+  std::string text;
+};
+
+// Win32Ui without the boxes and the quit; the system's error texts are real.
+class RecordingUi : public Win32Ui {
+ public:
+  void ShowMessage(bool ownedBySurface, const char* caption, const char* text,
+                   MessageIcon) override {
+    messages.push_back({ownedBySurface, caption, text});
+  }
+  void RequestQuit(int exitCode) override { quitCodes.push_back(exitCode); }
+
+  std::vector<RecordedMessage> messages;
+  std::vector<int> quitCodes;
+};
+
+class Win32Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = gPlatform;
+    gPlatform = Platform{};
+    gPlatform.ui = &ui_;
+    gPlatform.ticks = &ticks_;
+    gPlatform.calendar = &calendar_;
+    gPlatform.files = &files_;
+    gPlatform.resources = &resources_;
+    gSettings = SaverSettings{};
+    char folder[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, folder);
+    startFolder_ = folder;
+  }
+  void TearDown() override {
+    SetCurrentDirectoryA(startFolder_.c_str());
+    gPlatform = saved_;
+    gSettings = SaverSettings{};
+  }
+
+  RecordingUi ui_;
+  Win32Ticks ticks_;
+  Win32Calendar calendar_;
+  Win32FileSystem files_;
+  ModuleBitmapResources resources_;
+
+ private:
+  Platform saved_;
+  std::string startFolder_;
+};
+
+// A folder of its own under the temporary folder, removed with everything in it.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  const std::string& path() const { return path_; }  // ends with a backslash
+  void AddFile(const std::string& name) const;
+  void AddFolder(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
