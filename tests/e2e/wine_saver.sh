@@ -91,6 +91,17 @@ expect_exit_code 255 "/a (password change, 95 family only)" "$saver" /a
 expect_exit_code 255 "/p with a handle that is no window" "$saver" /p 7
 expect_exit_code 255 "/p without a handle" "$saver" /p
 
+# ---------------------------------------------------------------- the GL surface on a display
+# The Windows tests that need a real device skip without a display; here they have one.
+surface_log=$SORVANE_BUILD_DIR/screenshots/win32_tests-display.log
+rc=0
+"$wine_run" "$SORVANE_BUILD_DIR/tests/win32_tests.exe" --gtest_filter='WithDisplay*' > "$surface_log" 2>&1 || rc=$?
+if [ "$rc" = 0 ] && grep -q '^\[  PASSED  \] [1-9]' "$surface_log" && ! grep -q SKIPPED "$surface_log"; then
+  pass "the GL surface tests pass on the display"
+else
+  fail "the GL surface tests on the display (exit $rc):"; cat "$surface_log"
+fi
+
 # ---------------------------------------------------------------- full screen
 start_full_screen() {
   "$wine_run" "$saver" /s >/dev/null 2>&1 &

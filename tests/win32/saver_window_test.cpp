@@ -1,0 +1,205 @@
+// The close-on-input rule, which messages the two window procedures keep or pass on, and the
+// one-monitor fallback of the multi-monitor queries.
+#include "host/frame_clock.h"
+#include "host/frame_driver.h"
+#include "host/win32/gl_surface.h"
+#include "host/win32/saver_window.h"
+#include "host/win32/screen_saver_framework.h"
+#include "win32/win32_fixture.h"
+
+namespace {
+
+POINT At(int x, int y) { return POINT{x, y}; }
+
+TEST(CloseOnInput, KeysButtonsActivationAndSuspendEndTheSaver) {
+  struct Case {
+    UINT message;
+    WPARAM wParam;
+    bool closes;
+  };
+  const Case cases[] = {
+      {WM_KEYDOWN, 'A', true},
+      {WM_SYSKEYDOWN, VK_MENU, true},
+      {WM_KEYUP, 'A', false},
+      {WM_LBUTTONDOWN, 0, true},
+      {WM_RBUTTONDOWN, 0, true},
+      {WM_MBUTTONDOWN, 0, true},
+      {WM_LBUTTONUP, 0, false},
+      {WM_MOUSEWHEEL, 0, false},
+      {WM_ACTIVATEAPP, FALSE, true},
+      {WM_ACTIVATEAPP, TRUE, false},
+      {WM_ACTIVATE, WA_INACTIVE, true},
+      {WM_ACTIVATE, WA_ACTIVE, false},
+      {WM_ACTIVATE, WA_CLICKACTIVE, false},
+      {WM_NCACTIVATE, FALSE, true},
+      {WM_NCACTIVATE, TRUE, false},
+      {WM_POWERBROADCAST, PBT_APMSUSPEND, true},
+      {WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, true},
+      {WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, false},
+      {WM_TIMER, 1, false},
+  };
+  for (const Case& c : cases) {
+    CloseOnInputState state;
+    EXPECT_EQ(MessageClosesSaver(&state, c.message, c.wParam, At(0, 0)), c.closes)
+        << "message " << c.message << " wParam " << c.wParam;
+  }
+}
+
+TEST(CloseOnInput, MovementsOfMoreThanFourPixelsFromThePreviousOneEndTheSaver) {
+  CloseOnInputState state;
+  EXPECT_FALSE(MessageClosesSaver(&state, WM_MOUSEMOVE, 0, At(500, 500)));  // only recorded
+  EXPECT_FALSE(MessageClosesSaver(&state, WM_MOUSEMOVE, 0, At(502, 498)));  // 4
+  EXPECT_FALSE(MessageClosesSaver(&state, WM_MOUSEMOVE, 0, At(504, 496)));  // 4 from the last
+  EXPECT_TRUE(MessageClosesSaver(&state, WM_MOUSEMOVE, 0, At(504, 501)));   // 5
+
+  CloseOnInputState elsewhere;
+  EXPECT_FALSE(MessageClosesSaver(&elsewhere, WM_MOUSEMOVE, 0, At(-300, 900)));  // first, anywhere
+  EXPECT_TRUE(MessageClosesSaver(&elsewhere, WM_MOUSEMOVE, 0, At(-300, 895)));
+}
+
+// The procedures on a message-only window: what reaches the close-on-input logic shows as a
+// WM_CLOSE posted to the window.
+class SaverProcTest : public Win32Test {
+ protected:
+  void SetUp() override {
+    Win32Test::SetUp();
+    WNDCLASSA windowClass;
+    ZeroMemory(&windowClass, sizeof(windowClass));
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "SorvaneProcTest";
+    RegisterClassA(&windowClass);
+    window_ = CreateWindowExA(0, "SorvaneProcTest", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                              windowClass.hInstance, nullptr);
+    ASSERT_NE(window_, nullptr);
+    gFramework = ScreenSaverFramework{};
+    gWin32SaverWindow.saverWindow = window_;
+    Drain();
+  }
+  void TearDown() override {
+    DestroyWindow(window_);
+    Drain();
+    gFramework = ScreenSaverFramework{};
+    gWin32SaverWindow = Win32SaverWindow{};
+    Win32Test::TearDown();
+  }
+  // The posted message found, if any; the queue is emptied.
+  bool Posted(UINT wanted) {
+    bool found = false;
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) found |= message.message == wanted;
+    return found;
+  }
+  void Drain() { Posted(0); }
+
+  HWND window_ = nullptr;
+};
+
+TEST_F(SaverProcTest, MouseControlKeepsMovesAndTheLeftAndRightButtonsOnly) {
+  struct Case {
+    UINT message;
+    bool mouseControl;
+    bool closes;
+  };
+  const Case cases[] = {
+      {WM_LBUTTONDOWN, false, true}, {WM_LBUTTONDOWN, true, false},
+      {WM_RBUTTONDOWN, false, true}, {WM_RBUTTONDOWN, true, false},
+      {WM_MBUTTONDOWN, true, true},  {WM_KEYDOWN, true, true},
+  };
+  using Procedure = LRESULT(WINAPI*)(HWND, UINT, WPARAM, LPARAM);
+  const Procedure procedures[] = {ScreenSaverProc, GlSurfaceProc};
+  for (Procedure procedure : procedures) {
+    for (const Case& c : cases) {
+      gSettings.mouseControl = c.mouseControl ? 1 : 0;
+      procedure(window_, c.message, 0, 0);
+      EXPECT_EQ(Posted(WM_CLOSE), c.closes)
+          << (procedure == ScreenSaverProc ? "saver" : "surface") << " message " << c.message
+          << " mouse control " << c.mouseControl;
+    }
+  }
+}
+
+TEST_F(SaverProcTest, InputNeverClosesThePreview) {
+  gFramework.previewMode = true;
+  for (UINT message : {WM_KEYDOWN, WM_LBUTTONDOWN, WM_MBUTTONDOWN, WM_ACTIVATEAPP}) {
+    ScreenSaverProc(window_, message, 0, 0);
+    EXPECT_FALSE(Posted(WM_CLOSE)) << message;
+  }
+}
+
+TEST_F(SaverProcTest, MonitorPowerDownQuitsWithZero) {
+  ScreenSaverProc(window_, WM_SYSCOMMAND, 61808, 0);
+  MSG message;
+  bool quit = false;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      quit = true;
+      EXPECT_EQ(message.wParam, 0u);
+    }
+  }
+  EXPECT_TRUE(quit);
+  // Asking for a screen saver while one runs changes nothing.
+  EXPECT_EQ(ScreenSaverProc(window_, WM_SYSCOMMAND, SC_SCREENSAVE, 0), 0);
+  EXPECT_FALSE(Posted(WM_QUIT));
+}
+
+// A paint is a frame only once the saver window is made, and never inside another frame (a
+// message box's loop during a frame would paint again).
+TEST_F(SaverProcTest, PaintsAreFramesOnlyWhenTheSurfaceIsReadyAndNotAlreadyPainting) {
+  WglSwap swap;
+  gPlatform.surface = &swap;
+  StartFrameClock();
+  struct Case {
+    bool ready, painting;
+    int stageAfter;
+  };
+  const Case cases[] = {{false, false, 0}, {true, true, 0}, {true, false, 1}};
+  for (const Case& c : cases) {
+    gFrameDriver = FrameDriver{};
+    gGlSurface = GlSurface{};
+    gGlSurface.framesReady = c.ready;
+    gGlSurface.painting = c.painting;
+    EXPECT_EQ(GlSurfaceProc(window_, WM_PAINT, 0, 0), 0);
+    EXPECT_EQ(gFrameDriver.loadingStage, c.stageAfter) << c.ready << c.painting;
+    EXPECT_EQ(gGlSurface.painting, c.painting);
+  }
+  gFrameDriver = FrameDriver{};
+  gGlSurface = GlSurface{};
+}
+
+class MultiMonitorTest : public ::testing::Test {
+ protected:
+  void TearDown() override { LookUpMultiMonitorApi(GetModuleHandleA("user32.dll")); }
+};
+
+TEST_F(MultiMonitorTest, WithoutTheExportsThePrimaryScreenIsTheOneMonitor) {
+  LookUpMultiMonitorApi(GetModuleHandleA("kernel32.dll"));
+  ASSERT_FALSE(gMultiMonitor.available);
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  EXPECT_EQ(MonitorMetric(SM_XVIRTUALSCREEN), 0);
+  EXPECT_EQ(MonitorMetric(SM_YVIRTUALSCREEN), 0);
+  EXPECT_EQ(MonitorMetric(SM_CXVIRTUALSCREEN), width);
+  EXPECT_EQ(MonitorMetric(SM_CYVIRTUALSCREEN), height);
+  EXPECT_EQ(MonitorMetric(SM_CMONITORS), 1);
+  EXPECT_EQ(MonitorMetric(SM_SAMEDISPLAYFORMAT), 1);
+  EXPECT_EQ(MonitorMetric(SM_CXSMICON), GetSystemMetrics(SM_CXSMICON));
+  const std::vector<MonitorDescription> monitors = MonitorsUpToPrimary();
+  ASSERT_EQ(monitors.size(), 1u);
+  EXPECT_TRUE(monitors[0].primary);
+  EXPECT_EQ(monitors[0].rect.left, 0);
+  EXPECT_EQ(monitors[0].rect.right, width);
+  EXPECT_EQ(monitors[0].rect.bottom, height);
+}
+
+TEST_F(MultiMonitorTest, TheSystemsAnswersEndWithThePrimaryMonitor) {
+  LookUpMultiMonitorApi(GetModuleHandleA("user32.dll"));
+  ASSERT_TRUE(gMultiMonitor.available);
+  const std::vector<MonitorDescription> monitors = MonitorsUpToPrimary();
+  ASSERT_FALSE(monitors.empty());
+  EXPECT_TRUE(monitors.back().primary);
+  for (size_t i = 0; i + 1 < monitors.size(); ++i) EXPECT_FALSE(monitors[i].primary);
+  EXPECT_EQ(monitors.back().rect.left, 0);  // the primary monitor starts at the origin
+  EXPECT_EQ(monitors.back().rect.top, 0);
+}
+
+}  // namespace
