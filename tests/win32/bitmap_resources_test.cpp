@@ -1,4 +1,6 @@
 // The bitmap loader over the resources linked into this program, the same as the saver's.
+#include <string>
+
 #include "win32/win32_fixture.h"
 
 namespace {
@@ -59,6 +61,26 @@ TEST(BitmapResources, AnUnknownIdIsRefused) {
   EXPECT_FALSE(resources.LoadBitmap(104, &pixels));  // the dialog's, not built yet
   EXPECT_FALSE(resources.LoadBitmap(9999, &pixels));
   EXPECT_EQ(pixels.width, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProgramResources, DescriptionIconAndManifestAreLinkedIn) {
+  HMODULE module = GetModuleHandleA(nullptr);
+  char text[64] = {};
+  ASSERT_GT(LoadStringA(module, 1, text, sizeof(text)), 0);
+  EXPECT_STREQ(text, "Sorvane Ellivar 3D");
+  EXPECT_NE(LoadIconA(module, MAKEINTRESOURCEA(100)), nullptr);
+
+  HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));  // RT_MANIFEST
+  ASSERT_NE(found, nullptr);
+  const char* data = static_cast<const char*>(LockResource(LoadResource(module, found)));
+  const std::string manifest(data, SizeofResource(module, found));
+  EXPECT_NE(manifest.find("PerMonitorV2, PerMonitor"), std::string::npos);
+  EXPECT_NE(manifest.find("true/pm"), std::string::npos);
+  EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos);
 }
 
 }  // namespace
