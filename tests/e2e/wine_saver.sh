@@ -182,6 +182,22 @@ else
   fail "preview host: $saver_rc, $(tr '\n' ' ' < "$shots/preview_host.log")"
 fi
 
+# ---------------------------------------------------------------- the rain
+# With the stored settings gone every value takes its default: the 3D rain on black.
 "$wine_run" reg delete "$key" /f >/dev/null 2>&1 || true
+if start_full_screen; then
+  sleep 10  # the rain reaches full strength ten seconds after the start-up
+  import -window "$gl" "$shots/wine-rain.png"
+  lit=$(/usr/bin/convert "$shots/wine-rain.png" -channel G -separate -threshold 30% -format '%[fx:mean]' info:)
+  red=$(/usr/bin/convert "$shots/wine-rain.png" -channel R -separate -threshold 50% -format '%[fx:mean]' info:)
+  if awk -v lit="$lit" -v red="$red" 'BEGIN { exit !(lit > 0.01 && lit < 0.6 && red < 0.01) }'; then
+    pass "the full-screen saver shows the green rain on black (lit share $lit)"
+  else
+    fail "no rain in the full-screen drawing (green share $lit, red share $red)"
+  fi
+  xdotool key x
+  wait_exit 10
+fi
+
 if [ "$failures" -ne 0 ]; then echo "$failures check(s) failed"; exit 1; fi
 echo "all checks passed"
