@@ -82,7 +82,7 @@ class Resources {
  public:
   virtual ~Resources() = default;
   // False when there is no bitmap with this id or it cannot be read.
-  virtual bool LoadBitmap(int id, BitmapPixels* out) = 0;
+  virtual bool ReadBitmap(int id, BitmapPixels* out) = 0;
 };
 
 // The GL surface's buffer swap (with vertical sync where the driver offers it).

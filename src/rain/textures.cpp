@@ -26,8 +26,8 @@ void ReportTextureMemory(const char* text) {
   gPlatform.ui->RequestQuit(0);
 }
 
-bool LoadBitmap(int id, BitmapPixels* bitmap) {
-  if (gPlatform.resources == nullptr || !gPlatform.resources->LoadBitmap(id, bitmap)) {
+bool ReadBitmap(int id, BitmapPixels* bitmap) {
+  if (gPlatform.resources == nullptr || !gPlatform.resources->ReadBitmap(id, bitmap)) {
     return false;
   }
   const size_t pixels = static_cast<size_t>(bitmap->width) * static_cast<size_t>(bitmap->height);
@@ -165,7 +165,7 @@ bool CutGlyphStrip(int bitmapId, int cellHeight, int cellWidth, int cellCount, i
     return false;
   }
   BitmapPixels strip;
-  if (!LoadBitmap(bitmapId, &strip) || strip.height < cellHeight ||
+  if (!ReadBitmap(bitmapId, &strip) || strip.height < cellHeight ||
       static_cast<long long>(strip.width) < static_cast<long long>(cellCount) * cellWidth) {
     std::free(buffer);
     return false;
@@ -193,7 +193,7 @@ void LoadFontGlyphs() {
 bool LoadImageTexture(int bitmapId, int slot, int alphaMode) {
   if (slot < 0 || slot >= kImageSlotCount) return false;
   BitmapPixels bitmap;
-  if (!LoadBitmap(bitmapId, &bitmap)) return false;
+  if (!ReadBitmap(bitmapId, &bitmap)) return false;
   uint8_t* buffer = static_cast<uint8_t*>(
       Allocate(static_cast<size_t>(bitmap.width) * bitmap.height * 4));
   if (buffer == nullptr) {

@@ -92,7 +92,7 @@ TestResources::TestResources() {
   bitmaps[105] = Image(256, 128);
 }
 
-bool TestResources::LoadBitmap(int id, BitmapPixels* out) {
+bool TestResources::ReadBitmap(int id, BitmapPixels* out) {
   auto it = bitmaps.find(id);
   if (it == bitmaps.end()) return false;
   *out = it->second;

@@ -47,7 +47,7 @@ char CharacterOfRed(int red);
 class TestResources : public Resources {
  public:
   TestResources();  // fills `bitmaps` with the defaults
-  bool LoadBitmap(int id, BitmapPixels* out) override;
+  bool ReadBitmap(int id, BitmapPixels* out) override;
   // Only what the overlay tests want: a black code strip 102, so the rain leaves a black ground
   // as it is, and FilledFontStrip(labelled) as 103. Every other bitmap is missing.
   void UseOverlayBitmaps(bool labelled);

@@ -11,7 +11,7 @@ namespace {
 
 class MapResources : public Resources {
  public:
-  bool LoadBitmap(int id, BitmapPixels* out) override {
+  bool ReadBitmap(int id, BitmapPixels* out) override {
     ++loads;
     auto it = bitmaps.find(id);
     if (it == bitmaps.end()) return false;

@@ -36,7 +36,7 @@ TEST(BitmapResources, EveryBitmapLoadsTopRowFirstWithGetPixelsColours) {
   };
   for (const Case& c : cases) {
     BitmapPixels pixels;
-    ASSERT_TRUE(resources.LoadBitmap(c.id, &pixels)) << c.id;
+    ASSERT_TRUE(resources.ReadBitmap(c.id, &pixels)) << c.id;
     EXPECT_EQ(pixels.width, c.width) << c.id;
     EXPECT_EQ(pixels.height, c.height) << c.id;
     ASSERT_EQ(pixels.rgb.size(), static_cast<size_t>(c.width) * c.height * 3) << c.id;
@@ -48,7 +48,7 @@ TEST(BitmapResources, GlyphStripsAreNotBlank) {
   ModuleBitmapResources resources;
   for (int id : {102, 103}) {
     BitmapPixels pixels;
-    ASSERT_TRUE(resources.LoadBitmap(id, &pixels));
+    ASSERT_TRUE(resources.ReadBitmap(id, &pixels));
     size_t lit = 0;
     for (uint8_t v : pixels.rgb) lit += v > 128;
     EXPECT_GT(lit, pixels.rgb.size() / 50) << id;
@@ -58,8 +58,8 @@ TEST(BitmapResources, GlyphStripsAreNotBlank) {
 TEST(BitmapResources, AnUnknownIdIsRefused) {
   ModuleBitmapResources resources;
   BitmapPixels pixels;
-  EXPECT_FALSE(resources.LoadBitmap(104, &pixels));  // the dialog's, not built yet
-  EXPECT_FALSE(resources.LoadBitmap(9999, &pixels));
+  EXPECT_FALSE(resources.ReadBitmap(104, &pixels));  // the dialog's, not built yet
+  EXPECT_FALSE(resources.ReadBitmap(9999, &pixels));
   EXPECT_EQ(pixels.width, 0);
 }
 

@@ -1,6 +1,4 @@
-// <windows.h> for the Windows adapters. It maps LoadBitmap to LoadBitmapA, which would rename
-// the Resources interface's member in every file that sees both; the mapping is dropped here
-// (call LoadBitmapA by its own name).
+// <windows.h> for the Windows adapters; refuses to be included on another platform.
 #pragma once
 
 #ifndef _WIN32
@@ -8,5 +6,3 @@
 #endif
 
 #include <windows.h>
-
-#undef LoadBitmap

@@ -158,7 +158,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, BitmapPixels* out) {
   return true;
 }
 
-bool EmbeddedBitmapResources::LoadBitmap(int id, BitmapPixels* out) {
+bool EmbeddedBitmapResources::ReadBitmap(int id, BitmapPixels* out) {
   for (int i = 0; i < kEmbeddedBitmapCount; ++i) {
     const EmbeddedResource& resource = kEmbeddedBitmaps[i];
     if (resource.id != id || resource.data == nullptr) continue;

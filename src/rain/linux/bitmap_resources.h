@@ -21,5 +21,5 @@ bool DecodeBmp(const uint8_t* data, size_t size, BitmapPixels* out);
 // Resources over kEmbeddedBitmaps.
 class EmbeddedBitmapResources : public Resources {
  public:
-  bool LoadBitmap(int id, BitmapPixels* out) override;
+  bool ReadBitmap(int id, BitmapPixels* out) override;
 };

@@ -9,7 +9,7 @@ constexpr LONG kMaxSide = 16384;
 
 }  // namespace
 
-bool ModuleBitmapResources::LoadBitmap(int id, BitmapPixels* out) {
+bool ModuleBitmapResources::ReadBitmap(int id, BitmapPixels* out) {
   HMODULE module = module_ != nullptr ? module_ : GetModuleHandleA(nullptr);
   HBITMAP bitmap = static_cast<HBITMAP>(
       LoadImageA(module, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));

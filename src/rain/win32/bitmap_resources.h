@@ -15,7 +15,7 @@
 class ModuleBitmapResources : public Resources {
  public:
   explicit ModuleBitmapResources(HMODULE module = nullptr) : module_(module) {}
-  bool LoadBitmap(int id, BitmapPixels* out) override;
+  bool ReadBitmap(int id, BitmapPixels* out) override;
 
  private:
   HMODULE module_;

@@ -201,12 +201,12 @@ TEST(EmbeddedBitmapResourcesTest, EveryCompiledInBitmapDecodes) {
   for (int i = 0; i < kEmbeddedBitmapCount; ++i) {
     SCOPED_TRACE(kEmbeddedBitmaps[i].id);
     BitmapPixels out;
-    ASSERT_TRUE(resources.LoadBitmap(kEmbeddedBitmaps[i].id, &out));
+    ASSERT_TRUE(resources.ReadBitmap(kEmbeddedBitmaps[i].id, &out));
     EXPECT_GT(out.width, 0);
     EXPECT_EQ(out.rgb.size(), static_cast<size_t>(out.width) * out.height * 3);
   }
   BitmapPixels out;
-  EXPECT_FALSE(resources.LoadBitmap(9999, &out));
+  EXPECT_FALSE(resources.ReadBitmap(9999, &out));
 }
 
 }  // namespace
