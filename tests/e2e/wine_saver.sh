@@ -49,6 +49,18 @@ set_dword BGCG 0
 set_dword BGCB 0
 set_dword 2DMode 7
 set_dword Col1G 434
+"$wine_run" reg add "$key" /v CountMessage /t REG_SZ /d "Ends at dawn" /f >/dev/null 2>&1
+
+# ---------------------------------------------------------------- values written by reg add
+reg_log=$shots/win32_tests-reg-add.log
+rc=0
+SORVANE_REG_ADD_CHECK=1 "$wine_run" "$SORVANE_BUILD_DIR/tests/win32_tests.exe" \
+  --gtest_filter='RegAddTest.*' > "$reg_log" 2>&1 || rc=$?
+if [ "$rc" = 0 ] && grep -q '^\[  PASSED  \] 1 test' "$reg_log" && ! grep -q SKIPPED "$reg_log"; then
+  pass "values written by reg add load by the rules (2DMode 7 on, Col1G 434 is 178, BGCR 255)"
+else
+  fail "values written by reg add (exit $rc):"; cat "$reg_log"
+fi
 
 # The X window of a Wine GL child of the given size: parked in a 1x1 parent at (-1, -1).
 gl_window() { xwininfo -root -tree | awk -v size="$1" '$0 ~ " " size "\\+0\\+0  \\+-1\\+-1" {print $1; exit}'; }

@@ -1,5 +1,6 @@
 // The registry store against Wine's real registry, on a key of the test's own that is deleted
 // before and after every test.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -189,6 +190,33 @@ TEST_F(RegistryTest, AKeyThatCannotBeCreatedIsReportedWithTheSystemsText) {
   EXPECT_EQ(ui_.messages[0].text, ui_.LastErrorText());
   SetLastError(ERROR_SUCCESS);
   EXPECT_NE(ui_.messages[0].text, ui_.LastErrorText());
+}
+
+}  // namespace
+
+namespace {
+
+// Values written by `wine reg add` into the saver's own key, read as the saver reads them. The
+// whole-program Wine test writes them and runs this with SORVANE_REG_ADD_CHECK set; elsewhere it
+// is skipped, since the real key belongs to the user.
+TEST(RegAddTest, ValuesWrittenByRegAddLoadByTheRules) {
+  if (std::getenv("SORVANE_REG_ADD_CHECK") == nullptr) GTEST_SKIP() << "run by wine_saver.sh";
+  RegistrySettingsStore store;
+  Win32FileSystem files;
+  RecordingUi ui;
+  const Platform saved = gPlatform;
+  gPlatform.settings = &store;
+  gPlatform.files = &files;
+  gPlatform.ui = &ui;
+  gSettings = SaverSettings{};
+  LoadSettings();
+  gPlatform = saved;
+  EXPECT_EQ(gSettings.twoDMode, 1);  // stored 7
+  EXPECT_EQ(gSettings.col1G, 178);   // stored 434
+  EXPECT_EQ(gSettings.bgcR, 255);
+  EXPECT_EQ(gSettings.backgroundColor.r, 1.0f);
+  EXPECT_EQ(gSettings.countMessage, "Ends at dawn");
+  EXPECT_EQ(gSettings.numLines, 500);  // not stored: the default
 }
 
 }  // namespace
