@@ -127,6 +127,14 @@ if start_full_screen; then
   import -window "$gl" "$shots/wine-fullscreen-gl.png"
   check_red "$shots/wine-fullscreen-gl.png" 512,384 "the full-screen drawing's centre"
   check_red "$shots/wine-fullscreen-gl.png" 3,3 "the full-screen drawing's corner"
+  # The countdown banner's two lines, in the highlight colour, along the top edge.
+  banner=$(/usr/bin/convert "$shots/wine-fullscreen-gl.png" -crop 1024x40+0+0 -channel G -separate \
+    -threshold 50% -format '%[fx:mean]' info:)
+  if awk -v b="$banner" 'BEGIN { exit !(b > 0.01) }'; then
+    pass "the countdown banner shows along the top (lit share $banner)"
+  else
+    fail "no countdown banner along the top (lit share $banner)"
+  fi
   if xwininfo -root -tree | grep -q '"Screen Saver": ("sorvane3d.scr" "sorvane3d.scr")  1024x768+0+0'; then
     pass "the saver window \"Screen Saver\" covers the screen"
   else
