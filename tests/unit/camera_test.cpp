@@ -23,14 +23,6 @@ class CameraTest : public CoreTest {
     SeedRandom(12345);
   }
 
-  // The next n draws of the generator, without disturbing it.
-  static std::vector<int> PeekRandom(int n) {
-    const RandomGenerator saved = gRandom;
-    std::vector<int> draws;
-    for (int i = 0; i < n; ++i) draws.push_back(Random());
-    gRandom = saved;
-    return draws;
-  }
 };
 
 void ExpectVecNear(Vec3 got, Vec3 want, float tol) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/platform.h"
+#include "common/random.h"
 #include "settings/saver_settings.h"
 #include "settings/settings_store.h"
 
@@ -87,6 +88,15 @@ class FakeSettingsStore : public SettingsStore {
   bool canCreate = true;
   std::map<std::string, FakeValue> values;
 };
+
+// The next n draws of the shared generator, leaving it as it was.
+inline std::vector<int> PeekRandom(int n) {
+  const RandomGenerator saved = gRandom;
+  std::vector<int> draws;
+  for (int i = 0; i < n; ++i) draws.push_back(Random());
+  gRandom = saved;
+  return draws;
+}
 
 class CoreTest : public ::testing::Test {
  protected:

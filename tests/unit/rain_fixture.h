@@ -40,12 +40,4 @@ class RainTest : public CoreTest {
     for (auto& plane : gFrustum.planes) plane[3] = 1.0f;
   }
 
-  // The next n draws of the generator, without disturbing it.
-  static std::vector<int> PeekRandom(int n) {
-    const RandomGenerator saved = gRandom;
-    std::vector<int> draws;
-    for (int i = 0; i < n; ++i) draws.push_back(Random());
-    gRandom = saved;
-    return draws;
-  }
 };
