@@ -76,8 +76,8 @@ GLOW_GAIN = 0.72
 FLOOR = 3           # levels below this become black, so the ground is clean
 
 
-def load_font(spec, size):
-    path, index = spec
+def load_font(face, size):
+    path, index = face
     if not os.path.exists(path):
         sys.exit(f"missing font {path}: run scripts/install-deps --tools")
     return ImageFont.truetype(path, size, index=index)
@@ -362,14 +362,14 @@ TITLE_3D = (70, 235, 215)
 TITLE_GLOW = (0, 255, 140)
 
 
-def text_mask(text, font_spec, height, spacing, canvas):
+def text_mask(text, font_face, height, spacing, canvas):
     """Coverage (mode L, canvas size) of text in capitals `height` pixels tall,
     letter-spaced, centred; returns the mask and its ink box."""
     w, h = canvas
-    font = load_font(font_spec, 100)
+    font = load_font(font_face, 100)
     cap = font.getbbox("H", anchor="ls")
     size = round(100 * height / (cap[3] - cap[1]))
-    font = load_font(font_spec, size * 4)
+    font = load_font(font_face, size * 4)
     advance = sum(font.getlength(ch) for ch in text) + spacing * 4 * (len(text) - 1)
     big = Image.new("L", (w * 4, h * 4), 0)
     draw = ImageDraw.Draw(big)
