@@ -93,14 +93,7 @@ class WithDisplay : public Win32Test {
  protected:
   void SetUp() override {
     Win32Test::SetUp();
-    WNDCLASSA windowClass;
-    ZeroMemory(&windowClass, sizeof(windowClass));
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "SorvaneSurfaceParent";
-    RegisterClassA(&windowClass);
-    parent_ = CreateWindowExA(0, windowClass.lpszClassName, "", WS_POPUP, 0, 0, 200, 100,
-                              nullptr, nullptr, windowClass.hInstance, nullptr);
+    parent_ = MakeTestWindow("SorvaneSurfaceParent", WS_POPUP, 200, 100, nullptr);
     if (parent_ == nullptr) GTEST_SKIP() << "no display: windows cannot be made";
     gFramework = ScreenSaverFramework{};
     gFramework.previewMode = true;  // input must not close anything here

@@ -63,14 +63,7 @@ class SaverProcTest : public Win32Test {
  protected:
   void SetUp() override {
     Win32Test::SetUp();
-    WNDCLASSA windowClass;
-    ZeroMemory(&windowClass, sizeof(windowClass));
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "SorvaneProcTest";
-    RegisterClassA(&windowClass);
-    window_ = CreateWindowExA(0, "SorvaneProcTest", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                              windowClass.hInstance, nullptr);
+    window_ = MakeTestWindow("SorvaneProcTest", 0, 0, 0, HWND_MESSAGE);
     ASSERT_NE(window_, nullptr);
     gFramework = ScreenSaverFramework{};
     gWin32SaverWindow.saverWindow = window_;

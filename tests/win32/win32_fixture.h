@@ -64,6 +64,19 @@ class Win32Test : public ::testing::Test {
   std::string startFolder_;
 };
 
+// A plain window of a class of the test's own (registered once; DefWindowProcA), or null.
+inline HWND MakeTestWindow(const char* className, DWORD style, int width, int height,
+                           HWND parent) {
+  WNDCLASSA windowClass;
+  ZeroMemory(&windowClass, sizeof(windowClass));
+  windowClass.lpfnWndProc = DefWindowProcA;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = className;
+  RegisterClassA(&windowClass);
+  return CreateWindowExA(0, className, "", style, 0, 0, width, height, parent, nullptr,
+                         windowClass.hInstance, nullptr);
+}
+
 // A folder of its own under the temporary folder, removed with everything in it.
 class TempFolder {
  public:
