@@ -1,5 +1,5 @@
 // Frames per second and CPU seconds per frame of the rain, drawn offscreen through OSMesa, both
-// ways of drawing it, and the time of the field update alone.
+// ways of drawing it, the time of the field update alone, and the process's peak memory.
 //
 // Each run starts the saver with the real frame driver and the compiled-in bitmaps, lets the
 // ramp reach full strength (10 s of frame time in 0.1 s steps), then measures frames with a
@@ -7,6 +7,7 @@
 // pictures are off: only the rain is measured.
 //
 //   rain_bench [--frames N] [--quick]
+#include <sys/resource.h>
 #include <time.h>
 
 #include <cstdio>
@@ -179,5 +180,8 @@ int main(int argc, char** argv) {
     }
   }
   for (int n : lines) MeasureUpdate(services, n, 2000);
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("peak memory: %.1f MiB\n", usage.ru_maxrss / 1024.0);  // ru_maxrss is in KiB
   return 0;
 }
