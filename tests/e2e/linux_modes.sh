@@ -27,6 +27,20 @@ check "no display gives 1 with the window message" \
 check "... captioned Error Creating Window" \
   grep -q "^Error Creating Window: Sorry dude. Can't create the window.$" "$WORK/err.txt"
 
+echo "== a display without OpenGL"
+exec 4< <(exec Xvfb -displayfd 1 -extension GLX -screen 0 640x480x24 -nolisten tcp 2>/dev/null & echo "pid $!")
+read -r -t 5 _ noglx_pid <&4
+if read -r -t 15 noglx_display <&4; then
+  rc=$(DISPLAY=":$noglx_display" exit_code_of "$SAVER" -s)
+  check "no OpenGL on the display gives 1 (got $rc)" [ "$rc" = 1 ]
+  check "... with the pixel-format message" \
+    grep -q "^Error Creating Window: Sorry dude. Can't set the pixel format.$" "$WORK/err.txt"
+else
+  fail "an Xvfb without GLX did not start"
+fi
+kill "$noglx_pid" 2>/dev/null
+exec 4<&-
+
 start_xvfb
 
 echo "== bad window ids on a display"
