@@ -130,31 +130,29 @@ def text_cell(font, char, baseline):
     return cell.resize((side, side), Image.LANCZOS)
 
 
+def blur_pass(values, width, height, kernel, step, length):
+    """One direction of the blur: `step` apart within lines of `length` samples."""
+    radius = len(kernel) // 2
+    out = [0.0] * (width * height)
+    for index in range(width * height):
+        pos = (index // step) % length
+        acc = 0.0
+        for i, k in enumerate(kernel):
+            other = pos + i - radius
+            if 0 <= other < length:
+                acc += k * values[index + (other - pos) * step]
+        out[index] = acc
+    return out
+
+
 def gaussian(values, width, height, sigma):
     """Separable Gaussian blur of a row-major float list (zero outside)."""
     radius = int(math.ceil(sigma * 3))
     kernel = [math.exp(-(i * i) / (2 * sigma * sigma)) for i in range(-radius, radius + 1)]
     total = sum(kernel)
     kernel = [k / total for k in kernel]
-    rows = [0.0] * (width * height)
-    for y in range(height):
-        for x in range(width):
-            acc = 0.0
-            for i, k in enumerate(kernel):
-                xx = x + i - radius
-                if 0 <= xx < width:
-                    acc += k * values[y * width + xx]
-            rows[y * width + x] = acc
-    out = [0.0] * (width * height)
-    for y in range(height):
-        for x in range(width):
-            acc = 0.0
-            for i, k in enumerate(kernel):
-                yy = y + i - radius
-                if 0 <= yy < height:
-                    acc += k * rows[yy * width + x]
-            out[y * width + x] = acc
-    return out
+    rows = blur_pass(values, width, height, kernel, 1, width)
+    return blur_pass(rows, width, height, kernel, width, height)
 
 
 def shade(cell):

@@ -6,6 +6,16 @@ namespace {
 
 float Radians(float degrees) { return static_cast<float>(degrees * kPi / 180.0); }
 
+// Turns the pair (u, v) by `angle` radians, counter-clockwise from u towards v.
+void TurnPair(float* u, float* v, float angle) {
+  const double cs = std::cos(static_cast<double>(angle));
+  const double sn = std::sin(static_cast<double>(angle));
+  const float turnedU = static_cast<float>(*u * cs - *v * sn);
+  const float turnedV = static_cast<float>(*u * sn + *v * cs);
+  *u = turnedU;
+  *v = turnedV;
+}
+
 }  // namespace
 
 Vec3 MakeVec3(float x, float y, float z) { return Vec3{x, y, z}; }
@@ -15,30 +25,9 @@ void RotateVec3(Vec3* v, float ax, float ay, float az) {
   const float a = Radians(ax);
   const float b = Radians(ay);
   const float c = Radians(az);
-  if (a != 0.0f) {
-    const double cs = std::cos(static_cast<double>(a));
-    const double sn = std::sin(static_cast<double>(a));
-    const float y = static_cast<float>(v->y * cs - v->z * sn);
-    const float z = static_cast<float>(v->y * sn + v->z * cs);
-    v->y = y;
-    v->z = z;
-  }
-  if (b != 0.0f) {
-    const double cs = std::cos(static_cast<double>(b));
-    const double sn = std::sin(static_cast<double>(b));
-    const float x = static_cast<float>(v->x * cs + v->z * sn);
-    const float z = static_cast<float>(-v->x * sn + v->z * cs);
-    v->x = x;
-    v->z = z;
-  }
-  if (c != 0.0f) {
-    const double cs = std::cos(static_cast<double>(c));
-    const double sn = std::sin(static_cast<double>(c));
-    const float x = static_cast<float>(v->x * cs - v->y * sn);
-    const float y = static_cast<float>(v->x * sn + v->y * cs);
-    v->x = x;
-    v->y = y;
-  }
+  if (a != 0.0f) TurnPair(&v->y, &v->z, a);  // about x: y towards z
+  if (b != 0.0f) TurnPair(&v->z, &v->x, b);  // about y: z towards x
+  if (c != 0.0f) TurnPair(&v->x, &v->y, c);  // about z: x towards y
 }
 
 void SetZero(Transform4* t) {

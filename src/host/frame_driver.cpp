@@ -50,10 +50,6 @@ void PaintFrame() {
   gPlatform.surface->SwapBuffers();
 }
 
-int FlatColumnCount(float glyphSize) {
-  return static_cast<int>((0.25 / glyphSize) * 56);
-}
-
 void SetUpFlatView(int width, int height) {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
@@ -62,7 +58,7 @@ void SetUpFlatView(int width, int height) {
   glLoadIdentity();
   glTranslated(width * 0.5, height * 0.5, 0.0);
   const float g = static_cast<float>(UsedValue(gSettings, &SaverSettings::glyphSize) / 100.0);
-  const int n = FlatColumnCount(g);
+  const int n = StrandColumnCount(g);
   const float s = static_cast<float>(width / (2.0 * n * g));
   glScalef(s, s, 1.0f);
 }

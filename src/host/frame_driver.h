@@ -33,8 +33,6 @@ void StepLoading();
 void SetUpScene();    // last step of InitGlState
 void TearDownScene(); // first step of the window's destruction, context still current
 
-// The flat view of "2DMode" for a drawing area of this size (projection and modelview).
+// The flat view of "2DMode" for a drawing area of this size (projection and modelview): its
+// width spans the strand field's columns (StrandColumnCount).
 void SetUpFlatView(int width, int height);
-// Number of glyph columns across the flat view: trunc((0.25 / g) * 56) with g = "GlyphSize" / 100
-// rounded to a float, so 20 gives 69 and 25 gives 56.
-int FlatColumnCount(float glyphSize);

@@ -4,6 +4,7 @@
 
 #include "host/frame_driver.h"
 #include "host/saver_window.h"
+#include "rain/strand_field.h"
 #include "unit/fakes.h"
 
 namespace {
@@ -64,10 +65,10 @@ TEST(FlatViewTest, ColumnCountFollowsTheFloatGlyphSize) {
   const std::pair<int, int> cases[] = {{10, 139}, {14, 99}, {20, 69}, {25, 56},
                                        {28, 49},  {35, 40}, {40, 34}};
   for (auto [glyphSize, columns] : cases) {
-    EXPECT_EQ(FlatColumnCount(static_cast<float>(glyphSize / 100.0)), columns) << glyphSize;
+    EXPECT_EQ(StrandColumnCount(static_cast<float>(glyphSize / 100.0)), columns) << glyphSize;
   }
   const float g = static_cast<float>(20 / 100.0);
-  EXPECT_NEAR(1024 / (2.0 * FlatColumnCount(g) * g), 37.1, 0.01);
+  EXPECT_NEAR(1024 / (2.0 * StrandColumnCount(g) * g), 37.1, 0.01);
 }
 
 TEST(DrawingAreaTest, FullScreenTakesThePrimaryMonitor) {

@@ -107,7 +107,6 @@ TEST_F(StrandFieldTest, ColumnLayoutFallsOneShortAtSeveralSizes) {
     const float g = static_cast<float>(c.glyphSize / 100.0);
     EXPECT_EQ(StrandColumnCount(g), c.columns) << c.glyphSize;
     EXPECT_EQ(StrandColumnHalf(g), c.half) << c.glyphSize;
-    EXPECT_EQ(FlatColumnCount(g), c.columns) << c.glyphSize;  // the flat view spans them
   }
   // A picture strand snaps too: "GlyphSize" 25 gives x from -14.0 to 13.5.
   gSettings.glyphSize = 25;
