@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/month_lengths.h"
+#include "common/calendar_days.h"
 #include "common/platform.h"
 #include "common/random.h"
 #include "overlay/overlays.h"
@@ -11,24 +11,6 @@
 namespace {
 
 constexpr const char* kWaitIsOver = "The wait is over! Or has it just begun?";
-
-bool IsLeapYear(int64_t year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int64_t FloorDivide(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-
-// Days from 1 January of year 1 (proleptic Gregorian) to the given date. month 0..11, day 1-based
-// and not checked against the month's length.
-int64_t DayNumber(int64_t year, int month, int day) {
-  const int64_t before = year - 1;
-  int64_t days = 365 * before + FloorDivide(before, 4) - FloorDivide(before, 100) +
-                 FloorDivide(before, 400);
-  for (int m = 0; m < month && m < 12; ++m) {
-    days += MonthLengths[m] + (m == 1 && IsLeapYear(year) ? 1 : 0);
-  }
-  return days + day - 1;
-}
 
 // Appends piece at *used, never past capacity - 1 characters (capacity at least 1); *used stays
 // the length of the text.

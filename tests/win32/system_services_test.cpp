@@ -1,6 +1,7 @@
 // The current directory, the wildcard file search and the calendar on the real system.
 #include <algorithm>
 
+#include "common/calendar_days.h"
 #include "settings/settings_store.h"
 #include "win32/win32_fixture.h"
 
@@ -83,19 +84,6 @@ TEST_F(FileSystemTest, MyPicturesStayOnOnlyForAFolderWithPictures) {
     EXPECT_EQ(gSettings.showMyPics != 0, c.showMyPics) << c.folder;
     EXPECT_EQ(gSettings.picturePath, c.picturePath.empty() ? std::string(folder) + "\\" : c.picturePath)
         << c.folder;
-  }
-}
-
-TEST(DayOfYear, CountsLeapDaysByTheGregorianRule) {
-  struct Case {
-    int year, month, day, expected;
-  };
-  const Case cases[] = {
-      {2023, 0, 1, 0},   {2023, 11, 31, 364}, {2024, 1, 29, 59}, {2024, 2, 1, 60},
-      {2023, 2, 1, 59},  {1900, 2, 1, 59},    {2000, 2, 1, 60},  {2024, 11, 31, 365},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(DayOfYear(c.year, c.month, c.day), c.expected) << c.year << "-" << c.month + 1 << "-" << c.day;
   }
 }
 

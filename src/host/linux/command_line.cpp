@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/calendar_days.h"
 #include "host/saver_mode.h"
 #include "settings/linux/ini_store.h"
 #include "settings/saver_settings.h"
@@ -14,13 +15,6 @@ namespace {
 constexpr int kMaxFrames = 1000000;
 constexpr int kMaxImageSide = 8192;
 constexpr double kMaxStep = 3600.0;
-
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month) {  // month 0..11
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 1 && IsLeapYear(year) ? 29 : kDays[month];
-}
 
 bool EqualsAsciiNoCase(const char* a, const char* b) {
   for (; *a != '\0' && *b != '\0'; ++a, ++b) {
@@ -237,8 +231,7 @@ bool ParseCalendarText(const char* text, CalendarTime* time) {
   t.month = month - 1;
   if (t.day < 1 || t.day > DaysInMonth(t.year, t.month)) return false;
   if (t.hour > 23 || t.minute > 59 || t.second > 59) return false;
-  t.yearDay = t.day - 1;
-  for (int m = 0; m < t.month; ++m) t.yearDay += DaysInMonth(t.year, m);
+  t.yearDay = DayOfYear(t.year, t.month, t.day);
   t.millisecond = 0;
   t.epochSeconds = 0;
   *time = t;

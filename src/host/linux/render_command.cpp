@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "common/calendar_days.h"
 #include "common/gl.h"
 #include "common/random.h"
 #include "host/frame_clock.h"
@@ -20,25 +21,6 @@
 #include "settings/settings_store.h"
 
 namespace {
-
-bool IsLeapYear(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int64_t year, int month) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 1 && IsLeapYear(year) ? 29 : kDays[month];
-}
-
-// Days from 0001-01-01 to 1 January of year.
-int64_t DaysBeforeYear(int64_t year) {
-  const int64_t y = year - 1;
-  return 365 * y + y / 4 - y / 100 + y / 400;
-}
-
-int DayOfYear(int64_t year, int month, int day) {
-  int days = day - 1;
-  for (int m = 0; m < month; ++m) days += DaysInMonth(year, m);
-  return days;
-}
 
 // The offscreen surface has one buffer: a swap only has to finish the drawing.
 class OffscreenSwap : public GlSurfaceOps {
@@ -68,8 +50,7 @@ int64_t EpochOfLocalFields(const CalendarTime& t) {
   const time_t seconds = mktime(&local);
   if (seconds != static_cast<time_t>(-1)) return static_cast<int64_t>(seconds);
   // Out of the system's range: count the fields as universal time.
-  const int64_t days = DaysBeforeYear(t.year) + DayOfYear(t.year, t.month, t.day) -
-                       DaysBeforeYear(1970);
+  const int64_t days = DayNumber(t.year, t.month, t.day) - DayNumber(1970, 0, 1);
   return days * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
 }
 
@@ -103,13 +84,12 @@ CalendarTime AdvanceCalendar(const CalendarTime& start, int64_t milliseconds) {
                            start.second) * 1000 + start.millisecond;
   const int64_t total = startMs + milliseconds;
   const int64_t dayMs = 86400000;
-  int64_t dayNumber = DaysBeforeYear(start.year) + DayOfYear(start.year, start.month, start.day) +
-                      total / dayMs;
+  int64_t dayNumber = DayNumber(start.year, start.month, start.day) + total / dayMs;
   int64_t inDay = total % dayMs;
 
   int64_t year = start.year;
-  while (DaysBeforeYear(year + 1) <= dayNumber) ++year;
-  int yearDay = static_cast<int>(dayNumber - DaysBeforeYear(year));
+  while (DayNumber(year + 1, 0, 1) <= dayNumber) ++year;
+  int yearDay = static_cast<int>(dayNumber - DayNumber(year, 0, 1));
   CalendarTime t;
   t.year = static_cast<int>(year);
   t.yearDay = yearDay;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "common/calendar_days.h"
 #include "host/win32/gl_surface.h"
 
 void Win32Ui::ShowMessage(bool ownedBySurface, const char* caption, const char* text,
@@ -49,14 +50,6 @@ int64_t Win32Ticks::ReadCounter() {
 }
 
 uint32_t Win32Ticks::ReadMilliseconds() { return timeGetTime(); }
-
-int DayOfYear(int year, int month, int day) {
-  static constexpr int kDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-  if (month < 0) month = 0;
-  if (month > 11) month = 11;
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return kDaysBefore[month] + (leap && month > 1 ? 1 : 0) + day - 1;
-}
 
 CalendarTime Win32Calendar::Now() {
   SYSTEMTIME local;

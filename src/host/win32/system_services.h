@@ -46,5 +46,3 @@ class Win32FileSystem : public FileSystem {
   std::vector<std::string> FindFiles(const std::string& folderText, const char* pattern) override;
 };
 
-// 0-based day of the year of a calendar date (month 0 = January), leap years by the Gregorian rule.
-int DayOfYear(int year, int month, int day);
