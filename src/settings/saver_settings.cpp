@@ -66,9 +66,18 @@ const OptionInfo kOptions[] = {
 };
 const int kOptionCount = static_cast<int>(sizeof(kOptions) / sizeof(kOptions[0]));
 
+bool SameOptionName(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    const char x = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a + 32) : *a;
+    const char y = (*b >= 'A' && *b <= 'Z') ? static_cast<char>(*b + 32) : *b;
+    if (x != y) return false;
+  }
+  return *a == '\0' && *b == '\0';
+}
+
 const OptionInfo* FindOption(const char* name) {
   for (const OptionInfo& option : kOptions) {
-    if (std::strcmp(option.name, name) == 0) return &option;
+    if (SameOptionName(option.name, name)) return &option;
   }
   return nullptr;
 }

@@ -69,7 +69,9 @@ struct OptionInfo {
 extern const OptionInfo kOptions[];
 extern const int kOptionCount;
 
-const OptionInfo* FindOption(const char* name);
+// Value names compare as the registry compares them: ASCII letters in either case.
+bool SameOptionName(const char* a, const char* b);
+const OptionInfo* FindOption(const char* name);  // null when there is no such value
 
 // A number as the saver uses it: the stored value brought into the dialog's range, so that a
 // hand-edited "NumLines" of 2^31 or a "GlyphSize" of 0 cannot exhaust memory or divide by zero.

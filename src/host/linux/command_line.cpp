@@ -16,16 +16,6 @@ constexpr int kMaxFrames = 1000000;
 constexpr int kMaxImageSide = 8192;
 constexpr double kMaxStep = 3600.0;
 
-bool EqualsAsciiNoCase(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    char x = *a, y = *b;
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
-  return *a == '\0' && *b == '\0';
-}
-
 // A whole decimal number in [low, high].
 bool ParseInteger(const char* text, int64_t low, int64_t high, int64_t* value) {
   if (text == nullptr || *text < '0' || *text > '9') return false;
@@ -93,23 +83,22 @@ bool ParseSetting(const char* text, std::pair<std::string, std::string>* setting
   }
   const std::string name(text, equals);
   const std::string value(equals + 1);
-  for (int i = 0; i < kOptionCount; ++i) {
-    const OptionInfo& option = kOptions[i];
-    if (!EqualsAsciiNoCase(option.name, name.c_str())) continue;
-    uint32_t number = 0;
-    if (option.kind != OptionKind::Text && !ParseStoredNumber(value, &number)) {
-      *error = "--set " + name + ": \"" + value + "\" is not a 32-bit decimal number";
-      return false;
-    }
-    if (option.kind == OptionKind::Text && value.size() > 258) {
-      *error = "--set " + name + ": the text is longer than 258 bytes";
-      return false;
-    }
-    *setting = {option.name, value};
-    return true;
+  const OptionInfo* option = FindOption(name.c_str());
+  if (option == nullptr) {
+    *error = "--set: there is no setting named \"" + name + "\"";
+    return false;
   }
-  *error = "--set: there is no setting named \"" + name + "\"";
-  return false;
+  uint32_t number = 0;
+  if (option->kind != OptionKind::Text && !ParseStoredNumber(value, &number)) {
+    *error = "--set " + name + ": \"" + value + "\" is not a 32-bit decimal number";
+    return false;
+  }
+  if (option->kind == OptionKind::Text && value.size() > 258) {
+    *error = "--set " + name + ": the text is longer than 258 bytes";
+    return false;
+  }
+  *setting = {option->name, value};
+  return true;
 }
 
 // A render option's value; false with the error set.

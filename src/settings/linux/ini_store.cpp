@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "settings/saver_settings.h"
+
 namespace {
 
 constexpr const char* kGroupName = "Sorvane3D";
@@ -24,15 +26,7 @@ std::string Trim(const std::string& text) {
 }
 
 bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const unsigned char x = static_cast<unsigned char>(a[i]);
-    const unsigned char y = static_cast<unsigned char>(b[i]);
-    const unsigned char lx = (x >= 'A' && x <= 'Z') ? x + 32 : x;
-    const unsigned char ly = (y >= 'A' && y <= 'Z') ? y + 32 : y;
-    if (lx != ly) return false;
-  }
-  return true;
+  return a.size() == b.size() && SameOptionName(a.c_str(), b.c_str());
 }
 
 std::string ErrorText(int error) { return std::strerror(error); }
