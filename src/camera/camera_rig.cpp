@@ -14,10 +14,6 @@ CameraRig gCamera;
 
 namespace {
 
-// The mouse orientation replaces eye and up here once the mouse camera exists; until then the
-// camera keeps its rest position.
-void ApplyMouseOrientation() {}
-
 float& Component(Vec3& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
 
 void Return(CameraRig& cam) {
@@ -65,7 +61,9 @@ void StepCamera(double dt) {
   cam.target = Vec3{0.0f, 0.0f, -1.0f};
   cam.up = Vec3{0.0f, 1.0f, 0.0f};
 
-  if (gSettings.mouseControl) ApplyMouseOrientation();
+  // A mouse lost for good goes on as a still one (the spin runs out, the view glides home)
+  // although mouse control is off from then on.
+  if (gSettings.mouseControl || gMouseRotation.lost) MouseStep(dt);
   if (!gSettings.codeRotation) return;
 
   cam.phaseTimer = static_cast<float>(cam.phaseTimer - dt);

@@ -93,6 +93,7 @@ class GlSurfaceOps {
 };
 
 class SettingsStore;  // settings/settings_store.h
+class MouseDevice;    // camera/mouse_device.h
 
 struct Platform {
   SystemUi* ui = nullptr;
@@ -102,6 +103,7 @@ struct Platform {
   Resources* resources = nullptr;
   SettingsStore* settings = nullptr;
   GlSurfaceOps* surface = nullptr;
+  MouseDevice* mouse = nullptr;  // null where the program reads no mouse
 };
 
 extern Platform gPlatform;

@@ -94,6 +94,27 @@ uint32_t FakeSettingsStore::Dword(const std::string& name) const {
   return v;
 }
 
+MouseReadResult FakeMouse::ReadState(MouseState* state) {
+  calls.push_back("read");
+  if (failing == "read") return MouseReadResult::Failed;
+  if (nextReading >= readings.size()) {
+    *state = MouseState{};
+    return MouseReadResult::Read;
+  }
+  const Reading& reading = readings[nextReading++];
+  if (reading.result == MouseReadResult::Read) *state = reading.state;
+  return reading.result;
+}
+
+FakeMouse::Reading FakeMouse::Moved(int dx, int dy, int wheel, int buttons) {
+  Reading reading;
+  reading.state.x = dx;
+  reading.state.y = dy;
+  reading.state.wheel = wheel;
+  for (int i = 0; i < 4; ++i) reading.state.buttons[i] = (buttons >> i) & 1 ? 0x80 : 0;
+  return reading;
+}
+
 void CoreTest::SetUp() {
   gPlatform = Platform{};
   gPlatform.ui = &ui;
@@ -101,6 +122,7 @@ void CoreTest::SetUp() {
   gPlatform.calendar = &calendar;
   gPlatform.files = &files;
   gPlatform.settings = &store;
+  gPlatform.mouse = &mouse;
   gSettings = SaverSettings{};
   files.folders[files.current + kPathSeparator] = {};
 }

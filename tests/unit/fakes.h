@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "camera/mouse_device.h"
 #include "common/platform.h"
 #include "common/random.h"
 #include "settings/saver_settings.h"
@@ -89,6 +90,38 @@ class FakeSettingsStore : public SettingsStore {
   std::map<std::string, FakeValue> values;
 };
 
+// A mouse that plays back scripted readings, one a read (InitMouse's first read included), and
+// then reads as still. One step can be made to fail; every call is recorded by name.
+class FakeMouse : public MouseDevice {
+ public:
+  struct Reading {
+    MouseReadResult result = MouseReadResult::Read;
+    MouseState state;
+  };
+
+  bool CreateInput() override { return Run("input"); }
+  bool CreateDevice() override { return Run("device"); }
+  bool SetDataFormat() override { return Run("format"); }
+  bool SetCooperativeLevel() override { return Run("cooperation"); }
+  bool Acquire() override { return Run("acquire"); }
+  MouseReadResult ReadState(MouseState* state) override;
+  void Release() override { calls.push_back("release"); }
+
+  // A reading of dx, dy, wheel counts with these buttons held (bit i: button i).
+  static Reading Moved(int dx, int dy, int wheel = 0, int buttons = 0);
+
+  std::string failing;  // the name of the step that fails ("read" for the first read)
+  std::vector<Reading> readings;
+  size_t nextReading = 0;
+  std::vector<std::string> calls;
+
+ private:
+  bool Run(const char* name) {
+    calls.push_back(name);
+    return failing != name;
+  }
+};
+
 // The next n draws of the shared generator, leaving it as it was.
 inline std::vector<int> PeekRandom(int n) {
   const RandomGenerator saved = gRandom;
@@ -108,4 +141,5 @@ class CoreTest : public ::testing::Test {
   FakeCalendar calendar;
   FakeFiles files;
   FakeSettingsStore store;
+  FakeMouse mouse;
 };
