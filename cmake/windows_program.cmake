@@ -13,7 +13,7 @@ target_include_directories(sorvane_resources PRIVATE ${CMAKE_SOURCE_DIR}/resourc
 
 # Everything but the entry point, so the Windows tests can link the real adapters.
 add_library(sorvane_win32 STATIC ${SORVANE_WIN32_SOURCES})
-target_link_libraries(sorvane_win32 PUBLIC sorvane_core gdi32 user32 advapi32 ole32 oleaut32 uuid dinput8 dxguid winmm comctl32 comdlg32 shell32)
+target_link_libraries(sorvane_win32 PUBLIC sorvane_core gdi32 user32 advapi32 ole32 oleaut32 uuid dinput dxguid winmm comctl32 comdlg32 shell32)
 target_sources(sorvane_win32 INTERFACE $<TARGET_OBJECTS:sorvane_resources>)
 target_compile_definitions(sorvane_win32 PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
 sorvane_strict(sorvane_win32)

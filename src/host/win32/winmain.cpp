@@ -1,8 +1,10 @@
 // Sorvane3D.scr: the Windows program. The command line picks the screen-saver mode.
 #include "host/win32/windows_api.h"
 
+#include "camera/win32/direct_input_mouse.h"
 #include "common/platform.h"
 #include "host/win32/gl_surface.h"
+#include "host/win32/saver_window.h"
 #include "host/win32/screen_saver_framework.h"
 #include "host/win32/system_services.h"
 #include "rain/win32/bitmap_resources.h"
@@ -16,6 +18,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   ModuleBitmapResources resources(instance);
   RegistrySettingsStore settings;
   WglSwap surface;
+  DirectInputMouse mouse(instance, &gWin32SaverWindow.saverWindow);
 
   gPlatform = Platform{};
   gPlatform.ui = &ui;
@@ -25,5 +28,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   gPlatform.resources = &resources;
   gPlatform.settings = &settings;
   gPlatform.surface = &surface;
+  gPlatform.mouse = &mouse;
   return RunScreenSaver(instance, commandLine);
 }
