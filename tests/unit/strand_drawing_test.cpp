@@ -168,19 +168,20 @@ TEST_F(StrandDrawingTest, GlyphsOutsideTheViewAreSkippedWithoutFlicker) {
   CodeStrand& s = Strand(39, 6);
   for (int i = 0; i < 6; ++i) s.flicker[i] = 1;
   s.flickerTimer = 0.05f;  // runs out this frame
-  const std::vector<int> d = PeekRandom(5);
+  SeedRandom(1);  // draws 41, 18467, 6334, 26500, 19169
   const std::vector<DrawnGlyph> drawn = Draw();
   // Slot 2 is at 1.0: distance 0 > -0.25, inside; slot 1 at 0.5 touches -0.5, outside.
   ASSERT_EQ(drawn.size(), 4u);
   EXPECT_FLOAT_EQ(drawn[0].y, 1.0f);
   EXPECT_EQ(s.glyphs[0], 0);
   EXPECT_EQ(s.glyphs[1], 1);
+  const int changed[4] = {41, 60, 14, 35};  // the first four draws % 79
   for (int i = 2; i < 6; ++i) {
-    EXPECT_EQ(s.glyphs[i], d[i - 2] % 79) << i;
-    EXPECT_EQ(drawn[i - 2].glyph, s.glyphs[i]) << i;
+    EXPECT_EQ(s.glyphs[i], changed[i - 2]) << i;
+    EXPECT_EQ(drawn[i - 2].glyph, changed[i - 2]) << i;
   }
-  // The timer's new interval is the draw after the glyphs'.
-  EXPECT_EQ(s.flickerTimer, static_cast<float>((d[4] % 40) / 100.0));
+  // The timer's new interval is the draw after the glyphs': 19169 % 40 = 9 hundredths.
+  EXPECT_FLOAT_EQ(s.flickerTimer, 0.09f);
 }
 
 TEST_F(StrandDrawingTest, FlickerChangesFlaggedGlyphsOnlyWhenTheTimerRunsOut) {
@@ -194,13 +195,13 @@ TEST_F(StrandDrawingTest, FlickerChangesFlaggedGlyphsOnlyWhenTheTimerRunsOut) {
     s.flicker[1] = 1;
     s.flicker[3] = 1;
     s.flickerTimer = c.timer;
-    const std::vector<int> d = PeekRandom(3);
+    SeedRandom(1);  // draws 41, 18467, 6334
     const RandomGenerator before = gRandom;
     Draw();
     if (c.runsOut) {
-      EXPECT_EQ(s.glyphs[1], d[0] % 79) << c.timer;
-      EXPECT_EQ(s.glyphs[3], d[1] % 79) << c.timer;
-      EXPECT_EQ(s.flickerTimer, static_cast<float>((d[2] % 40) / 100.0)) << c.timer;
+      EXPECT_EQ(s.glyphs[1], 41) << c.timer;
+      EXPECT_EQ(s.glyphs[3], 60) << c.timer;             // 18467 % 79
+      EXPECT_FLOAT_EQ(s.flickerTimer, 0.14f) << c.timer;  // 6334 % 40 = 14 hundredths
     } else {
       EXPECT_EQ(gRandom.state, before.state);
       EXPECT_EQ(s.glyphs[1], 1);

@@ -178,18 +178,21 @@ TEST_F(StrandFieldTest, WritingGlyphsFollowsTheWorkedExample) {
   CodeStrand s = StillStrand();
   s.visibleCount = 1;
   s.fallSpeed = 8.9f;
-  const std::vector<int> d = PeekRandom(6);
+  // Seed 38 draws 162, 22942, 11948 for the first new glyph, which the second shift moves up to
+  // slot 1: glyph 162 % 79 = 4, flickering (22942 % 5 = 2), not mirrored (11948 even); then
+  // 32107, 7593, 29941 for slot 0: glyph 33, no flicker (7593 % 5 = 3), mirrored (odd).
+  SeedRandom(38);
   UpdateStrand(&s);
   EXPECT_NEAR(s.position.y, -0.89f, 1e-6);
   EXPECT_NEAR(s.scroll, 0.09f, 1e-6);
   EXPECT_EQ(s.visibleCount, 3);
   EXPECT_EQ(s.glyphs[2], 100);  // the old leading glyph, two slots up
-  EXPECT_EQ(s.glyphs[1], d[0] % 79);
-  EXPECT_EQ(s.flicker[1], d[1] % 5 == 2 ? 1 : 0);
-  EXPECT_EQ(s.mirrored[1], d[2] % 2 != 0 ? 1 : 0);
-  EXPECT_EQ(s.glyphs[0], d[3] % 79);
-  EXPECT_EQ(s.flicker[0], d[4] % 5 == 2 ? 1 : 0);
-  EXPECT_EQ(s.mirrored[0], d[5] % 2 != 0 ? 1 : 0);
+  EXPECT_EQ(s.glyphs[1], 4);
+  EXPECT_EQ(s.flicker[1], 1);
+  EXPECT_EQ(s.mirrored[1], 0);
+  EXPECT_EQ(s.glyphs[0], 33);
+  EXPECT_EQ(s.flicker[0], 0);
+  EXPECT_EQ(s.mirrored[0], 1);
   EXPECT_EQ(s.glyphs[9], 107);  // slots beyond glyphCount - 1 are not touched
   EXPECT_EQ(s.glyphs[10], 110);
   // The written glyphs stay where they were: the old head is still at height 0.
@@ -359,10 +362,10 @@ TEST_F(StrandFieldTest, SideDriftDrawsTargetsOrEasesBackWhileAPictureShows) {
   gFrameDriver.frameStep = 0.0;  // no strand moves, no ramp
   // The timer runs out: a new target, then a new timer.
   gField.driftTimer = -0.01f;
-  const std::vector<int> d = PeekRandom(2);
+  SeedRandom(1);  // draws 41, then 18467
   UpdateField();
-  EXPECT_EQ(gField.driftTarget, static_cast<float>((d[0] % 2000 - 1000) / 100.0));
-  EXPECT_EQ(gField.driftTimer, static_cast<float>((d[1] % 500) / 100.0));
+  EXPECT_FLOAT_EQ(gField.driftTarget, -9.59f);  // (41 % 2000 - 1000) / 100
+  EXPECT_FLOAT_EQ(gField.driftTimer, 4.67f);    // (18467 % 500) / 100
 
   gFrameDriver.frameStep = 0.1;
   gField.driftVelocity = 4.0f;
