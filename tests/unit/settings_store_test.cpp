@@ -68,8 +68,8 @@ TEST_F(SettingsStoreTest, BackgroundColourIsBytesOver255) {
   store.SetDword("BGCB", 1);
   LoadSettings();
   EXPECT_EQ(gSettings.backgroundColor.r, 1.0f);
-  EXPECT_EQ(gSettings.backgroundColor.g, static_cast<float>(51 / 255.0));
-  EXPECT_EQ(gSettings.backgroundColor.b, static_cast<float>(1 / 255.0));
+  EXPECT_FLOAT_EQ(gSettings.backgroundColor.g, 0.2f);
+  EXPECT_FLOAT_EQ(gSettings.backgroundColor.b, 0.0039215686f);
   EXPECT_EQ(gSettings.backgroundColor.a, 1.0f);
 }
 
