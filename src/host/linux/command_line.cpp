@@ -149,13 +149,20 @@ bool ParseRenderOption(const std::string& option, const char* value, RenderOptio
       return true;
     }
     *error = "--time wants a real date and time as \"YYYY-MM-DD HH:MM:SS\"";
+  } else if (option == "--mouse-script") {
+    if (*value != '\0') {
+      render->mouseScript = value;
+      return true;
+    }
+    *error = "--mouse-script wants the file of mouse readings";
   }
   return false;
 }
 
 bool IsRenderOption(const std::string& option) {
   return option == "--frames" || option == "--size" || option == "--seed" ||
-         option == "--step" || option == "--time" || option == "--every";
+         option == "--step" || option == "--time" || option == "--every" ||
+         option == "--mouse-script";
 }
 
 // The settings' names, wrapped at 78 columns.
@@ -350,7 +357,8 @@ std::string LinuxUsageText() {
       "                        decimal), else into the root window; ends on SIGTERM\n"
       "  -window-id ID         draw into the window ID (hex 0x... or decimal); wins over -root\n"
       "  -window               an ordinary 1280x720 window; Escape, q or closing it ends it\n"
-      "  -s                    full screen; any key, click or mouse movement ends it\n"
+      "  -s                    full screen; any key, click or mouse movement ends it (with\n"
+      "                        \"Mouse Control\" the mouse and its two buttons turn the scene)\n"
       "  -p ID                 preview into the window ID: no overlays, no mouse control\n"
       "  -c                    the settings (for now: shows where the settings file is)\n"
       "  --render DIR          render frames offscreen, no X server, to DIR/frame-NNNNN.png\n"
@@ -361,6 +369,9 @@ std::string LinuxUsageText() {
       "      --step SECONDS    time between frames (default 1/30)\n"
       "      --time \"YYYY-MM-DD HH:MM:SS\"  the calendar at the start (default: now)\n"
       "      --every K         write only frames K, 2K, 3K, ... (default 1)\n"
+      "      --mouse-script FILE  mouse readings by frame, for \"Mouse Control\": lines\n"
+      "                        FRAME[-LAST] DX DY [WHEEL [BUTTONS]], fail STEP, lose FRAME\n"
+      "                        (without it the mouse is still)\n"
       "  --help                this text\n"
       "With no mode, -c.\n"
       "\n"

@@ -111,7 +111,8 @@ TEST(LinuxCommandTest, RenderOptions) {
   EXPECT_FALSE(c.render.hasStartTime);
 
   c = Parse({"--frames", "10", "--size", "64x48", "--render", "o", "--seed", "4294967295",
-             "--step", "0.05", "--time", "2024-02-29 23:59:58", "--every", "5"});
+             "--step", "0.05", "--time", "2024-02-29 23:59:58", "--every", "5", "--mouse-script",
+             "spin.txt"});
   ASSERT_EQ(c.mode, LinuxMode::Render) << c.error;
   EXPECT_EQ(c.render.frames, 10);
   EXPECT_EQ(c.render.width, 64);
@@ -125,6 +126,7 @@ TEST(LinuxCommandTest, RenderOptions) {
   EXPECT_EQ(c.render.startTime.day, 29);
   EXPECT_EQ(c.render.startTime.yearDay, 59);
   EXPECT_EQ(c.render.startTime.second, 58);
+  EXPECT_EQ(c.render.mouseScript, "spin.txt");
 
   const std::vector<std::vector<const char*>> bad = {
       {"--render"},
@@ -149,6 +151,7 @@ TEST(LinuxCommandTest, RenderOptions) {
       {"--render", "o", "--time", "2024-01-01 00:00"},
       {"--render", "o", "--frames", "10", "--every", "11"},
       {"--render", "o", "--every", "0"},
+      {"--render", "o", "--mouse-script", ""},
   };
   for (const auto& words : bad) {
     std::string line;
