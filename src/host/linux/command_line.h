@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "camera/scripted_mouse.h"
 #include "common/platform.h"
 
 enum class LinuxMode : uint8_t {
@@ -44,6 +45,7 @@ struct RenderOptions {
   bool hasStartTime = false;  // else the calendar starts now
   CalendarTime startTime;     // fields as given by --time; millisecond 0
   std::string mouseScript;    // --mouse-script: the file of scripted mouse readings, or empty
+  MouseScript mouse;          // what the render reads as the mouse (still when empty)
 };
 
 struct LinuxCommand {

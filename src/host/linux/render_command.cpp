@@ -54,6 +54,25 @@ int64_t EpochOfLocalFields(const CalendarTime& t) {
   return days * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
 }
 
+// The mouse script's file, parsed; false after saying what is wrong.
+bool ReadMouseScript(const std::string& path, MouseScript* script) {
+  std::FILE* file = std::fopen(path.c_str(), "r");
+  if (file == nullptr) {
+    std::fprintf(stderr, "sorvane3d: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), file)) > 0;) text.append(buffer, n);
+  std::fclose(file);
+  std::string error;
+  if (!ParseMouseScript(text, script, &error)) {
+    std::fprintf(stderr, "sorvane3d: %s: %s\n", path.c_str(), error.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 ScriptedTicks::ScriptedTicks(double step) : step_(step), frequency_(1000000000), wholeTicks_(false) {
@@ -136,6 +155,8 @@ bool RenderFrames(const RenderOptions& options, const FrameSink& sink, std::stri
   gPlatform.ticks = &ticks;
   gPlatform.calendar = &calendar;
   gPlatform.surface = &swap;
+  ScriptedMouse mouse(options.mouse, &ticks.frame);
+  gPlatform.mouse = &mouse;
 
   LoadSettings();
   gSaverWindow.previewMode = false;
@@ -192,6 +213,8 @@ int RunRenderCommand(const RenderOptions& options) {
                  std::strerror(errno));
     return 1;
   }
+  RenderOptions run = options;
+  if (!run.mouseScript.empty() && !ReadMouseScript(run.mouseScript, &run.mouse)) return 2;
   std::string error;
   const FrameSink writePng = [&](int frame, int width, int height,
                                  const std::vector<uint8_t>& rgba) {
@@ -201,7 +224,7 @@ int RunRenderCommand(const RenderOptions& options) {
     std::fprintf(stderr, "sorvane3d: cannot write %s%s\n", folder.c_str(), name);
     return false;
   };
-  if (!RenderFrames(options, writePng, &error)) {
+  if (!RenderFrames(run, writePng, &error)) {
     std::fprintf(stderr, "sorvane3d: rendering failed: %s\n", error.c_str());
     return 1;
   }

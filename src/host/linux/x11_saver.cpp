@@ -7,6 +7,7 @@
 #include <ctime>
 #include <vector>
 
+#include "camera/linux/xinput_mouse.h"
 #include "common/gl.h"
 #include "common/random.h"
 #include "host/frame_clock.h"
@@ -449,6 +450,11 @@ int RunX11Saver(const LinuxCommand& command) {
   }
   GlxSwap swap;
   gPlatform.surface = &swap;
+  // In someone else's window the mouse is theirs (a screen-saver daemon ends the hack on any
+  // input); the preview switches mouse control off by itself.
+  XInputMouse mouse(command.displayName);
+  gPlatform.mouse = foreign ? nullptr : &mouse;
+  if (foreign && command.mode != LinuxMode::Preview) gSettings.mouseControl = 0;
 
   XWindowAttributes drawn;
   XGetWindowAttributes(x.display, x.target, &drawn);
@@ -477,6 +483,7 @@ int RunX11Saver(const LinuxCommand& command) {
   // The destruction sequence: scene first, while the context is current.
   TearDownScene();
   gPlatform.surface = nullptr;
+  gPlatform.mouse = nullptr;
   ReleaseX();
   return gEventLoop.quitRequested ? gEventLoop.quitCode : kExitOk;
 }
