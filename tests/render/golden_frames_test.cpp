@@ -10,7 +10,7 @@
 #include "host/linux/offscreen_surface.h"
 #include "host/linux/render_command.h"
 #include "rain/linux/bitmap_resources.h"
-#include "render/saver_records.h"
+#include "host/saver_records.h"
 #include "unit/fakes.h"
 
 namespace {

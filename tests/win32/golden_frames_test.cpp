@@ -8,15 +8,13 @@
 #include <vector>
 
 #include "common/gl.h"
-#include "common/random.h"
 #include "golden/golden_frames.h"
-#include "host/frame_clock.h"
-#include "host/frame_driver.h"
-#include "host/gl_state.h"
+#include "host/saver_core.h"
 #include "host/win32/gl_surface.h"
 #include "host/win32/saver_window.h"
 #include "host/win32/screen_saver_framework.h"
-#include "render/saver_records.h"
+#include "host/saver_records.h"
+#include "settings/run_options.h"
 #include "win32/win32_fixture.h"
 
 namespace {
@@ -115,6 +113,7 @@ TEST_F(WithDisplayGoldenFrames, EveryRunDrawsTheSameFramesAsOnLinux) {
   for (const GoldenRun& run : GoldenRuns()) {
     ResetSaverRecords();
     ApplyGoldenSettings(run, &gSettings);
+    gRunOptions = RunOptionsFrom(gSettings);  // as LoadSaverSettings makes them
     FrameTicks ticks;
     FrameCalendar calendar(&ticks);
     GoldenHash hash;
@@ -126,19 +125,17 @@ TEST_F(WithDisplayGoldenFrames, EveryRunDrawsTheSameFramesAsOnLinux) {
 
     HWND child = CreateGlSurface(0, 0, kGoldenWidth, kGoldenHeight, parent_);
     ASSERT_NE(child, nullptr) << run.name;
-    gSaverWindow.previewMode = false;
-    gSaverWindow.drawingArea = DrawingArea{0, 0, kGoldenWidth, kGoldenHeight};
-    SeedRandom(run.seed);
-    InitGlState();
-    SetProjection(kGoldenWidth, kGoldenHeight);
-    StartFrameClock();
+    SaverStart start;
+    start.drawingArea = DrawingArea{0, 0, kGoldenWidth, kGoldenHeight};
+    start.seed = run.seed;
+    ASSERT_TRUE(StartSaver(start)) << run.name;
     for (int f = 1; f <= kGoldenFrames; ++f) {
       ticks.frame = f;
-      PaintFrame();
+      RunSaverFrame();
       if (f % kGoldenCheckpointEvery == 0) hash.Checkpoint();
       if (f == run.decodingAfterFrame) StartGoldenDecodingMessage();
     }
-    TearDownScene();
+    StopSaver();
     DestroySurface();
     gPlatform.surface = nullptr;
 
