@@ -11,8 +11,6 @@
 #include "golden/golden_frames.h"
 #include "host/saver_core.h"
 #include "host/win32/gl_surface.h"
-#include "host/win32/saver_window.h"
-#include "host/win32/screen_saver_framework.h"
 #include "host/saver_records.h"
 #include "settings/run_options.h"
 #include "win32/win32_fixture.h"
@@ -73,39 +71,16 @@ class HashingSwap : public GlSurfaceOps {
   WglSwap real;
 };
 
-class WithDisplayGoldenFrames : public Win32Test {
+class WithDisplayGoldenFrames : public WithDisplay {
  protected:
-  void SetUp() override {
-    Win32Test::SetUp();
-    parent_ = MakeTestWindow("SorvaneGoldenParent", WS_POPUP, kGoldenWidth, kGoldenHeight,
-                             nullptr);
-    if (parent_ == nullptr) GTEST_SKIP() << "no display: windows cannot be made";
-    gFramework = ScreenSaverFramework{};
-    gFramework.previewMode = true;  // input must not close anything here
-    gWin32SaverWindow.saverWindow = parent_;
+  WithDisplayGoldenFrames() {
+    parentWidth_ = kGoldenWidth;
+    parentHeight_ = kGoldenHeight;
   }
   void TearDown() override {
-    DestroySurface();
-    if (parent_) DestroyWindow(parent_);
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    WithDisplay::TearDown();
     ResetSaverRecords();
-    gFramework = ScreenSaverFramework{};
-    gWin32SaverWindow = Win32SaverWindow{};
-    Win32Test::TearDown();
   }
-  void DestroySurface() {
-    GlSurface& s = gGlSurface;
-    wglMakeCurrent(nullptr, nullptr);
-    if (s.renderingContext) wglDeleteContext(s.renderingContext);
-    if (s.deviceContext) ReleaseDC(s.childWindow, s.deviceContext);
-    if (s.palette) DeleteObject(s.palette);
-    if (s.childWindow) DestroyWindow(s.childWindow);
-    gGlSurface = GlSurface{};
-  }
-
-  HWND parent_ = nullptr;
 };
 
 TEST_F(WithDisplayGoldenFrames, EveryRunDrawsTheSameFramesAsOnLinux) {
