@@ -4,11 +4,11 @@
 
 #include "camera/mouse_rotation.h"
 #include "camera/rotation.h"
+#include "common/frame_times.h"
 #include "common/gl.h"
 #include "common/random.h"
-#include "host/frame_driver.h"
 #include "pictures/picture_cycle.h"
-#include "settings/saver_settings.h"
+#include "settings/run_options.h"
 
 CameraRig gCamera;
 
@@ -63,8 +63,8 @@ void StepCamera(double dt) {
 
   // A mouse lost for good goes on as a still one (the spin runs out, the view glides home)
   // although mouse control is off from then on.
-  if (gSettings.mouseControl || gMouseRotation.lost) MouseStep(dt);
-  if (!gSettings.codeRotation) return;
+  if (gRunOptions.mouseControl || gMouseRotation.lost) MouseStep(dt);
+  if (!gRunOptions.codeRotation) return;
 
   cam.phaseTimer = static_cast<float>(cam.phaseTimer - dt);
   if (cam.phaseTimer < 0.0f) {
@@ -87,7 +87,7 @@ void StepCamera(double dt) {
 }
 
 void UpdateCamera() {
-  StepCamera(gFrameDriver.frameStep);
+  StepCamera(gFrameTimes.frameStep);
   const CameraRig& cam = gCamera;
   gluLookAt(cam.eye.x, cam.eye.y, cam.eye.z, cam.target.x, cam.target.y, cam.target.z, cam.up.x,
             cam.up.y, cam.up.z);

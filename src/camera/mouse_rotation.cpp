@@ -2,7 +2,7 @@
 
 #include "camera/camera_rig.h"
 #include "common/platform.h"
-#include "settings/saver_settings.h"
+#include "settings/run_options.h"
 
 MouseRotation gMouseRotation;
 
@@ -57,8 +57,7 @@ void ResetOrientation(MouseRotation& m) {
 
 bool InitMouse() {
   MouseRotation& m = gMouseRotation;
-  m.open = false;
-  m.lost = false;
+  m = MouseRotation{};  // a run starts from the rest orientation
   MouseDevice* device = gPlatform.mouse;
   if (device == nullptr) return false;
   if (!device->CreateInput()) {
@@ -84,7 +83,7 @@ void ReadMouse() {
       ReleaseMouse();
       m.lost = true;
       m.state = MouseState{};
-      gSettings.mouseControl = 0;  // the mouse ends the saver again; nothing is saved
+      gRunOptions.mouseControl = false;  // the mouse ends the saver again; nothing is saved
     }
   }
   // A failed read leaves the previous reading in state, which counts again this frame.

@@ -124,6 +124,7 @@ void CoreTest::SetUp() {
   gPlatform.settings = &store;
   gPlatform.mouse = &mouse;
   gSettings = SaverSettings{};
+  gRunOptions = RunOptionsFrom(gSettings);
   files.folders[files.current + kPathSeparator] = {};
 }
 

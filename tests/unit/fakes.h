@@ -11,6 +11,7 @@
 #include "camera/mouse_device.h"
 #include "common/platform.h"
 #include "common/random.h"
+#include "settings/run_options.h"
 #include "settings/saver_settings.h"
 #include "settings/settings_store.h"
 

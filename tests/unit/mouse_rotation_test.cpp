@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "camera/camera_rig.h"
+#include "settings/run_options.h"
 #include "settings/saver_settings.h"
 #include "unit/fakes.h"
 
@@ -27,7 +28,8 @@ class MouseRotationTest : public CoreTest {
     CoreTest::SetUp();
     gMouseRotation = MouseRotation{};
     gCamera = CameraRig{};
-    gSettings.mouseControl = 1;
+    gSettings.mouseControl = 1;  // as stored
+    gRunOptions.mouseControl = true;
   }
 
   // Opens the mouse with a still first reading and queues the frames' readings behind it.
@@ -231,7 +233,6 @@ TEST_F(MouseRotationTest, AMouseLostForGoodIsReleasedCountsAsStillAndEndsMouseCo
   ASSERT_EQ(gMouseRotation.spin.y, -10.0f);
 
   mouse.failing = "acquire";
-  store.SetDword("Mouse Control", 1);
   MouseStep(0.1);
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].caption, "Error");
@@ -241,8 +242,8 @@ TEST_F(MouseRotationTest, AMouseLostForGoodIsReleasedCountsAsStillAndEndsMouseCo
   EXPECT_EQ(mouse.calls.back(), "release");
   EXPECT_FALSE(gMouseRotation.open);
   EXPECT_TRUE(gMouseRotation.lost);
-  EXPECT_EQ(gSettings.mouseControl, 0);           // the mouse ends the saver again
-  EXPECT_EQ(store.Dword("Mouse Control"), 1u);    // as the user saved it
+  EXPECT_FALSE(gRunOptions.mouseControl);         // the mouse ends the saver again
+  EXPECT_EQ(gSettings.mouseControl, 1);          // as the user saved it
 
   // Still, no button, never read again; the spin runs on until the timer runs out.
   const size_t callsBefore = mouse.calls.size();
@@ -251,7 +252,7 @@ TEST_F(MouseRotationTest, AMouseLostForGoodIsReleasedCountsAsStillAndEndsMouseCo
   EXPECT_TRUE(gMouseRotation.active);
   EXPECT_EQ(gMouseRotation.spin.y, -10.0f);
   gCamera = CameraRig{};
-  gSettings.codeRotation = 0;
+  gRunOptions.codeRotation = false;
   for (int frame = 0; frame < 400; ++frame) StepCamera(0.1);
   EXPECT_EQ(mouse.calls.size(), callsBefore);
   EXPECT_FALSE(gMouseRotation.active);
@@ -261,7 +262,7 @@ TEST_F(MouseRotationTest, AMouseLostForGoodIsReleasedCountsAsStillAndEndsMouseCo
 
 TEST_F(MouseRotationTest, TheMouseOrientationComesBeforeTheAutomaticRotation) {
   Script({{1, 100, 0, 0, 0}, {29, 0, 0, 0, 0}});
-  gSettings.codeRotation = 1;
+  gRunOptions.codeRotation = true;
   gCamera.turning = true;
   gCamera.phaseTimer = 100.0f;
   gCamera.angles = Vec3{10, 0, 0};

@@ -57,7 +57,7 @@ TEST_F(ScriptedMouseTest, PlaysTheReadingsOfEachFrameAndItsFailures) {
   ScriptedMouse scripted(script, &frame);
   gPlatform.mouse = &scripted;
   gMouseRotation = MouseRotation{};
-  gSettings.mouseControl = 1;
+  gRunOptions.mouseControl = true;
   ASSERT_TRUE(InitMouse());
   const int expectedX[] = {10, 15, 0, 0};
   const int expectedY[] = {0, -2, 0, 0};

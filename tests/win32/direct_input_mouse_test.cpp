@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "camera/mouse_rotation.h"
+#include "settings/run_options.h"
 #include "win32/win32_fixture.h"
 
 namespace {
@@ -279,7 +280,7 @@ TEST_F(DirectInputMouseTest, TheCursorsPositionAsFirstReadingIsNoMovement) {
 TEST_F(DirectInputMouseTest, ADeviceThatCannotBeAcquiredAgainIsLostForGood) {
   script_.readResults = {S_OK, DIERR_INPUTLOST, DIERR_NOTACQUIRED};
   script_.readings = {Reading(0, 0), Reading(0, 0), Reading(0, 0), Reading(9, 9)};
-  gSettings.mouseControl = 1;
+  gRunOptions.mouseControl = true;
   ASSERT_TRUE(InitMouse());
   ReadMouse();  // lost, acquired again
   EXPECT_TRUE(gMouseRotation.open);
@@ -290,7 +291,7 @@ TEST_F(DirectInputMouseTest, ADeviceThatCannotBeAcquiredAgainIsLostForGood) {
   EXPECT_EQ(ui_.messages[0].text, "Lost the mouse and couldn't get it back!");
   EXPECT_EQ(script_.liveObjects, 0);
   EXPECT_TRUE(gMouseRotation.lost);
-  EXPECT_EQ(gSettings.mouseControl, 0);
+  EXPECT_FALSE(gRunOptions.mouseControl);
   const size_t reads = script_.nextRead;
   ReadMouse();
   EXPECT_EQ(script_.nextRead, reads);  // never read again
