@@ -2,6 +2,8 @@
 // apart from the stored record.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "common/drawing_area.h"
 #include "common/gl.h"
 #include "host/saver_core.h"
@@ -79,6 +81,7 @@ TEST_F(SaverCoreTest, TheRunsSwitchesNeverReachTheStoredRecord) {
   EXPECT_EQ(gSettings.threeDPics, 1);
   EXPECT_EQ(gSettings.codeRotation, 1);
   EXPECT_EQ(gSettings.mouseControl, 1);
+  EXPECT_TRUE(mouse.calls.empty());  // in 2D mode the mouse is not even opened
 
   store.values.clear();
   ASSERT_TRUE(SaveSettings());
@@ -87,14 +90,44 @@ TEST_F(SaverCoreTest, TheRunsSwitchesNeverReachTheStoredRecord) {
   EXPECT_EQ(store.Dword("Mouse Control"), 1u);
 }
 
-TEST_F(SaverCoreTest, AMouseThatCannotStartIsOffForTheRunOnly) {
+TEST_F(SaverCoreTest, TheMouseStartsInTheFourthStageAndAFailureIsOffForTheRunOnly) {
   store.SetDword("Mouse Control", 1);
+  ASSERT_TRUE(LoadSaverSettings());
+  ASSERT_TRUE(Start(64, 48));
+  Paint(4);
+  EXPECT_TRUE(mouse.calls.empty());
+  Paint(1);
+  EXPECT_EQ(mouse.calls.front(), "input");
+  EXPECT_TRUE(gRunOptions.mouseControl);
+  EXPECT_FALSE(gDecodingMessage.active);
+  StopSaver();
+  EXPECT_EQ(mouse.calls.back(), "release");
+
+  mouse = FakeMouse{};
+  mouse.failing = "device";
   ASSERT_TRUE(LoadSaverSettings());
   ASSERT_TRUE(Start(64, 48));
   Paint(8);
   EXPECT_FALSE(gRunOptions.mouseControl);
   EXPECT_EQ(gSettings.mouseControl, 1);
-  EXPECT_TRUE(gDecodingMessage.active);  // "Error initializing mouse! Mouse disabled!"
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, "Couldn't create DInput mouse object");
+  ASSERT_TRUE(gDecodingMessage.active);
+  EXPECT_EQ(std::string(gDecodingMessage.text, gDecodingMessage.length),
+            "Error initializing mouse! Mouse disabled!");
+
+  // The preview opens no device and shows no error.
+  mouse = FakeMouse{};
+  ui.messages.clear();
+  gDecodingMessage = DecodingMessage{};
+  previewMode = true;
+  ASSERT_TRUE(LoadSaverSettings());
+  ASSERT_TRUE(Start(64, 48));
+  Paint(8);
+  EXPECT_FALSE(gRunOptions.mouseControl);
+  EXPECT_TRUE(mouse.calls.empty());
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_FALSE(gDecodingMessage.active);
 }
 
 TEST_F(SaverCoreTest, StartNeedsTheTicksAndTheSurface) {
