@@ -5,24 +5,11 @@
 # more than 4 pixels ends it; under -root the mouse stays the daemon's. The failure messages come
 # from the render command's scripted mouse. Screenshots: screenshots/linux-mouse-*.png.
 source "$(dirname "$0")/linux_lib.bash"
+source "$(dirname "$0")/mouse_checks.bash"
 
 start_xvfb
 # The automatic camera stays still, so only the mouse turns the scene.
 write_settings $'Code Rotation=0\nShow Countdown=0\n'
-
-# How much the picture leans like "\" (top left to bottom right): the mean difference of the
-# picture and itself moved 4 pixels down and to the right, over the same moved down and to the
-# left. Below 1: the glyph columns lean like "\"; about 1: upright (or no columns).
-lean_ratio() {
-  local along across
-  along=$(/usr/bin/convert "$1" -colorspace gray \( +clone -roll +4+4 \) -compose difference \
-    -composite -format '%[fx:mean]' info:)
-  across=$(/usr/bin/convert "$1" -colorspace gray \( +clone -roll -4+4 \) -compose difference \
-    -composite -format '%[fx:mean]' info:)
-  awk -v a="$along" -v b="$across" 'BEGIN { if (b <= 0) print 1; else printf "%.3f\n", a / b }'
-}
-ratio_below() { awk -v r="$1" -v m="$2" 'BEGIN { exit !(r < m) }'; }
-ratio_between() { awk -v r="$1" -v lo="$2" -v hi="$3" 'BEGIN { exit !(r >= lo && r <= hi) }'; }
 
 run_full_screen() {  # run_full_screen ARGS...: starts -s, waits for its window; sets pid
   "$SAVER" -s "$@" 2>"$WORK/s.err" &
@@ -39,31 +26,16 @@ still=$(lean_ratio "$SHOTS/linux-mouse-still.png")
 check "untouched, the strands stand upright (lean ratio $still)" ratio_between "$still" 0.93 1.07
 check "no mouse error at the start" bash -c "! grep -q 'Error' '$WORK/s.err'"
 
-# The wheel away from the user rolls the view about -z: the camera turns clockwise, so the rain
-# turns counter-clockwise on the screen. How far a notch turns it depends on the frame rate, so
-# the roll is made in rounds: two notches, a second of turning, then the secondary button held,
-# which stops the spin where it is, and a look.
-rolled=
-for round in $(seq 1 10); do
-  xdotool click 4 sleep 0.05 click 4
-  sleep 1
-  xdotool mousedown 3
-  sleep 0.3
-  screenshot linux-mouse-rolled
-  rolled=$(lean_ratio "$SHOTS/linux-mouse-rolled.png")
-  echo "  round $round: lean ratio $rolled"
-  if ratio_below "$rolled" "$(awk -v s="$still" 'BEGIN { print s * 0.93 }')"; then break; fi
-  if ! ratio_below "$rolled" "$(awk -v s="$still" 'BEGIN { print s * 1.07 }')"; then break; fi
-  xdotool mouseup 3
-done
+shoot_rolled() { screenshot linux-mouse-rolled; }
+roll_with_wheel shoot_rolled "$SHOTS/linux-mouse-rolled.png" "$still"
+rolled=$ROLLED
 check "the wheel rolled the rain counter-clockwise (lean ratio $rolled, still $still)" \
-  ratio_below "$rolled" "$(awk -v s="$still" 'BEGIN { print s * 0.93 }')"
+  ratio_below "$rolled" "$(scaled "$still" 0.93)"
 sleep 1
 screenshot linux-mouse-held
 held=$(lean_ratio "$SHOTS/linux-mouse-held.png")
 check "with the secondary button held the roll stays (lean ratio $held)" \
-  ratio_between "$held" "$(awk -v r="$rolled" 'BEGIN { print r - 0.06 }')" \
-  "$(awk -v r="$rolled" 'BEGIN { print r + 0.06 }')"
+  ratio_between "$held" "$(scaled "$rolled" 0.94)" "$(scaled "$rolled" 1.06)"
 xdotool mouseup 3
 
 xdotool mousemove_relative 200 0 sleep 0.3 mousemove_relative -- -150 120 sleep 0.3 \

@@ -219,5 +219,41 @@ if start_full_screen; then
   wait_exit 10
 fi
 
+# ---------------------------------------------------------------- mouse control
+# With "Mouse Control" the wheel rolls the scene (the strands lean like "\", where the untouched
+# view's stand upright), movements and the two buttons keep the saver and a key ends it. Wine
+# reports the cursor's position as the first reading after Acquire: the untouched view stays
+# upright and the saver runs on.
+source "$SORVANE_SOURCE_DIR/tests/e2e/mouse_checks.bash"
+set_dword "Mouse Control" 1
+set_dword "Code Rotation" 0
+set_dword "Show Countdown" 0
+xdotool mousemove 600 300
+if start_full_screen; then
+  sleep 2
+  import -window "$gl" "$shots/wine-mouse-still.png"
+  still=$(lean_ratio "$shots/wine-mouse-still.png")
+  if running && ratio_between "$still" 0.93 1.07; then
+    pass "with \"Mouse Control\" the untouched view stands upright and runs on (lean ratio $still)"
+  else
+    fail "untouched with \"Mouse Control\": lean ratio $still, running: $(running && echo yes || echo no)"
+  fi
+  shoot_rolled() { import -window "$gl" "$shots/wine-mouse-rolled.png"; }
+  if roll_with_wheel shoot_rolled "$shots/wine-mouse-rolled.png" "$still"; then
+    pass "the wheel rolled the rain counter-clockwise (lean ratio $ROLLED, still $still)"
+  else
+    fail "the wheel did not roll the rain counter-clockwise (lean ratio $ROLLED, still $still)"
+  fi
+  xdotool mouseup 3
+  xdotool mousemove 100 100 sleep 0.3 mousemove 900 700 sleep 0.3 click 1 sleep 0.3 click 3
+  sleep 1
+  if running; then pass "movements and both buttons keep the saver running"
+  else fail "a movement or a click ended the saver with \"Mouse Control\""; fi
+  xdotool key x
+  wait_exit 10
+  if [ "$saver_rc" = 0 ]; then pass "with \"Mouse Control\" a key still ends the saver with 0"
+  else fail "after a key press with \"Mouse Control\": $saver_rc"; fi
+fi
+
 if [ "$failures" -ne 0 ]; then echo "$failures check(s) failed"; exit 1; fi
 echo "all checks passed"
