@@ -10,6 +10,7 @@
 #include "settings/run_options.h"
 #include "settings/saver_settings.h"
 #include "unit/fakes.h"
+#include "unit/mouse_box.h"
 
 namespace {
 
@@ -189,10 +190,7 @@ TEST_F(MouseRotationTest, InitMouseRunsTheStepsInOrderAndTellsWhichFailed) {
     if (c.text == nullptr) {
       EXPECT_TRUE(ui.messages.empty());
     } else {
-      ASSERT_EQ(ui.messages.size(), 1u);
-      EXPECT_EQ(ui.messages[0].caption, "Error");
-      EXPECT_EQ(ui.messages[0].text, c.text);
-      EXPECT_TRUE(ui.messages[0].ownedBySurface);
+      ExpectOneMouseBox(ui.messages, c.text);
     }
     EXPECT_TRUE(ui.quitCodes.empty());  // none of them ends the saver
   }
@@ -234,10 +232,7 @@ TEST_F(MouseRotationTest, AMouseLostForGoodIsReleasedCountsAsStillAndEndsMouseCo
 
   mouse.failing = "acquire";
   MouseStep(0.1);
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].caption, "Error");
-  EXPECT_EQ(ui.messages[0].text, "Lost the mouse and couldn't get it back!");
-  EXPECT_TRUE(ui.messages[0].ownedBySurface);
+  ExpectOneMouseBox(ui.messages, "Lost the mouse and couldn't get it back!");
   EXPECT_TRUE(ui.quitCodes.empty());
   EXPECT_EQ(mouse.calls.back(), "release");
   EXPECT_FALSE(gMouseRotation.open);

@@ -11,6 +11,7 @@
 
 #include "camera/mouse_rotation.h"
 #include "settings/run_options.h"
+#include "unit/mouse_box.h"
 #include "win32/win32_fixture.h"
 
 namespace {
@@ -37,18 +38,29 @@ HRESULT Answer(const char* call) {
   return gDouble->failing == call ? E_FAIL : S_OK;
 }
 
-class DoubleDevice final : public IDirectInputDeviceA {
+// The reference counting both doubles share; each release is recorded by the interface's name.
+template <typename Interface>
+class Counted : public Interface {
  public:
-  DoubleDevice() { ++gDouble->liveObjects; }
+  explicit Counted(const char* name) : name_(name) { ++gDouble->liveObjects; }
+  virtual ~Counted() { --gDouble->liveObjects; }
   STDMETHOD(QueryInterface)(REFIID, void**) override { return E_NOINTERFACE; }
   STDMETHOD_(ULONG, AddRef)() override { return ++refs_; }
   STDMETHOD_(ULONG, Release)() override {
-    gDouble->calls.push_back("device release");
+    gDouble->calls.push_back(std::string(name_) + " release");
     if (--refs_ > 0) return refs_;
-    --gDouble->liveObjects;
     delete this;
     return 0;
   }
+
+ private:
+  const char* name_;
+  ULONG refs_ = 1;
+};
+
+class DoubleDevice final : public Counted<IDirectInputDeviceA> {
+ public:
+  DoubleDevice() : Counted("device") {}
   STDMETHOD(GetCapabilities)(LPDIDEVCAPS) override { return E_NOTIMPL; }
   STDMETHOD(EnumObjects)(LPDIENUMDEVICEOBJECTSCALLBACKA, LPVOID, DWORD) override {
     return E_NOTIMPL;
@@ -90,23 +102,11 @@ class DoubleDevice final : public IDirectInputDeviceA {
   STDMETHOD(GetDeviceInfo)(LPDIDEVICEINSTANCEA) override { return E_NOTIMPL; }
   STDMETHOD(RunControlPanel)(HWND, DWORD) override { return E_NOTIMPL; }
   STDMETHOD(Initialize)(HINSTANCE, DWORD, REFGUID) override { return E_NOTIMPL; }
-
- private:
-  ULONG refs_ = 1;
 };
 
-class DoubleInput final : public IDirectInputA {
+class DoubleInput final : public Counted<IDirectInputA> {
  public:
-  DoubleInput() { ++gDouble->liveObjects; }
-  STDMETHOD(QueryInterface)(REFIID, void**) override { return E_NOINTERFACE; }
-  STDMETHOD_(ULONG, AddRef)() override { return ++refs_; }
-  STDMETHOD_(ULONG, Release)() override {
-    gDouble->calls.push_back("input release");
-    if (--refs_ > 0) return refs_;
-    --gDouble->liveObjects;
-    delete this;
-    return 0;
-  }
+  DoubleInput() : Counted("input") {}
   STDMETHOD(CreateDevice)(REFGUID guid, LPDIRECTINPUTDEVICEA* device, LPUNKNOWN outer) override {
     gDouble->sysMouse = IsEqualGUID(guid, GUID_SysMouse) && outer == nullptr;
     *device = nullptr;
@@ -120,9 +120,6 @@ class DoubleInput final : public IDirectInputA {
   STDMETHOD(GetDeviceStatus)(REFGUID) override { return E_NOTIMPL; }
   STDMETHOD(RunControlPanel)(HWND, DWORD) override { return E_NOTIMPL; }
   STDMETHOD(Initialize)(HINSTANCE, DWORD) override { return E_NOTIMPL; }
-
- private:
-  ULONG refs_ = 1;
 };
 
 HRESULT WINAPI DoubleCreate(HINSTANCE, DWORD version, LPDIRECTINPUTA* input, LPUNKNOWN outer) {
@@ -212,10 +209,7 @@ TEST_F(DirectInputMouseTest, EachFailingCallShowsItsTextAndReleasesEverything) {
     if (c.text == nullptr) {
       EXPECT_TRUE(ui_.messages.empty());
     } else {
-      ASSERT_EQ(ui_.messages.size(), 1u);
-      EXPECT_EQ(ui_.messages[0].caption, "Error");
-      EXPECT_EQ(ui_.messages[0].text, c.text);
-      EXPECT_TRUE(ui_.messages[0].ownedBySurface);
+      ExpectOneMouseBox(ui_.messages, c.text);
     }
     EXPECT_TRUE(ui_.quitCodes.empty());
   }
@@ -286,9 +280,7 @@ TEST_F(DirectInputMouseTest, ADeviceThatCannotBeAcquiredAgainIsLostForGood) {
   EXPECT_TRUE(gMouseRotation.open);
   script_.failing = "acquire";
   ReadMouse();  // not acquired, and acquiring fails
-  ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].caption, "Error");
-  EXPECT_EQ(ui_.messages[0].text, "Lost the mouse and couldn't get it back!");
+  ExpectOneMouseBox(ui_.messages, "Lost the mouse and couldn't get it back!");
   EXPECT_EQ(script_.liveObjects, 0);
   EXPECT_TRUE(gMouseRotation.lost);
   EXPECT_FALSE(gRunOptions.mouseControl);
