@@ -41,7 +41,8 @@ struct GoldenRun {
   uint32_t seed;
   std::vector<GoldenSetting> settings;  // on top of the defaults
   // The frame after which a decoding message is started by hand (0: none). "Mouse Control"
-  // starts one itself in 3D, whose mouse cannot be initialised yet.
+  // starts one itself in 3D: these runs have no mouse (Windows) or one whose device cannot be
+  // made (the render command's scripted mouse).
   int decodingAfterFrame;
 };
 

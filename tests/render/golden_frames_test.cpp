@@ -46,6 +46,7 @@ TEST_F(GoldenFramesTest, EveryRunDrawsTheRecordedFrames) {
     options.step = kGoldenStep;
     options.hasStartTime = true;
     options.startTime = GoldenStartTime();
+    options.mouse.failingStep = "device";  // "Mouse Control" shows its decoding message
     GoldenHash hash;
     const FrameSink sink = [&](int frame, int, int, const std::vector<uint8_t>& rgba) {
       hash.AddFrame(rgba);
