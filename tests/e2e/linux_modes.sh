@@ -4,10 +4,6 @@
 # ends us), -window, and -s with its close-on-input rules. Screenshots: screenshots/linux-*.png.
 source "$(dirname "$0")/linux_lib.bash"
 
-# In sanitizer builds the GLX driver's own leaks, reported after it is unloaded, cannot be told
-# apart from ours; the unit and render tests check leaks, here only memory errors count.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
 write_settings
 echo "== exit codes without a display"
 unset DISPLAY

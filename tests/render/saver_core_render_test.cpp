@@ -90,7 +90,7 @@ TEST_F(SaverCoreTest, TheRunsSwitchesNeverReachTheStoredRecord) {
   EXPECT_EQ(store.Dword("Mouse Control"), 1u);
 }
 
-TEST_F(SaverCoreTest, TheMouseStartsInTheFourthStageAndAFailureIsOffForTheRunOnly) {
+TEST_F(SaverCoreTest, TheMouseStartsInTheFourthStage) {
   store.SetDword("Mouse Control", 1);
   ASSERT_TRUE(LoadSaverSettings());
   ASSERT_TRUE(Start(64, 48));
@@ -102,8 +102,10 @@ TEST_F(SaverCoreTest, TheMouseStartsInTheFourthStageAndAFailureIsOffForTheRunOnl
   EXPECT_FALSE(gDecodingMessage.active);
   StopSaver();
   EXPECT_EQ(mouse.calls.back(), "release");
+}
 
-  mouse = FakeMouse{};
+TEST_F(SaverCoreTest, AMouseThatCannotStartIsOffForTheRunOnlyAndSaysSo) {
+  store.SetDword("Mouse Control", 1);
   mouse.failing = "device";
   ASSERT_TRUE(LoadSaverSettings());
   ASSERT_TRUE(Start(64, 48));
@@ -115,11 +117,10 @@ TEST_F(SaverCoreTest, TheMouseStartsInTheFourthStageAndAFailureIsOffForTheRunOnl
   ASSERT_TRUE(gDecodingMessage.active);
   EXPECT_EQ(std::string(gDecodingMessage.text, gDecodingMessage.length),
             "Error initializing mouse! Mouse disabled!");
+}
 
-  // The preview opens no device and shows no error.
-  mouse = FakeMouse{};
-  ui.messages.clear();
-  gDecodingMessage = DecodingMessage{};
+TEST_F(SaverCoreTest, ThePreviewOpensNoMouseAndShowsNoError) {
+  store.SetDword("Mouse Control", 1);
   previewMode = true;
   ASSERT_TRUE(LoadSaverSettings());
   ASSERT_TRUE(Start(64, 48));
