@@ -198,4 +198,60 @@ TEST_F(MultiMonitorTest, TheSystemsAnswersEndWithThePrimaryMonitor) {
   EXPECT_EQ(monitors.back().rect.top, 0);
 }
 
+// The framework's procedure and nothing else: what a saver window does with input.
+LRESULT CALLBACK FrameworkOnly(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefScreenSaverProc(window, message, wParam, lParam);
+}
+
+VOID CALLBACK CloseTheBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  if (HWND box = FindWindowA("#32770", nullptr)) PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
+// Shows a box owned by saver, closed by a timer after 300 ms, through show.
+template <typename Show>
+void ShowClosedBox(Show show) {
+  SetTimer(nullptr, 0, 300, CloseTheBox);
+  show();
+}
+
+bool SaverClosed(HWND saver) {
+  MSG message;
+  return !IsWindow(saver) || PeekMessageA(&message, saver, WM_CLOSE, WM_CLOSE, PM_REMOVE);
+}
+
+// A box of ours (the mouse's failure) takes the activation from the saver window, which must
+// not end the full-screen saver before the box is read; any other box would.
+TEST_F(WithDisplay, OurOwnBoxTakesTheActivationWithoutEndingTheSaver) {
+  WNDCLASSA windowClass;
+  ZeroMemory(&windowClass, sizeof(windowClass));
+  windowClass.lpfnWndProc = FrameworkOnly;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = "SorvaneBoxSaver";
+  RegisterClassA(&windowClass);
+  gFramework.previewMode = false;
+  HWND saver = CreateWindowExA(WS_EX_TOPMOST, "SorvaneBoxSaver", "Screen Saver",
+                               WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                               windowClass.hInstance, nullptr);
+  ASSERT_NE(saver, nullptr);
+  SetForegroundWindow(saver);
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  gGlSurface.childWindow = saver;  // the owner of the mouse's boxes
+
+  Win32Ui boxes;
+  ShowClosedBox([&] {
+    boxes.ShowMessage(true, "Error", "Couldn't acquire the mouse", MessageIcon::Error);
+  });
+  EXPECT_FALSE(SaverClosed(saver));
+  EXPECT_EQ(gFramework.boxesShowing, 0);
+
+  ShowClosedBox([&] { MessageBoxA(saver, "not ours", "Other", MB_OK); });
+  EXPECT_TRUE(SaverClosed(saver));
+
+  gGlSurface.childWindow = nullptr;
+  if (IsWindow(saver)) DestroyWindow(saver);
+  gFramework.previewMode = true;
+}
+
 }  // namespace

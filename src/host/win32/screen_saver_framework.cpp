@@ -144,7 +144,9 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
     }
     POINT cursor = {0, 0};
     if (message == WM_MOUSEMOVE) GetCursorPos(&cursor);
-    if (MessageClosesSaver(&gFramework.input, message, wParam, cursor)) {
+    const bool toOwnBox =
+        gFramework.boxesShowing > 0 && (message == WM_ACTIVATE || message == WM_NCACTIVATE);
+    if (!toOwnBox && MessageClosesSaver(&gFramework.input, message, wParam, cursor)) {
       PostMessageA(window, WM_CLOSE, 0, 0);
     }
   }

@@ -24,6 +24,9 @@ struct ScreenSaverFramework {
   HWND window = nullptr;     // the full-screen popup or the preview child
   bool previewMode = false;  // then input never closes the saver
   CloseOnInputState input;
+  // Message boxes of ours on screen (the mouse's failures, error reports). The activation such a
+  // box takes from the saver window is no loss of it: the saver stays until the box is read.
+  int boxesShowing = 0;
 };
 
 extern ScreenSaverFramework gFramework;

@@ -8,6 +8,7 @@
 
 #include "common/calendar_days.h"
 #include "host/win32/gl_surface.h"
+#include "host/win32/screen_saver_framework.h"
 
 void Win32Ui::ShowMessage(bool ownedBySurface, const char* caption, const char* text,
                           MessageIcon icon) {
@@ -16,7 +17,9 @@ void Win32Ui::ShowMessage(bool ownedBySurface, const char* caption, const char* 
     owner = gGlSurface.childWindow;
   }
   const UINT iconFlag = icon == MessageIcon::Error ? MB_ICONERROR : MB_ICONINFORMATION;
+  ++gFramework.boxesShowing;
   MessageBoxA(owner, text, caption, MB_OK | iconFlag);
+  --gFramework.boxesShowing;
 }
 
 void Win32Ui::RequestQuit(int exitCode) { PostQuitMessage(exitCode); }
