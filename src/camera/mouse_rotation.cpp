@@ -14,7 +14,9 @@ void ShowMouseError(const char* text) {
   gPlatform.ui->ShowMessage(true, "Error", text, MessageIcon::Error);
 }
 
-bool Pressed(const MouseState& state, int button) { return (state.buttons[button] & kPressed) != 0; }
+bool Pressed(const MouseState& state, int button) {
+  return (state.buttons[button] & kPressed) != 0;
+}
 
 float ClampSpin(double rate) {
   if (rate > kMouseSpinLimit) return kMouseSpinLimit;

@@ -78,15 +78,19 @@ render_with_script() {  # render_with_script NAME SCRIPT: exit code; stderr in $
     2>"$WORK/$1.err"
   echo $?
 }
+# times_said FILE LINE: how many lines of FILE are exactly LINE.
+times_said() { grep -cxF -- "$2" "$1" || true; }
 rc=$(render_with_script device-fails "fail device")
-check "a device that cannot be made: \"Couldn't create DInput mouse object\", and the run goes on" \
-  bash -c "[ $rc = 0 ] && grep -qx \"Error: Couldn't create DInput mouse object\" '$WORK/device-fails.err'"
+said=$(times_said "$WORK/device-fails.err" "Error: Couldn't create DInput mouse object")
+check "a device that cannot be made: \"Couldn't create DInput mouse object\", the run goes on" \
+  [ "$rc" = 0 -a "$said" = 1 ]
 rc=$(render_with_script input-fails "fail input")
-check "no input system: no box, the run goes on" \
-  bash -c "[ $rc = 0 ] && ! grep -q Error '$WORK/input-fails.err'"
+check "no input system: no box (nothing on standard error), the run goes on" \
+  [ "$rc" = 0 -a ! -s "$WORK/input-fails.err" ]
 rc=$(render_with_script lost $'10 50 0\nlose 20')
+said=$(times_said "$WORK/lost.err" "Error: Lost the mouse and couldn't get it back!")
 check "a mouse lost for good: \"Lost the mouse and couldn't get it back!\", once" \
-  bash -c "[ $rc = 0 ] && [ \$(grep -cx \"Error: Lost the mouse and couldn't get it back!\" '$WORK/lost.err') = 1 ]"
+  [ "$rc" = 0 -a "$said" = 1 ]
 rc=$(render_with_script bad $'10 50')
 check "a script that cannot be read is refused with 2 (got $rc)" [ "$rc" = 2 ]
 

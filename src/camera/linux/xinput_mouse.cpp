@@ -191,7 +191,9 @@ void XInputMouse::TakeEvent(void* xEvent) {
         if (number < 2) {
           double change = v;
           if (source.absolute[number]) {
-            change = source.hasLast[number] ? (v - source.last[number]) * source.scale[number] : 0.0;
+            // Where it is now, against where it was; the first event only says where.
+            change = source.hasLast[number] ? v - source.last[number] : 0.0;
+            change *= source.scale[number];
             source.hasLast[number] = true;
             source.last[number] = v;
           }
