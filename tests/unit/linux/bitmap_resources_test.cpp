@@ -209,4 +209,13 @@ TEST(EmbeddedBitmapResourcesTest, EveryCompiledInBitmapDecodes) {
   EXPECT_FALSE(resources.ReadBitmap(9999, &out));
 }
 
+TEST(EmbeddedBitmapResourcesTest, AMissingPictureLeavesTheBufferAlone) {
+  EmbeddedBitmapResources resources;
+  std::vector<uint8_t> bytes = {1, 2, 3};
+  for (int id : {0, -1, 243, 102, 9999}) {
+    EXPECT_FALSE(resources.ReadPictureBytes(id, &bytes)) << id;
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3})) << id;
+  }
+}
+
 }  // namespace
