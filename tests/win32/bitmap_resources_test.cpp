@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "unit/picture_set_check.h"
 #include "win32/win32_fixture.h"
 
 namespace {
@@ -62,6 +63,11 @@ TEST(BitmapResources, AnUnknownIdIsRefused) {
   EXPECT_FALSE(resources.ReadBitmap(104, &pixels));  // the dialog's, not built yet
   EXPECT_FALSE(resources.ReadBitmap(9999, &pixels));
   EXPECT_EQ(pixels.width, 0);
+}
+
+TEST(BitmapResources, TheBuiltInPicturesAreLinkedInAsIpicResources) {
+  ModuleBitmapResources resources;
+  ExpectBuiltInPictureSet(&resources);
 }
 
 TEST(BitmapResources, AMissingPictureLeavesTheBufferAlone) {

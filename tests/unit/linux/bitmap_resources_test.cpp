@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/embedded_resources.h"
+#include "unit/picture_set_check.h"
 
 namespace {
 
@@ -207,6 +208,12 @@ TEST(EmbeddedBitmapResourcesTest, EveryCompiledInBitmapDecodes) {
   }
   BitmapPixels out;
   EXPECT_FALSE(resources.ReadBitmap(9999, &out));
+}
+
+TEST(EmbeddedBitmapResourcesTest, TheBuiltInPicturesAreCompiledIn) {
+  EmbeddedBitmapResources resources;
+  EXPECT_EQ(kEmbeddedPictureCount, kPictureResourceCount);
+  ExpectBuiltInPictureSet(&resources);
 }
 
 TEST(EmbeddedBitmapResourcesTest, AMissingPictureLeavesTheBufferAlone) {
