@@ -152,7 +152,7 @@ SET = [
             "NASA/JPL-Caltech (map from maps.jpl.nasa.gov, via Stellarium); projected with xplanet",
             "JPL image use policy: any purpose, credit \"Courtesy NASA/JPL-Caltech\""
             + STELLARIUM % "sections 4.5 and 10.2",
-            kind="globe", globe=globe("mars", 10, -60, "20260321.120000",
+            kind="globe", globe=globe("mars", 10, -40, "20260321.120000",
                                       {"map": TEXTURES + "mars.png"}),
             box=(240, 240), contrast=1.5, colour=1.3, brightness=1.2),
     drawing(208, "saturn", "science/astronomy/saturn_dan_gerhards_01.png",
