@@ -116,6 +116,7 @@ void CoreTest::SetUp() {
   gPlatform.files = &files;
   gPlatform.settings = &store;
   gSettings = SaverSettings{};
+  gRunOptions = RunOptionsFrom(gSettings);
   files.folders[files.current + kPathSeparator] = {};
 }
 
