@@ -8,7 +8,7 @@ const PictureCatalogueEntry PictureCatalogue[kPictureCatalogueSize] = {
     {213, "Robot RB-1 reporting"},          // robot-rb1
     {214, "Tin soldier on patrol"},         // robot-saku
     {215, "Keeper of the light"},           // lighthouse
-    {216, "Iron lace over Paris"},          // eiffel-tower
+    {216, "Two sails on a summer sea"},     // sailing
     {217, "Who watches at night?"},         // owl
     {218, "Three, two, one... lift off"},   // rocket
     {219, "Two wheels and an open road"},   // motorcycle
