@@ -124,12 +124,13 @@ def drawing(id, what, path, author, box):
                    trim=0.03, box=box)
 
 
-def scene(id, what, path, **adjust):
-    """A povray example scene, rendered at 280 x 210."""
+def scene(id, what, path, author, header, **adjust):
+    """A povray example scene, rendered at 280 x 210. header: the licence the scene file's own
+    header names."""
     return Picture(id, what, "povray-examples", SCENES + path,
-                   "Persistence of Vision Raytracer Pty. Ltd.; rendered with povray",
-                   POVRAY_LICENCE, kind="povray", render_size=(280, 210), box=(280, 210),
-                   **adjust)
+                   author + " (Persistence of Vision Raytracer Pty. Ltd.); rendered with povray",
+                   POVRAY_LICENCE + "; the scene's header: " + header, kind="povray",
+                   render_size=(280, 210), box=(280, 210), **adjust)
 
 
 SET = [
@@ -209,8 +210,9 @@ SET = [
     drawing(229, "penguin", "animals/emperor_penguin_ralf_ste_01.png", "ralf ste", box=(280, 400)),
     drawing(230, "computer", "computer/hardware/computer1.png", "not named", box=(256, 256)),
     # --- Scenes rendered with povray, and more drawings
-    scene(231, "chess", "chess2.pov", contrast=1.15),
-    scene(232, "teapot", "teapot/teapot.pov", contrast=1.2, brightness=1.2),
+    scene(231, "pawns", "pawns.pov", "Douglas Otwell", CC_BY_SA_3, contrast=1.5, brightness=1.3),
+    scene(232, "teapot", "teapot/teapot.pov", "Alexander Enzmann", CC_BY_3, contrast=1.2,
+          brightness=1.2),
     drawing(233, "skull-and-bones", "signs_and_symbols/skull-and-bones-aj_aj_as_01.png",
             "aj", box=(256, 256)),
     drawing(234, "ladybird", "animals/bugs/ladybug_01.png", "not named", box=(256, 256)),
@@ -218,7 +220,7 @@ SET = [
             WALLPAPERS + "sunset_by_Aitzol_Berasategi.jpg", "Aitzol Berasategi",
             "CC-BY-4.0 (`Files: 16.04/sunset_by_Aitzol_Berasategi.jpg`)",
             crop=(0.3, 0.15, 0.75, 0.75), box=(280, 256), contrast=1.2),
-    scene(236, "drums", "drums2/drums.pov"),
+    scene(236, "drums", "drums2/drums.pov", "Dan Farmer", CC_BY_SA_3),
     drawing(237, "wolf", "animals/mammals/stylized_wolf_head_geral_01.png",
             "geral", box=(240, 256)),
     drawing(238, "swallowtail", "animals/bugs/butterfly_jonathan_dietr_01.png",

@@ -15,8 +15,8 @@ const PictureCatalogueEntry PictureCatalogue[kPictureCatalogueSize] = {
     {220, "Everything is relative"},        // einstein
     {221, "A fugue in four voices"},        // composer
     {222, "The eye sees all"},              // iris
-    {231, "Your move"},                     // chess
-    {231, "Checkmate in three"},
+    {231, "Your move"},                     // pawns
+    {231, "Pawn to king four"},
     {232, "Time for tea"},                  // teapot
     {233, "Here be pirates"},               // skull-and-bones
     {234, "Ladybird, fly away home"},       // ladybird
