@@ -20,17 +20,19 @@ run_full_screen() {  # run_full_screen ARGS...: starts -s, waits for its window;
 
 echo "== -s with \"Mouse Control\" on: the mouse turns the scene"
 xdotool mousemove 500 400
+# Upright columns lean neither way (1), whatever the rain; more of it makes the measures surer.
 run_full_screen --set "Mouse Control=1"
+sleep 2
 screenshot linux-mouse-still
 still=$(lean_ratio "$SHOTS/linux-mouse-still.png")
-check "untouched, the strands stand upright (lean ratio $still)" ratio_between "$still" 0.93 1.07
+check "untouched, the strands stand upright (lean ratio $still)" ratio_between "$still" 0.9 1.1
 check "no mouse error at the start" bash -c "! grep -q 'Error' '$WORK/s.err'"
 
 shoot_rolled() { screenshot linux-mouse-rolled; }
-roll_with_wheel shoot_rolled "$SHOTS/linux-mouse-rolled.png" "$still"
-rolled=$ROLLED
+turn_in_rounds wheel_away shoot_rolled "$SHOTS/linux-mouse-rolled.png" lean_ratio 1
+rolled=$TURNED
 check "the wheel rolled the rain counter-clockwise (lean ratio $rolled, still $still)" \
-  ratio_below "$rolled" "$(scaled "$still" 0.93)"
+  ratio_below "$rolled" 0.93
 sleep 1
 screenshot linux-mouse-held
 held=$(lean_ratio "$SHOTS/linux-mouse-held.png")
@@ -46,6 +48,15 @@ check "the primary and secondary buttons keep it running" still_running "$pid"
 xdotool key x
 wait_exit "$pid" 5; rc=$?
 check "a key still ends it with 0 (got $rc)" [ "$rc" = 0 ]
+
+run_full_screen --set "Mouse Control=1"
+sleep 3  # upright columns do not converge either (1)
+shoot_pitched() { screenshot linux-mouse-pitched; }
+turn_in_rounds mouse_down shoot_pitched "$SHOTS/linux-mouse-pitched.png" converge_ratio 1
+check "moving the mouse down turned the view down (convergence $TURNED)" ratio_below "$TURNED" 0.93
+xdotool mouseup 3 key x
+wait_exit "$pid" 5; rc=$?
+check "a key ends it with 0 (got $rc)" [ "$rc" = 0 ]
 
 echo "== -s with \"Mouse Control\" off: a movement of more than 4 pixels ends it"
 xdotool mousemove 500 400

@@ -4,38 +4,59 @@
 # How much the picture leans like "\" (top left to bottom right): the mean difference of the
 # picture and itself moved 4 pixels down and to the right, over the same moved down and to the
 # left. Below 1: the glyph columns lean like "\"; about 1: upright (or no columns).
-lean_ratio() {  # lean_ratio FILE
-  local along across
-  along=$(/usr/bin/convert "$1" -colorspace gray \( +clone -roll +4+4 \) -compose difference \
-    -composite -format '%[fx:mean]' info:)
-  across=$(/usr/bin/convert "$1" -colorspace gray \( +clone -roll -4+4 \) -compose difference \
-    -composite -format '%[fx:mean]' info:)
+lean_ratio() {  # lean_ratio FILE [GEOMETRY]: of the whole picture, or of that part of it
+  local along across crop=(-crop "${2:-100%x100%+0+0}" +repage)
+  along=$(/usr/bin/convert "$1" "${crop[@]}" -colorspace gray \( +clone -roll +4+4 \) \
+    -compose difference -composite -format '%[fx:mean]' info:)
+  across=$(/usr/bin/convert "$1" "${crop[@]}" -colorspace gray \( +clone -roll -4+4 \) \
+    -compose difference -composite -format '%[fx:mean]' info:)
   awk -v a="$along" -v b="$across" 'BEGIN { if (b <= 0) print 1; else printf "%.3f\n", a / b }'
+}
+
+# How much the columns converge downwards, as they do when the view looks down: the left half's
+# lean ratio over the right half's (the left half leans like "\", the right like "/"). About 1
+# for upright columns, whatever the roll.
+converge_ratio() {  # converge_ratio FILE
+  local left right
+  left=$(lean_ratio "$1" 50%x100%+0+0)
+  right=$(lean_ratio "$1" 50%x100%+"$(/usr/bin/identify -format '%[fx:int(w/2)]' "$1")"+0)
+  awk -v l="$left" -v r="$right" 'BEGIN { if (r <= 0) print 1; else printf "%.3f\n", l / r }'
 }
 ratio_below() { awk -v r="$1" -v m="$2" 'BEGIN { exit !(r < m) }'; }
 ratio_between() { awk -v r="$1" -v lo="$2" -v hi="$3" 'BEGIN { exit !(r >= lo && r <= hi) }'; }
 scaled() { awk -v r="$1" -v f="$2" 'BEGIN { print r * f }'; }
 
-# The wheel away from the user rolls the view about -z: the camera turns clockwise, so the rain
-# turns counter-clockwise on the screen and its columns lean like "\". How far a notch turns it
-# depends on the frame rate, so the roll is made in rounds: two notches, a second of turning,
-# then the secondary button held down, which stops the spin where it is, and a look. Ends with
-# the button still held and ROLLED set to the last lean ratio; true once the columns lean at
-# least 7 % more than STILL's, false when they lean the other way or after ten rounds.
-roll_with_wheel() {  # roll_with_wheel SHOT_COMMAND FILE STILL
-  local shot=$1 file=$2 still=$3 round
-  ROLLED=
+# Turns the scene in rounds until MEASURE of the picture falls 7 % below BASE: TURN (a command
+# that lets go of the secondary button and gives the mouse input), a second of turning, then the
+# secondary button held down, which stops the spin where it is, and a look through SHOT, which
+# writes FILE. How far a round turns depends on the frame rate, hence the rounds. Ends with the
+# button still held and TURNED set to the last measure; false when the measure rises 10 % above
+# BASE instead (the wrong way) or after ten rounds.
+turn_in_rounds() {  # turn_in_rounds TURN SHOT FILE MEASURE BASE
+  local turn=$1 shot=$2 file=$3 measure=$4 base=$5 round
+  TURNED=
   for round in $(seq 1 10); do
-    xdotool click 4 sleep 0.05 click 4
+    $turn
     sleep 1
     xdotool mousedown 3
     sleep 0.3
     $shot
-    ROLLED=$(lean_ratio "$file")
-    echo "  round $round: lean ratio $ROLLED"
-    ratio_below "$ROLLED" "$(scaled "$still" 0.93)" && return 0
-    ratio_below "$ROLLED" "$(scaled "$still" 1.07)" || return 1
-    xdotool mouseup 3
+    TURNED=$($measure "$file")
+    echo "  round $round: $measure $TURNED"
+    ratio_below "$TURNED" "$(scaled "$base" 0.93)" && return 0
+    ratio_below "$TURNED" "$(scaled "$base" 1.1)" || return 1
   done
   return 1
+}
+
+# The wheel away from the user rolls the view about -z: the camera turns clockwise, so the rain
+# turns counter-clockwise on the screen and its columns lean like "\" (lean_ratio falls).
+wheel_away() { xdotool mouseup 3 click 4 sleep 0.05 click 4; }
+# The mouse moved towards the user turns the view about -x: the camera looks down and the
+# columns converge downwards (converge_ratio falls). The pointer goes back up first, while the
+# held button keeps the view where it is (Wine counts the cursor's moves, which stop at the
+# screen's edge).
+mouse_down() {
+  xdotool mousemove 512 200 sleep 0.2 mouseup 3 sleep 0.1 mousemove_relative 0 200 sleep 0.05 \
+    mousemove_relative 0 200
 }

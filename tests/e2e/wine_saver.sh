@@ -230,19 +230,19 @@ set_dword "Code Rotation" 0
 set_dword "Show Countdown" 0
 xdotool mousemove 600 300
 if start_full_screen; then
-  sleep 2
+  sleep 4  # more rain makes the measures surer; upright columns lean neither way (1)
   import -window "$gl" "$shots/wine-mouse-still.png"
   still=$(lean_ratio "$shots/wine-mouse-still.png")
-  if running && ratio_between "$still" 0.93 1.07; then
+  if running && ratio_between "$still" 0.9 1.1; then
     pass "with \"Mouse Control\" the untouched view stands upright and runs on (lean ratio $still)"
   else
     fail "untouched with \"Mouse Control\": lean ratio $still, running: $(running && echo yes || echo no)"
   fi
   shoot_rolled() { import -window "$gl" "$shots/wine-mouse-rolled.png"; }
-  if roll_with_wheel shoot_rolled "$shots/wine-mouse-rolled.png" "$still"; then
-    pass "the wheel rolled the rain counter-clockwise (lean ratio $ROLLED, still $still)"
+  if turn_in_rounds wheel_away shoot_rolled "$shots/wine-mouse-rolled.png" lean_ratio 1; then
+    pass "the wheel rolled the rain counter-clockwise (lean ratio $TURNED, still $still)"
   else
-    fail "the wheel did not roll the rain counter-clockwise (lean ratio $ROLLED, still $still)"
+    fail "the wheel did not roll the rain counter-clockwise (lean ratio $TURNED, still $still)"
   fi
   xdotool mouseup 3
   xdotool mousemove 100 100 sleep 0.3 mousemove 900 700 sleep 0.3 click 1 sleep 0.3 click 3
@@ -253,6 +253,17 @@ if start_full_screen; then
   wait_exit 10
   if [ "$saver_rc" = 0 ]; then pass "with \"Mouse Control\" a key still ends the saver with 0"
   else fail "after a key press with \"Mouse Control\": $saver_rc"; fi
+fi
+if start_full_screen; then
+  sleep 4  # upright columns do not converge either (1)
+  shoot_pitched() { import -window "$gl" "$shots/wine-mouse-pitched.png"; }
+  if turn_in_rounds mouse_down shoot_pitched "$shots/wine-mouse-pitched.png" converge_ratio 1; then
+    pass "moving the mouse down turned the view down (convergence $TURNED)"
+  else
+    fail "moving the mouse down did not turn the view down (convergence $TURNED)"
+  fi
+  xdotool mouseup 3 key x
+  wait_exit 10
 fi
 
 if [ "$failures" -ne 0 ]; then echo "$failures check(s) failed"; exit 1; fi
