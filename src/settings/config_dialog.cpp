@@ -275,6 +275,7 @@ void SetSwatchColour(SaverSettings* s, int swatchId, Rgb c) {
 }
 
 void FillColourChooser(const SaverSettings& settings, int swatchId, ColourChooserRecord* record) {
+  record->swatchId = swatchId;
   record->initial = SwatchColour(settings, swatchId);
   const uint8_t blue = swatchId == kDialogNormalColour ? 0 : kCustomBlue;
   for (int i = 0; i < 16; ++i) {

@@ -125,6 +125,7 @@ void SetSwatchColour(SaverSettings* settings, int swatchId, Rgb colour);
 // (the chooser opens fully expanded) and 16 custom colours: for the normal colour green
 // 255 - 10 i, for the other two green 255 - 10 i and blue 178 (i = 0..15, red 0).
 struct ColourChooserRecord {
+  int swatchId = 0;
   Rgb initial;
   Rgb custom[16];
 };
