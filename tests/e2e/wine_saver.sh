@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sorvane3D.scr under Wine in its own Xvfb: the exit codes of the modes that end at once, the
 # full-screen saver (background colour from the registry, one instance, ends on a key and on a
-# mouse movement of more than 4 pixels but not on a smaller one), the configure mode's box, the
-# preview inside preview_host, and the Windows tests that need a display. Screenshots go to $SORVANE_BUILD_DIR/screenshots/.
+# mouse movement of more than 4 pixels but not on a smaller one), the preview inside
+# preview_host, and the Windows tests that need a display. Screenshots go to $SORVANE_BUILD_DIR/screenshots/.
 #
 # Wine draws a GL child window into an offscreen X window of its own and, on this Wine and Xvfb,
 # never copies it onto the screen, so the root screenshots show the saver's window black. The
@@ -161,27 +161,7 @@ if start_full_screen; then
   if [ "$saver_rc" = 0 ]; then pass "a key press ends the saver with 0"; else fail "after a key press: $saver_rc"; fi
 fi
 
-# ---------------------------------------------------------------- configure
-# Until the settings dialog exists, /c shows a box saying where the settings are kept.
-"$wine_run" "$saver" /c >/dev/null 2>&1 &
-saver_pid=$!
-box=
-for _ in $(seq 1 75); do
-  box=$(xdotool search --name '^Sorvane 3D$' 2>/dev/null | head -1 || true)
-  [ -n "$box" ] && break
-  sleep 0.2
-done
-if [ -n "$box" ]; then
-  eval "$(xdotool getwindowgeometry --shell "$box")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
-  import -window root "$shots/wine-configure.png"
-  xdotool key Return
-  wait_exit 10
-  if [ "$saver_rc" = 0 ]; then pass "/c shows the \"Sorvane 3D\" box and ends with 0 once it is closed"
-  else fail "/c after closing its box: $saver_rc"; fi
-else
-  fail "/c showed no \"Sorvane 3D\" box"
-fi
+# The configure mode's dialog has a test of its own: wine_dialog.sh.
 
 # ---------------------------------------------------------------- preview
 saver_windows=$("$wine_run" winepath -w "$saver" 2>/dev/null)
