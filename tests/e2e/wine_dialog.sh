@@ -7,37 +7,13 @@
 # $SORVANE_BUILD_DIR/screenshots/.
 set -euo pipefail
 
-: "${SORVANE_SOURCE_DIR:?}" "${SORVANE_BUILD_DIR:?}"
-wine_run=$SORVANE_SOURCE_DIR/scripts/wine-run
-saver=$SORVANE_BUILD_DIR/Sorvane3D.scr
-tests_exe=$SORVANE_BUILD_DIR/tests/win32_tests.exe
-shots=$SORVANE_BUILD_DIR/screenshots
-mkdir -p "$shots"
 # A prefix of this test's own: its wineserver is restarted for the DPI change.
 export SORVANE_WINEPREFIX=$SORVANE_BUILD_DIR/wineprefix-dialog
-key='HKCU\Software\Quillfen\Sorvane3D'
+source "$(dirname "${BASH_SOURCE[0]}")/wine_lib.bash"
+tests_exe=$SORVANE_BUILD_DIR/tests/win32_tests.exe
 desktop='HKCU\Control Panel\Desktop'
+start_xvfb 1280x1024
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-
-xvfb_pid=
-saver_pid=
-cleanup() {
-  [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null || true
-  WINEPREFIX=$SORVANE_WINEPREFIX wineserver -k 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
-
-exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null & echo "pid $!")
-read -r -t 5 _ xvfb_pid <&3
-read -r -t 15 display <&3 || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$display
-echo "Xvfb on $DISPLAY"
-
-WINEPREFIX=$SORVANE_WINEPREFIX wineserver -k 2>/dev/null || true
 "$wine_run" reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1 || true
 "$wine_run" reg delete "$key" /f >/dev/null 2>&1 || true
 
@@ -75,17 +51,6 @@ open_dialog() {
   if ! wait_dialog; then fail "/c showed no dialog"; return 1; fi
   sleep 1.5  # painted, swatches filled
 }
-running() { kill -0 "$saver_pid" 2>/dev/null; }
-wait_exit() {  # seconds; sets saver_rc
-  for _ in $(seq 1 $(($1 * 5))); do
-    running || break
-    sleep 0.2
-  done
-  if running; then saver_rc=timeout; return; fi
-  saver_rc=0
-  wait "$saver_pid" || saver_rc=$?
-  saver_pid=
-}
 # The screen point of dialog units (x, y) of the open dialog; the window has no frame, so its
 # client area is the whole window.
 at() { echo $((X + $1 * W / 371)) $((Y + $2 * H / 295)); }
@@ -97,7 +62,6 @@ type_into() {
   xdotool type --delay 20 "$3"
   sleep 0.2
 }
-pixel() { /usr/bin/convert "$1" -format "%[pixel:p{$2}]" info:; }
 reg_value() {  # name: the data column of `reg query`
   "$wine_run" reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' |
     awk -v n="$1" 'index($0, n) { sub(/^ *.*REG_[A-Z_]+ +/, ""); print; exit }' || true
@@ -126,7 +90,9 @@ if open_dialog; then
   x0=$X y0=$Y
   read -r px py <<< "$(at 60 20)"
   xdotool mousemove "$px" "$py" mousedown 1
+  sleep 0.3  # the move loop takes the pointer from here
   for step in 1 2 3 4 5 6; do xdotool mousemove $((px + step * 10)) $((py + step * 6)); sleep 0.05; done
+  sleep 0.3
   xdotool mouseup 1
   sleep 0.5
   read -r win W H X Y <<< "$(dialog_window)"
@@ -201,5 +167,4 @@ fi
 WINEPREFIX=$SORVANE_WINEPREFIX wineserver -k 2>/dev/null || true
 "$wine_run" reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1 || true
 
-if [ "$failures" -ne 0 ]; then echo "$failures check(s) failed"; exit 1; fi
-echo "all checks passed"
+finish

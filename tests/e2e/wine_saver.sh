@@ -9,39 +9,13 @@
 # colour checks therefore read the GL window itself, which holds exactly what the saver drew.
 set -euo pipefail
 
-: "${SORVANE_SOURCE_DIR:?}" "${SORVANE_BUILD_DIR:?}"
-wine_run=$SORVANE_SOURCE_DIR/scripts/wine-run
-saver=$SORVANE_BUILD_DIR/Sorvane3D.scr
-host=$SORVANE_BUILD_DIR/tests/preview_host.exe
-shots=$SORVANE_BUILD_DIR/screenshots
-mkdir -p "$shots"
 # A prefix of this build's own: its wineserver is stopped around the test, which must not touch
 # the prefix the other Windows tests share.
 export SORVANE_WINEPREFIX=$SORVANE_BUILD_DIR/wineprefix-e2e
-key='HKCU\Software\Quillfen\Sorvane3D'
+source "$(dirname "${BASH_SOURCE[0]}")/wine_lib.bash"
+host=$SORVANE_BUILD_DIR/tests/preview_host.exe
+start_xvfb 1024x768
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-
-xvfb_pid=
-saver_pid=
-cleanup() {
-  [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null || true
-  WINEPREFIX=$SORVANE_WINEPREFIX wineserver -k 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display number itself and writes it to the pipe.
-exec 3< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null & echo "pid $!")
-read -r -t 5 _ xvfb_pid <&3
-read -r -t 15 display <&3 || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$display
-echo "Xvfb on $DISPLAY"
-
-# Wine's desktop process belongs to the display it started on: start afresh on ours.
-WINEPREFIX=$SORVANE_WINEPREFIX wineserver -k 2>/dev/null || true
 "$wine_run" reg delete "$key" /f >/dev/null 2>&1 || true
 set_dword() { "$wine_run" reg add "$key" /v "$1" /t REG_DWORD /d "$2" /f >/dev/null 2>&1; }
 set_dword BGCR 255
@@ -73,22 +47,10 @@ wait_for_gl_window() {
   done
   return 1
 }
-pixel() { /usr/bin/convert "$1" -format "%[pixel:p{$2}]" info:; }
 check_red() {  # image, point, what
   local got
   got=$(pixel "$1" "$2")
   if [ "$got" = "srgb(255,0,0)" ]; then pass "$3 is the registry's background colour"; else fail "$3 is $got, not red"; fi
-}
-running() { kill -0 "$saver_pid" 2>/dev/null; }
-wait_exit() {  # seconds; sets saver_rc
-  for _ in $(seq 1 $(($1 * 5))); do
-    running || break
-    sleep 0.2
-  done
-  if running; then saver_rc=timeout; return; fi
-  saver_rc=0
-  wait "$saver_pid" || saver_rc=$?
-  saver_pid=
 }
 expect_exit_code() {  # expected, what, command...
   local expected=$1 what=$2 rc=0
@@ -199,5 +161,4 @@ if start_full_screen; then
   wait_exit 10
 fi
 
-if [ "$failures" -ne 0 ]; then echo "$failures check(s) failed"; exit 1; fi
-echo "all checks passed"
+finish

@@ -373,16 +373,7 @@ namespace {
 TEST(DialogSaveReadBack, TheSaverLoadsWhatTheDialogStored) {
   const char* expected = std::getenv("SORVANE_DIALOG_SAVED");
   if (expected == nullptr) GTEST_SKIP() << "run by wine_dialog.sh";
-  RegistrySettingsStore store;
-  Win32FileSystem files;
-  RecordingUi ui;
-  const Platform saved = gPlatform;
-  gPlatform.settings = &store;
-  gPlatform.files = &files;
-  gPlatform.ui = &ui;
-  gSettings = SaverSettings{};
-  LoadSettings();
-  gPlatform = saved;
+  LoadFromTheSaversOwnKey();
   std::string list = expected;
   int checked = 0;
   for (size_t start = 0; start < list.size();) {
