@@ -10,7 +10,6 @@ set -euo pipefail
 # A prefix of this test's own: its wineserver is restarted for the DPI change.
 export SORVANE_WINEPREFIX=$SORVANE_BUILD_DIR/wineprefix-dialog
 source "$(dirname "${BASH_SOURCE[0]}")/wine_lib.bash"
-tests_exe=$SORVANE_BUILD_DIR/tests/win32_tests.exe
 desktop='HKCU\Control Panel\Desktop'
 start_xvfb 1280x1024
 
@@ -18,14 +17,8 @@ start_xvfb 1280x1024
 "$wine_run" reg delete "$key" /f >/dev/null 2>&1 || true
 
 # ---------------------------------------------------------------- the Windows dialog tests
-log=$shots/win32_tests-dialog.log
-rc=0
-"$wine_run" "$tests_exe" --gtest_filter='DialogWindow*' > "$log" 2>&1 || rc=$?
-if [ "$rc" = 0 ] && grep -q '^\[  PASSED  \] [1-9]' "$log" && ! grep -q SKIPPED "$log"; then
-  pass "the dialog's controls, shape, swatches, save and owners (win32_tests on the display)"
-else
-  fail "the dialog tests on the display (exit $rc):"; cat "$log"
-fi
+windows_tests "the dialog's controls, shape, swatches, save and owners (win32_tests on the display)" \
+  win32_tests-dialog.log 'DialogWindow*'
 
 # ---------------------------------------------------------------- helpers
 # The dialog's X window: the program's one top-level window wider than 300 pixels.
@@ -121,15 +114,9 @@ if open_dialog; then
   want="Show Clock=0x1 2DMode=0x1 NumLines=0x1f7 CountToYear=0x7ef CountToMonth=0x2 CountToDay=0x9 CountMessage=Typed by xdotool"
   if [ "$got" = "$want" ]; then pass "reg query reads what was clicked and typed"; else fail "reg query: $got"; fi
 
-  rc=0
-  SORVANE_DIALOG_SAVED="Show Clock=1;2DMode=1;NumLines=503;CountToYear=2031;CountToMonth=2;CountToDay=9;CountMessage=Typed by xdotool;Show Countdown=1;GlyphSize=20" \
-    "$wine_run" "$tests_exe" --gtest_filter='DialogSaveReadBack.*' > "$shots/win32_tests-dialog-save.log" 2>&1 || rc=$?
-  if [ "$rc" = 0 ] && grep -q '^\[  PASSED  \] 1 test' "$shots/win32_tests-dialog-save.log" &&
-     ! grep -q SKIPPED "$shots/win32_tests-dialog-save.log"; then
-    pass "the saver's own load reads the dialog's save"
-  else
-    fail "the saver's load of the dialog's save (exit $rc):"; cat "$shots/win32_tests-dialog-save.log"
-  fi
+  windows_tests "the saver's own load reads the dialog's save" win32_tests-dialog-save.log \
+    'DialogSaveReadBack.*' \
+    "SORVANE_DIALOG_SAVED=Show Clock=1;2DMode=1;NumLines=503;CountToYear=2031;CountToMonth=2;CountToDay=9;CountMessage=Typed by xdotool;Show Countdown=1;GlyphSize=20"
 fi
 
 # ---------------------------------------------------------------- Escape stores nothing

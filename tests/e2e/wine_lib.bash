@@ -39,6 +39,20 @@ start_xvfb() {
   WINEPREFIX=$SORVANE_WINEPREFIX wineserver -k 2>/dev/null || true
 }
 
+# Runs win32_tests.exe on this display with a test filter and the given VAR=value settings; it
+# passes when the run ends with 0, passed at least one test and skipped none.
+windows_tests() {  # what, log file name, filter, [VAR=value...]
+  local what=$1 log=$shots/$2 filter=$3 rc=0
+  shift 3
+  env "$@" "$wine_run" "$SORVANE_BUILD_DIR/tests/win32_tests.exe" --gtest_filter="$filter" \
+    > "$log" 2>&1 || rc=$?
+  if [ "$rc" = 0 ] && grep -q '^\[  PASSED  \] [1-9]' "$log" && ! grep -q SKIPPED "$log"; then
+    pass "$what"
+  else
+    fail "$what (exit $rc):"; cat "$log"
+  fi
+}
+
 pixel() { /usr/bin/convert "$1" -format "%[pixel:p{$2}]" info:; }
 running() { kill -0 "$saver_pid" 2>/dev/null; }
 wait_exit() {  # seconds; sets saver_rc

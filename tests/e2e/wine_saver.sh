@@ -26,15 +26,8 @@ set_dword Col1G 434
 "$wine_run" reg add "$key" /v CountMessage /t REG_SZ /d "Ends at dawn" /f >/dev/null 2>&1
 
 # ---------------------------------------------------------------- values written by reg add
-reg_log=$shots/win32_tests-reg-add.log
-rc=0
-SORVANE_REG_ADD_CHECK=1 "$wine_run" "$SORVANE_BUILD_DIR/tests/win32_tests.exe" \
-  --gtest_filter='RegAddTest.*' > "$reg_log" 2>&1 || rc=$?
-if [ "$rc" = 0 ] && grep -q '^\[  PASSED  \] 1 test' "$reg_log" && ! grep -q SKIPPED "$reg_log"; then
-  pass "values written by reg add load by the rules (2DMode 7 on, Col1G 434 is 178, BGCR 255)"
-else
-  fail "values written by reg add (exit $rc):"; cat "$reg_log"
-fi
+windows_tests "values written by reg add load by the rules (2DMode 7 on, Col1G 434 is 178, BGCR 255)" \
+  win32_tests-reg-add.log 'RegAddTest.*' SORVANE_REG_ADD_CHECK=1
 
 # The X window of a Wine GL child of the given size: parked in a 1x1 parent at (-1, -1).
 gl_window() { xwininfo -root -tree | awk -v size="$1" '$0 ~ " " size "\\+0\\+0  \\+-1\\+-1" {print $1; exit}'; }
@@ -67,14 +60,7 @@ expect_exit_code 255 "/p without a handle" "$saver" /p
 
 # ---------------------------------------------------------------- the GL surface on a display
 # The Windows tests that need a real device skip without a display; here they have one.
-surface_log=$SORVANE_BUILD_DIR/screenshots/win32_tests-display.log
-rc=0
-"$wine_run" "$SORVANE_BUILD_DIR/tests/win32_tests.exe" --gtest_filter='WithDisplay*' > "$surface_log" 2>&1 || rc=$?
-if [ "$rc" = 0 ] && grep -q '^\[  PASSED  \] [1-9]' "$surface_log" && ! grep -q SKIPPED "$surface_log"; then
-  pass "the GL surface tests pass on the display"
-else
-  fail "the GL surface tests on the display (exit $rc):"; cat "$surface_log"
-fi
+windows_tests "the GL surface tests pass on the display" win32_tests-display.log 'WithDisplay*'
 
 # ---------------------------------------------------------------- full screen
 start_full_screen() {
