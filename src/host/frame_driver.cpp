@@ -59,31 +59,30 @@ void SetUpFlatView(int width, int height) {
 }
 
 void ComposeFrame() {
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glCallList(kProjectionList);
   if (!gFrameDriver.startupFinished) {
+    BeginRainPass();
     StepLoading();
     return;
   }
-  glEnable(GL_TEXTURE_2D);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_DEPTH_TEST);
+  DrawRainPass();
+  DrawOverlayPass();
+}
 
+void DrawRainPass() {
+  BeginRainPass();
   UpdateCamera();
   if (gSettings.twoDMode) {
     SetUpFlatView(gSaverWindow.drawingArea.width, gSaverWindow.drawingArea.height);
   }
   ExtractFrustum();
   UpdateField();
-
-  glPushMatrix();
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   DrawRain();
-  glPopMatrix();
+}
 
-  glEnable(GL_DEPTH_TEST);
-  if (!gSaverWindow.previewMode) DrawOverlays();
-  glDisable(GL_TEXTURE_2D);
+void DrawOverlayPass() {
+  if (gSaverWindow.previewMode) return;
+  BeginOverlayPass();
+  DrawOverlays();
 }
 
 void StepLoading() {
