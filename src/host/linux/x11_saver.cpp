@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/gl.h"
-#include "host/linux/close_on_input.h"
+#include "host/close_on_input.h"
 #include "host/linux/glx_pixel_format.h"
 #include "host/linux/system_services.h"
 #include "host/saver_core.h"

@@ -6,7 +6,6 @@
 #include "host/saver_core.h"
 #include "host/win32/saver_window.h"
 #include "host/win32/screen_saver_framework.h"
-#include "settings/run_options.h"
 
 GlSurface gGlSurface;
 
@@ -262,13 +261,6 @@ LRESULT CALLBACK GlSurfaceProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       s.timerId = 0;
       PostQuitMessage(0);
       return 0;
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-      if (gRunOptions.mouseControl) return 0;
-      break;
     case WM_PALETTECHANGED:
       if (reinterpret_cast<HWND>(wParam) == window) return 0;
       return RealizeOurPalette();
