@@ -10,7 +10,8 @@ namespace {
 constexpr uint32_t kStringBufferSize = 259;
 
 void EnsureTrailingSeparator(std::string* folder) {
-  if (folder->empty() || folder->back() != kPathSeparator) folder->push_back(kPathSeparator);
+  const char separator = gPlatform.files->PathSeparator();
+  if (folder->empty() || folder->back() != separator) folder->push_back(separator);
 }
 
 std::string CurrentDirectoryWithSeparator() {
@@ -139,7 +140,7 @@ bool SaveSettings() {
     }
     if (key->Close(&error)) return true;
   }
-  gPlatform.ui->ShowMessage(false, "GetLastError", error.c_str(), MessageIcon::Information);
+  gPlatform.ui->ShowMessage(MessageSource::Program, "GetLastError", error.c_str(), MessageIcon::Information);
   return false;
 }
 

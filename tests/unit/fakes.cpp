@@ -103,7 +103,7 @@ void CoreTest::SetUp() {
   gPlatform.settings = &store;
   gSettings = SaverSettings{};
   gRunOptions = RunOptionsFrom(gSettings);
-  files.folders[files.current + kPathSeparator] = {};
+  files.folders[files.current + files.separator] = {};
 }
 
 void CoreTest::TearDown() { gPlatform = Platform{}; }

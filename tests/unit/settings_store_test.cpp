@@ -10,7 +10,7 @@ namespace {
 
 class SettingsStoreTest : public CoreTest {
  protected:
-  std::string Home() const { return files.current + kPathSeparator; }
+  std::string Home() const { return files.current + files.separator; }
 };
 
 TEST_F(SettingsStoreTest, NoKeyGivesEveryDefaultAndCreatesNothing) {
@@ -96,7 +96,7 @@ TEST_F(SettingsStoreTest, StringEndsAtItsFirstZeroOrAtTheEndOfItsData) {
 }
 
 TEST_F(SettingsStoreTest, PictureFolderRules) {
-  const std::string pics = std::string("/pics") + kPathSeparator;
+  const std::string pics = std::string("/pics") + files.separator;
   struct Case {
     const char* what;
     std::vector<std::string> files;  // null folder when empty and missing
@@ -123,9 +123,19 @@ TEST_F(SettingsStoreTest, PictureFolderRules) {
   }
 }
 
+TEST_F(SettingsStoreTest, TheSeparatorIsTheFileSystems) {
+  files.separator = '\\';
+  files.current = "C:\\Saver";
+  files.folders["C:\\Pics\\"] = {"a.jpg"};
+  store.SetString("Picture Path", "C:\\Pics");
+  LoadSettings();
+  EXPECT_EQ(gSettings.picturePath, "C:\\Pics\\");
+  EXPECT_EQ(files.current, "C:\\Pics");
+}
+
 TEST_F(SettingsStoreTest, UnreadableCurrentDirectoryLeavesTheFolderUnsetAndUnentered) {
   files.current.clear();
-  files.folders[std::string(1, kPathSeparator)] = {"root.jpg"};
+  files.folders[std::string(1, files.separator)] = {"root.jpg"};
   store.SetDword("Show My Pics", 1);
   LoadSettings();
   EXPECT_EQ(gSettings.picturePath, "");
@@ -157,7 +167,7 @@ TEST_F(SettingsStoreTest, FailedSaveShowsTheSystemTextAndWritesNothing) {
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].caption, "GetLastError");
   EXPECT_EQ(ui.messages[0].text, "Access is denied.");
-  EXPECT_FALSE(ui.messages[0].ownedBySurface);
+  EXPECT_EQ(ui.messages[0].source, MessageSource::Program);
   EXPECT_TRUE(store.values.empty());
 }
 

@@ -76,6 +76,43 @@ TEST(Palette, OnlyPaletteFormatsAskForOne) {
   EXPECT_EQ(entry.peRed, 0);
 }
 
+TEST(PixelFormatFacts, DescriptorsMapToTheScoresFacts) {
+  struct Case {
+    DWORD flags;
+    BYTE pixelType;
+    bool window, doubleBuffer, rgba;
+    FormatAcceleration acceleration;
+  };
+  const DWORD gl = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  const Case cases[] = {
+      {gl, PFD_TYPE_RGBA, true, true, true, FormatAcceleration::Driver},
+      {gl | PFD_GENERIC_FORMAT, PFD_TYPE_RGBA, true, true, true, FormatAcceleration::Software},
+      {gl | PFD_GENERIC_FORMAT | PFD_GENERIC_ACCELERATED, PFD_TYPE_RGBA, true, true, true,
+       FormatAcceleration::PartlyAccelerated},
+      {gl & ~static_cast<DWORD>(PFD_SUPPORT_OPENGL), PFD_TYPE_RGBA, false, true, true,
+       FormatAcceleration::Driver},
+      {gl & ~static_cast<DWORD>(PFD_DRAW_TO_WINDOW), PFD_TYPE_RGBA, false, true, true,
+       FormatAcceleration::Driver},
+      {PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL, PFD_TYPE_COLORINDEX, true, false, false,
+       FormatAcceleration::Driver},
+  };
+  for (const Case& c : cases) {
+    PIXELFORMATDESCRIPTOR d;
+    ZeroMemory(&d, sizeof(d));
+    d.dwFlags = c.flags;
+    d.iPixelType = c.pixelType;
+    d.cColorBits = 24;
+    d.cDepthBits = 16;
+    const PixelFormatInfo f = DescribeFormat(d);
+    EXPECT_EQ(f.window, c.window) << c.flags;
+    EXPECT_EQ(f.doubleBuffer, c.doubleBuffer) << c.flags;
+    EXPECT_EQ(f.rgba, c.rgba) << c.flags;
+    EXPECT_EQ(f.acceleration, c.acceleration) << c.flags;
+    EXPECT_EQ(f.colorBits, 24);
+    EXPECT_EQ(f.depthBits, 16);
+  }
+}
+
 TEST(SystemChoice, AsksForA24Bit24DepthDoubleBufferedRgbaWindowFormat) {
   const PIXELFORMATDESCRIPTOR d = SystemChoiceDescriptor();
   EXPECT_EQ(d.nSize, 40);

@@ -14,7 +14,7 @@
 #include "settings/saver_settings.h"
 
 struct RecordedMessage {
-  bool ownedBySurface;
+  MessageSource source;
   std::string caption;
   std::string text;
 };
@@ -22,9 +22,9 @@ struct RecordedMessage {
 // Win32Ui without the boxes and the quit; the system's error texts are real.
 class RecordingUi : public Win32Ui {
  public:
-  void ShowMessage(bool ownedBySurface, const char* caption, const char* text,
+  void ShowMessage(MessageSource source, const char* caption, const char* text,
                    MessageIcon) override {
-    messages.push_back({ownedBySurface, caption, text});
+    messages.push_back({source, caption, text});
   }
   void RequestQuit(int exitCode) override { quitCodes.push_back(exitCode); }
 

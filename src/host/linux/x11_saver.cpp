@@ -64,7 +64,7 @@ class GlxSwap : public GlSurfaceOps {
 };
 
 void ShowCreationError(const char* text) {
-  gPlatform.ui->ShowMessage(false, "Error Creating Window", text, MessageIcon::Error);
+  gPlatform.ui->ShowMessage(MessageSource::Program, "Error Creating Window", text, MessageIcon::Error);
 }
 
 int ConfigAttribute(Display* display, GLXFBConfig config, int attribute) {

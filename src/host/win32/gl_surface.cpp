@@ -16,7 +16,7 @@ constexpr const char* kChildText = "https://sorvane.quillfen.example/";
 constexpr const char* kErrorCaption = "Error Creating Window";
 
 HWND Fail(const char* text) {
-  gPlatform.ui->ShowMessage(false, kErrorCaption, text, MessageIcon::Error);
+  gPlatform.ui->ShowMessage(MessageSource::Program, kErrorCaption, text, MessageIcon::Error);
   return nullptr;
 }
 
@@ -80,11 +80,20 @@ void EnableVerticalSync(HDC dc) {
 }  // namespace
 
 PixelFormatInfo DescribeFormat(const PIXELFORMATDESCRIPTOR& descriptor) {
+  const DWORD flags = descriptor.dwFlags;
   PixelFormatInfo info;
-  info.flags = descriptor.dwFlags;
-  info.pixelType = descriptor.iPixelType;
+  info.window = (flags & PFD_DRAW_TO_WINDOW) != 0 && (flags & PFD_SUPPORT_OPENGL) != 0;
+  info.doubleBuffer = (flags & PFD_DOUBLEBUFFER) != 0;
+  info.rgba = descriptor.iPixelType == PFD_TYPE_RGBA;
   info.colorBits = descriptor.cColorBits;
   info.depthBits = descriptor.cDepthBits;
+  if ((flags & PFD_GENERIC_FORMAT) == 0) {
+    info.acceleration = FormatAcceleration::Driver;
+  } else if ((flags & PFD_GENERIC_ACCELERATED) != 0) {
+    info.acceleration = FormatAcceleration::PartlyAccelerated;
+  } else {
+    info.acceleration = FormatAcceleration::Software;
+  }
   return info;
 }
 

@@ -271,7 +271,7 @@ TEST_F(IniStoreTest, UnwritableFolderShowsTheSystemErrorText) {
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].caption, "GetLastError");
   EXPECT_EQ(ui.messages[0].text, std::strerror(ENOTDIR));
-  EXPECT_FALSE(ui.messages[0].ownedBySurface);
+  EXPECT_EQ(ui.messages[0].source, MessageSource::Program);
   EXPECT_EQ(gSettings.numLines, 1100);  // the record is unchanged
 
   // The folder exists but the file's place is taken by a folder: the rename fails.
