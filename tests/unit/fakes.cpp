@@ -101,7 +101,7 @@ void CoreTest::SetUp() {
   gPlatform.calendar = &calendar;
   gPlatform.files = &files;
   gPlatform.settings = &store;
-  gSettings = SaverSettings{};
+  gSettings = DefaultSettings();
   gRunOptions = RunOptionsFrom(gSettings);
   files.folders[files.current + files.separator] = {};
 }

@@ -17,7 +17,7 @@ TEST_F(SettingsStoreTest, NoKeyGivesEveryDefaultAndCreatesNothing) {
   gSettings.numLines = 7;
   gSettings.countMessage = "stale";
   ASSERT_TRUE(LoadSettings());
-  const SaverSettings defaults;
+  const SaverSettings defaults = DefaultSettings();
   for (int i = 0; i < kOptionCount; ++i) {
     const OptionInfo& o = kOptions[i];
     SCOPED_TRACE(o.name);
@@ -155,7 +155,7 @@ TEST_F(SettingsStoreTest, SaveWritesEveryValueAsLoadReadsIt) {
   EXPECT_EQ(store.values["CountMessage"].bytes, std::string("Soon\0", 5));
   EXPECT_EQ(store.values["Picture Path"].bytes, Home() + '\0');
   const SaverSettings saved = gSettings;
-  gSettings = SaverSettings{};
+  gSettings = DefaultSettings();
   LoadSettings();
   EXPECT_EQ(gSettings.countMessage, saved.countMessage);
   EXPECT_EQ(gSettings.twoDMode, 1);

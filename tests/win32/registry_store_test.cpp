@@ -208,7 +208,7 @@ TEST(RegAddTest, ValuesWrittenByRegAddLoadByTheRules) {
   gPlatform.settings = &store;
   gPlatform.files = &files;
   gPlatform.ui = &ui;
-  gSettings = SaverSettings{};
+  gSettings = DefaultSettings();
   LoadSettings();
   gPlatform = saved;
   EXPECT_EQ(gSettings.twoDMode, 1);  // stored 7

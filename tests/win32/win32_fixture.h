@@ -42,7 +42,7 @@ class Win32Test : public ::testing::Test {
     gPlatform.calendar = &calendar_;
     gPlatform.files = &files_;
     gPlatform.resources = &resources_;
-    gSettings = SaverSettings{};
+    gSettings = DefaultSettings();
     char folder[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, folder);
     startFolder_ = folder;
@@ -50,7 +50,7 @@ class Win32Test : public ::testing::Test {
   void TearDown() override {
     SetCurrentDirectoryA(startFolder_.c_str());
     gPlatform = saved_;
-    gSettings = SaverSettings{};
+    gSettings = DefaultSettings();
   }
 
   RecordingUi ui_;
