@@ -91,13 +91,6 @@ TestResources::TestResources() {
   bitmaps[kTitleBitmap] = Image(256, 128);
 }
 
-bool TestResources::ReadBitmap(int id, BitmapPixels* out) {
-  auto it = bitmaps.find(id);
-  if (it == bitmaps.end()) return false;
-  *out = it->second;
-  return true;
-}
-
 void TestResources::UseOverlayBitmaps(bool labelled) {
   bitmaps.clear();
   bitmaps[kCodeGlyphBitmap] = BlackStrip();
