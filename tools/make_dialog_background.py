@@ -29,6 +29,7 @@ from make_bitmaps import BITMAPS, ROOT, SANS_FONT, load_font, text_mask, write_r
 
 RC_FILE = os.path.join(ROOT, "resources", "sorvane3d.rc")
 TEMPLATE_ID = 2003
+TEMPLATE_NAME = "SORVANE_DIALOG_SETTINGS"  # its name in src/common/resource_ids.h
 SIZE = (557, 480)                     # pixels at 96 dpi
 UNITS = (371, 295)                    # dialog units
 LABEL_FONT = ("/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf", 0)
@@ -97,7 +98,8 @@ def parse_template(path):
     """The controls of template 2003: a list of (id, kind, (x, y, w, h)) in dialog units."""
     with open(path, encoding="utf-8") as f:
         text = f.read()
-    block = re.search(r"^%d\s+DIALOGEX\b.*?^BEGIN\s*$(.*?)^END\s*$" % TEMPLATE_ID, text, re.S | re.M)
+    block = re.search(r"^(?:%d|%s)\s+DIALOGEX\b.*?^BEGIN\s*$(.*?)^END\s*$" % (TEMPLATE_ID, TEMPLATE_NAME),
+                      text, re.S | re.M)
     if not block:
         sys.exit(f"no DIALOGEX {TEMPLATE_ID} in {path}")
     number = r"\s*(-?\d+)\s*"
@@ -116,7 +118,7 @@ def parse_template(path):
             kind = "edit" if m.group(1) == "EDITTEXT" else "scrollbar"
             controls.append((int(m.group(2)), kind, tuple(int(v) for v in m.groups()[2:6])))
             continue
-        m = re.match(r'CONTROL\s+(?:"[^"]*"|\d+)\s*,' + number + r',\s*"(\w+)"\s*,[^,]*,' + rect, line)
+        m = re.match(r'CONTROL\s+(?:"[^"]*"|\w+)\s*,' + number + r',\s*"(\w+)"\s*,[^,]*,' + rect, line)
         if m:
             kind = {"button": "check", "static": "static"}[m.group(2).lower()]
             controls.append((int(m.group(1)), kind, tuple(int(v) for v in m.groups()[2:6])))

@@ -136,7 +136,7 @@ void InvertFlag(ConfigDialog* dialog, uint8_t S::*flag) {
 }
 
 void SetDefaultColours(ConfigDialog* dialog) {
-  const SaverSettings defaults;
+  const SaverSettings defaults = DefaultSettings();
   for (int swatch : {kDialogNormalColour, kDialogHighlightColour, kDialogBackgroundColour}) {
     SetSwatchColour(dialog->settings, swatch, SwatchColour(defaults, swatch));
   }
@@ -155,7 +155,8 @@ void ChooseSwatchColour(ConfigDialog* dialog, int swatchId) {
 void BrowsePictureFolder(ConfigDialog* dialog) {
   std::string folder;
   if (!dialog->ui->BrowseFolder(&folder) || folder.empty()) return;
-  if (folder.back() != kPathSeparator) folder.push_back(kPathSeparator);
+  const char separator = gPlatform.files->PathSeparator();
+  if (folder.back() != separator) folder.push_back(separator);
   dialog->settings->picturePath = folder;
   dialog->ui->SetText(kDialogPictureFolder, folder);
 }

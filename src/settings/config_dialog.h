@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/resource_ids.h"
 #include "settings/saver_settings.h"
 
 // Control ids of template 2003 (and the widget ids of the GTK dialog).
@@ -56,8 +57,6 @@ enum DialogControlId : int {
   kDialogMouseControl = 1033,
 };
 
-constexpr int kDialogTemplateId = 2003;
-constexpr int kDialogBitmapId = 104;        // 557 x 480 pixels, 256 colours
 constexpr int kDialogWidthUnits = 371;      // dialog units
 constexpr int kDialogHeightUnits = 295;
 constexpr int kDialogCornerEllipse = 65;    // pixels, both axes of the rounded corners

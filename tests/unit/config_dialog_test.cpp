@@ -85,7 +85,7 @@ class ConfigDialogTest : public CoreTest {
     dialogUi.texts[kDialogCountMonth] = month;
     dialogUi.texts[kDialogCountYear] = year;
   }
-  std::string Folder(const char* name) const { return std::string(name) + kPathSeparator; }
+  std::string Folder(const char* name) const { return std::string(name) + files.PathSeparator(); }
 
   FakeDialogUi dialogUi;
   ConfigDialog dialog;
@@ -434,7 +434,7 @@ TEST_F(ConfigDialogTest, RestoreSetsEveryDefaultButLeavesThePathAlone) {
   store.SetString("CountMessage", "Soon");
   Open();
   dialogUi.Click(&dialog, kDialogRestoreSettings);
-  SaverSettings expected;
+  SaverSettings expected = DefaultSettings();
   expected.picturePath = Folder("/pics");
   for (int i = 0; i < kOptionCount; ++i) {
     const OptionInfo& o = kOptions[i];

@@ -266,7 +266,7 @@ TEST_F(DialogWindowTest, ClicksAndScrollsChangeTheRecordAndConfirmStoresIt) {
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_EQ(ui_.messages[0].caption, "Error");
   EXPECT_EQ(ui_.messages[0].text, "Please enter a valid month! (1-12)");
-  EXPECT_FALSE(ui_.messages[0].ownedBySurface);
+  EXPECT_EQ(ui_.messages[0].source, MessageSource::Program);
   EXPECT_TRUE(IsWindowVisible(dialog_));
   EXPECT_FALSE(KeyExists());
 
@@ -279,7 +279,7 @@ TEST_F(DialogWindowTest, ClicksAndScrollsChangeTheRecordAndConfirmStoresIt) {
   ASSERT_TRUE(KeyExists());
 
   // What the saver will load.
-  gSettings = SaverSettings{};
+  gSettings = DefaultSettings();
   LoadSettings();
   EXPECT_EQ(gSettings.showClock, 1);
   EXPECT_EQ(gSettings.twoDMode, 1);

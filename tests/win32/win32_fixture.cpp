@@ -80,7 +80,7 @@ void LoadFromTheSaversOwnKey() {
   gPlatform.settings = &store;
   gPlatform.files = &files;
   gPlatform.ui = &ui;
-  gSettings = SaverSettings{};
+  gSettings = DefaultSettings();
   LoadSettings();
   gPlatform = saved;
 }

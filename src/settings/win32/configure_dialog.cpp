@@ -56,7 +56,7 @@ class Win32DialogUi : public DialogFrontEnd {
   }
   void Enable(int id, bool enabled) override { EnableWindow(GetDlgItem(dialog, id), enabled); }
   void ShowMessage(const char* caption, const char* text) override {
-    gPlatform.ui->ShowMessage(false, caption, text, MessageIcon::Error);
+    gPlatform.ui->ShowMessage(MessageSource::Program, caption, text, MessageIcon::Error);
   }
   bool ChooseColour(const ColourChooserRecord& record, Rgb* chosen) override {
     const int slot = SwatchSlot(record.swatchId);

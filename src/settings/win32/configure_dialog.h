@@ -11,7 +11,6 @@
 #include "host/win32/windows_api.h"
 #include "settings/config_dialog.h"
 
-constexpr int kDialogBitmap2xId = 1104;  // bitmap 104 at twice the size, for scaled displays
 constexpr UINT_PTR kSwatchTimerId = 1;
 constexpr const char* kReadMeDocument = "c:\\program files\\quillfen\\sorvane3d\\readme.htm";
 
