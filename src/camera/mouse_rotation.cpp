@@ -11,7 +11,7 @@ namespace {
 constexpr uint8_t kPressed = 0x80;
 
 void ShowMouseError(const char* text) {
-  gPlatform.ui->ShowMessage(true, "Error", text, MessageIcon::Error);
+  gPlatform.ui->ShowMessage(MessageSource::RunningSaver, "Error", text, MessageIcon::Error);
 }
 
 bool Pressed(const MouseState& state, int button) {

@@ -137,9 +137,9 @@ void CoreTest::SetUp() {
   gPlatform.files = &files;
   gPlatform.settings = &store;
   gPlatform.mouse = &mouse;
-  gSettings = SaverSettings{};
+  gSettings = DefaultSettings();
   gRunOptions = RunOptionsFrom(gSettings);
-  files.folders[files.current + kPathSeparator] = {};
+  files.folders[files.current + files.separator] = {};
 }
 
 void CoreTest::TearDown() { gPlatform = Platform{}; }

@@ -5,11 +5,14 @@
 
 #include <vector>
 
-// Exactly one box was shown, the mouse's: caption "Error", owned by the GL surface.
+#include "common/platform.h"
+
+// Exactly one box was shown, the mouse's: caption "Error", from the running saver (owned by the
+// GL surface).
 template <typename Message>
 void ExpectOneMouseBox(const std::vector<Message>& messages, const char* text) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].caption, "Error");
   EXPECT_EQ(messages[0].text, text);
-  EXPECT_TRUE(messages[0].ownedBySurface);
+  EXPECT_EQ(messages[0].source, MessageSource::RunningSaver);
 }

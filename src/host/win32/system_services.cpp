@@ -10,15 +10,18 @@
 #include "host/win32/gl_surface.h"
 #include "host/win32/screen_saver_framework.h"
 
-void Win32Ui::ShowMessage(bool ownedBySurface, const char* caption, const char* text,
+void Win32Ui::ShowMessage(MessageSource source, const char* caption, const char* text,
                           MessageIcon icon) {
   HWND owner = nullptr;
-  if (ownedBySurface && gGlSurface.childWindow != nullptr && IsWindow(gGlSurface.childWindow)) {
+  if (source == MessageSource::RunningSaver && gGlSurface.childWindow != nullptr && IsWindow(gGlSurface.childWindow)) {
     owner = gGlSurface.childWindow;
   }
   const UINT iconFlag = icon == MessageIcon::Error ? MB_ICONERROR : MB_ICONINFORMATION;
+  // An unowned box still keeps the clicks from the program's other windows while it shows
+  // (the settings dialog must not be confirmed again behind its own error box).
+  const UINT modality = owner == nullptr ? MB_TASKMODAL : 0;
   ++gFramework.boxesShowing;
-  MessageBoxA(owner, text, caption, MB_OK | iconFlag);
+  MessageBoxA(owner, text, caption, MB_OK | iconFlag | modality);
   --gFramework.boxesShowing;
 }
 
