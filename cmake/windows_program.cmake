@@ -4,6 +4,7 @@ set(SORVANE_WIN32_SOURCES
   src/host/win32/saver_window.cpp
   src/host/win32/screen_saver_framework.cpp
   src/host/win32/system_services.cpp
+  src/host/win32/wine_gl_copy.cpp
   src/rain/win32/bitmap_resources.cpp
   src/settings/win32/registry_store.cpp)
 list(TRANSFORM SORVANE_WIN32_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
