@@ -36,3 +36,23 @@ set_target_properties(sorvane3d_scr PROPERTIES OUTPUT_NAME Sorvane3D SUFFIX .scr
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 sorvane_strict(sorvane3d_scr)
 sorvane_static_runtime(sorvane3d_scr)
+
+# The installer, Sorvane3D-<version>-setup.exe, made by Debian's makensis from
+# packaging/windows/sorvane3d.nsi (`cmake --build --preset windows --target installer`). It is
+# part of the default build whenever makensis is at hand, so the Wine installer test has one.
+set(SORVANE_INSTALLER ${CMAKE_BINARY_DIR}/Sorvane3D-${PROJECT_VERSION}-setup.exe)
+find_program(SORVANE_MAKENSIS makensis)
+if(SORVANE_MAKENSIS)
+  set(SORVANE_NSI ${CMAKE_SOURCE_DIR}/packaging/windows/sorvane3d.nsi)
+  add_custom_command(OUTPUT ${SORVANE_INSTALLER}
+    COMMAND ${SORVANE_MAKENSIS} -V2 -WX -DVERSION=${PROJECT_VERSION}
+      -DSCR=$<TARGET_FILE:sorvane3d_scr> -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+      -DOUTFILE=${SORVANE_INSTALLER} ${SORVANE_NSI}
+    DEPENDS sorvane3d_scr ${SORVANE_NSI} ${CMAKE_SOURCE_DIR}/packaging/windows/readme.htm
+      ${CMAKE_SOURCE_DIR}/LICENSE ${SORVANE_ICONS}
+    COMMENT "Building the installer Sorvane3D-${PROJECT_VERSION}-setup.exe"
+    VERBATIM)
+  add_custom_target(installer ALL DEPENDS ${SORVANE_INSTALLER})
+else()
+  message(WARNING "makensis not found: no installer is built (scripts/install-deps installs nsis)")
+endif()
