@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sorvane3D.scr under Wine in its own Xvfb: the exit codes of the modes that end at once, the
 # full-screen saver (background colour from the registry, one instance, ends on a key and on a
-# mouse movement of more than 4 pixels but not on a smaller one), the configure mode's box, the
-# preview inside preview_host, and the Windows tests that need a display. Screenshots go to $SORVANE_BUILD_DIR/screenshots/.
+# mouse movement of more than 4 pixels but not on a smaller one; also under a window manager),
+# the configure mode's box, the preview inside preview_host, and the Windows tests that need a
+# display. Screenshots go to $SORVANE_BUILD_DIR/screenshots/.
 #
 # Every colour check reads a screenshot of the root window, as a user sees the screen: under Wine
 # the saver's drawing reaches it only through the copy at each swap (host/win32/wine_gl_copy.h).
@@ -25,8 +26,10 @@ pass() { echo "ok: $*"; }
 
 xvfb_pid=
 saver_pid=
+wm_pid=
 cleanup() {
   [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
   WINEPREFIX=$SORVANE_WINEPREFIX wineserver -k 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
 }
@@ -213,6 +216,27 @@ if [ "$saver_rc" = 0 ] && grep -q '^saver exit code 0' "$shots/preview_host.log"
 else
   fail "preview host: $saver_rc, $(tr '\n' ' ' < "$shots/preview_host.log")"
 fi
+
+# ---------------------------------------------------------------- under a window manager
+# As on a desktop: Wine's windows managed (its default) by a window manager. The full-screen
+# popup is undecorated, so its picture sits exactly on the screen there too.
+"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d Y /f >/dev/null 2>&1
+twm >/dev/null 2>&1 &
+wm_pid=$!
+sleep 0.5
+if start_full_screen; then
+  import -window root "$shots/wine-fullscreen-managed.png"
+  check_red "$shots/wine-fullscreen-managed.png" 512,384 "under a window manager the screen's centre"
+  check_red "$shots/wine-fullscreen-managed.png" 1020,764 "under a window manager the screen's far corner"
+  xdotool key x
+  wait_exit 10
+  if [ "$saver_rc" = 0 ]; then pass "under a window manager a key press ends the saver with 0"
+  else fail "under a window manager, after a key press: $saver_rc"; fi
+fi
+kill "$wm_pid" 2>/dev/null || true
+wait "$wm_pid" 2>/dev/null || true
+wm_pid=
+"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
 
 # ---------------------------------------------------------------- the rain
 # With the stored settings gone every value takes its default: the 3D rain on black.
