@@ -115,9 +115,9 @@ void CoreTest::SetUp() {
   gPlatform.calendar = &calendar;
   gPlatform.files = &files;
   gPlatform.settings = &store;
-  gSettings = SaverSettings{};
+  gSettings = DefaultSettings();
   gRunOptions = RunOptionsFrom(gSettings);
-  files.folders[files.current + kPathSeparator] = {};
+  files.folders[files.current + files.separator] = {};
 }
 
 void CoreTest::TearDown() { gPlatform = Platform{}; }
