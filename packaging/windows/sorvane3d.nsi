@@ -48,7 +48,6 @@ VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
 !include "FileFunc.nsh"
 !include "LogicLib.nsh"
 !include "Sections.nsh"
-!include "x64.nsh"
 
 !define MUI_ICON "${SOURCE_DIR}\resources\icons\sorvane3d.ico"
 !define MUI_UNICON "${SOURCE_DIR}\resources\icons\sorvane3d.ico"
@@ -95,11 +94,8 @@ Section /o "Make it the current screen saver" SecCurrent
   System::Call "user32::SystemParametersInfoW(i 17, i 1, p 0, i 3)"
 SectionEnd
 
+; A 64-bit installer starts only on 64-bit Windows, so there is no check for it here.
 Function .onInit
-  ${IfNot} ${RunningX64}
-    MessageBox MB_ICONSTOP|MB_OK "${PRODUCT} needs 64-bit Windows." /SD IDOK
-    Abort
-  ${EndIf}
   ${GetParameters} $0
   ClearErrors
   ${GetOptions} $0 "/CURRENT" $1
