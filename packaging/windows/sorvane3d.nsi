@@ -1,7 +1,7 @@
 ; The Windows installer of Sorvane 3D, built by CMake's "installer" target with Debian's makensis:
 ;   makensis -DVERSION=x.y.z -DSCR=<Sorvane3D.scr> -DSOURCE_DIR=<checkout> -DOUTFILE=<setup.exe>
 ; It copies the saver to the 64-bit system folder (where the screen-saver settings look), puts
-; this read-me and the uninstaller in "Program Files\Quillfen\Sorvane3D" (the folder the settings
+; a read-me and the uninstaller in "Program Files\Quillfen\Sorvane3D" (the folder the settings
 ; dialog opens the read-me from) and registers the uninstaller with Add/Remove Programs.
 ; Optionally it makes the saver the current one: the "current screen saver" component, or
 ; /CURRENT on the command line (also with /S). The user's settings are kept on uninstall.
