@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sorvane3D.scr under Wine in its own Xvfb: the exit codes of the modes that end at once, the
 # full-screen saver (background colour from the registry, one instance, ends on a key and on a
-# mouse movement of more than 4 pixels but not on a smaller one; also under a window manager),
-# the preview inside preview_host, and the Windows tests that need a display. Screenshots go to
+# mouse movement of more than 4 pixels but not on a smaller one; also under a window manager;
+# with "Mouse Control" the mouse turning the scene instead), the preview inside preview_host, and
+# the Windows tests that need a display. Screenshots go to
 # $SORVANE_BUILD_DIR/screenshots/.
 #
 # Every colour check reads a screenshot of the root window, as a user sees the screen: under Wine
@@ -193,14 +194,14 @@ set_dword "Show Countdown" 0
 xdotool mousemove 600 300
 if start_full_screen; then
   sleep 4  # more rain makes the measures surer; upright columns lean neither way (1)
-  import -window "$gl" "$shots/wine-mouse-still.png"
+  import -window root "$shots/wine-mouse-still.png"
   still=$(lean_ratio "$shots/wine-mouse-still.png")
   if running && ratio_between "$still" 0.9 1.1; then
     pass "with \"Mouse Control\" the untouched view stands upright and runs on (lean ratio $still)"
   else
     fail "untouched with \"Mouse Control\": lean ratio $still, running: $(running && echo yes || echo no)"
   fi
-  shoot_rolled() { import -window "$gl" "$shots/wine-mouse-rolled.png"; }
+  shoot_rolled() { import -window root "$shots/wine-mouse-rolled.png"; }
   if turn_in_rounds wheel_away shoot_rolled "$shots/wine-mouse-rolled.png" lean_ratio 1; then
     pass "the wheel rolled the rain counter-clockwise (lean ratio $TURNED, still $still)"
   else
@@ -218,7 +219,7 @@ if start_full_screen; then
 fi
 if start_full_screen; then
   sleep 4  # upright columns do not converge either (1)
-  shoot_pitched() { import -window "$gl" "$shots/wine-mouse-pitched.png"; }
+  shoot_pitched() { import -window root "$shots/wine-mouse-pitched.png"; }
   if turn_in_rounds mouse_down shoot_pitched "$shots/wine-mouse-pitched.png" converge_ratio 1; then
     pass "moving the mouse down turned the view down (convergence $TURNED)"
   else
