@@ -49,6 +49,7 @@ xdotool key x
 wait_exit "$pid" 5; rc=$?
 check "a key still ends it with 0 (got $rc)" [ "$rc" = 0 ]
 
+xdotool mousemove 512 200  # where mouse_down takes the pointer back to
 run_full_screen --set "Mouse Control=1"
 sleep 3  # upright columns do not converge either (1)
 shoot_pitched() { screenshot linux-mouse-pitched; }

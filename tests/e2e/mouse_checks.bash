@@ -53,9 +53,9 @@ turn_in_rounds() {  # turn_in_rounds TURN SHOT FILE MEASURE BASE
 # turns counter-clockwise on the screen and its columns lean like "\" (lean_ratio falls).
 wheel_away() { xdotool mouseup 3 click 4 sleep 0.05 click 4; }
 # The mouse moved towards the user turns the view about -x: the camera looks down and the
-# columns converge downwards (converge_ratio falls). The pointer goes back up first, while the
-# held button keeps the view where it is (Wine counts the cursor's moves, which stop at the
-# screen's edge).
+# columns converge downwards (converge_ratio falls). The pointer goes back up to (512, 200) first,
+# while the held button keeps the view where it is (Wine counts the cursor's moves, which stop
+# at the screen's edge); before the first round it must already be there.
 mouse_down() {
   xdotool mousemove 512 200 sleep 0.2 mouseup 3 sleep 0.1 mousemove_relative 0 200 sleep 0.05 \
     mousemove_relative 0 200

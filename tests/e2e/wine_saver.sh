@@ -217,6 +217,7 @@ if start_full_screen; then
   if [ "$saver_rc" = 0 ]; then pass "with \"Mouse Control\" a key still ends the saver with 0"
   else fail "after a key press with \"Mouse Control\": $saver_rc"; fi
 fi
+xdotool mousemove 512 200  # where mouse_down takes the pointer back to
 if start_full_screen; then
   sleep 4  # upright columns do not converge either (1)
   shoot_pitched() { import -window root "$shots/wine-mouse-pitched.png"; }
