@@ -1,0 +1,29 @@
+// The Windows picture decoder (OLE pictures) against the decoder contract, under Wine.
+#include <gtest/gtest.h>
+
+#include "pictures/win32/ole_picture_decoder.h"
+#include "unit/picture_decoder_contract.h"
+
+namespace {
+
+TEST(OlePictureDecoderTest, EveryFormatGivesItsSizeAndTheTopRowFirst) {
+  OlePictureDecoder decoder;
+  ExpectGoodPicturesDecode(&decoder);
+}
+
+TEST(OlePictureDecoderTest, BadFilesGiveNoPictureOrASoundOne) {
+  OlePictureDecoder decoder;
+  ExpectBadPicturesFailSoundly(&decoder);
+}
+
+TEST(OlePictureDecoderTest, TransparentPartsAreBlack) {
+  OlePictureDecoder decoder;
+  ExpectTransparencyOverBlack(&decoder);
+}
+
+TEST(OlePictureDecoderTest, JpegPixelsAreThoseOfTheLinuxDecoder) {
+  OlePictureDecoder decoder;
+  ExpectSameJpegPixelsOnEveryPlatform(&decoder);
+}
+
+}  // namespace
