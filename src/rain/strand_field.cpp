@@ -9,6 +9,7 @@
 #include "common/report_error.h"
 #include "host/frame_driver.h"
 #include "pictures/picture_cycle.h"
+#include "pictures/picture_source.h"
 #include "rain/frustum.h"
 #include "rain/textures.h"
 #include "settings/saver_settings.h"

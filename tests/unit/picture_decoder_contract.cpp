@@ -4,6 +4,11 @@
 
 #include <cstdlib>
 
+#include "overlay/decoding_message.h"
+#include "pictures/picture_cycle.h"
+#include "pictures/picture_source.h"
+#include "settings/saver_settings.h"
+
 DecodedImage DecodeAndRender(PictureDecoder* decoder, const Bytes& bytes, int32_t width,
                              int32_t height, int32_t reducedSide) {
   DecodedImage image;
@@ -152,4 +157,29 @@ void ExpectSameJpegPixelsOnEveryPlatform(PictureDecoder* decoder) {
   // Both decoders were seen to give these very pixels (libjpeg-turbo through GdkPixbuf, and
   // Wine's OLE pictures): a change on one platform shows here on that platform.
   EXPECT_EQ(ImageHash(image), 0x29731f55bd663a83ull);
+}
+
+bool ChooseOnlyFromFolder(const std::string& folder) {
+  ReleasePictureGrid();
+  gSettings = SaverSettings{};
+  gSettings.showMyPics = 1;
+  gSettings.showOnlyMyPics = 1;
+  gSettings.picturePath = folder;
+  gDecodingMessage = DecodingMessage{};
+  ChooseNextPicture();
+  const bool loaded = gPictureGrid.cells != nullptr;
+  if (loaded) {
+    EXPECT_EQ(gSettings.showMyPics, 1) << folder;
+    EXPECT_GT(gPictureGrid.columns, 0) << folder;
+    SamplePicture(true);
+    EXPECT_EQ(gPictureSource.picture, nullptr) << folder;
+  } else {
+    EXPECT_EQ(std::string(gDecodingMessage.text, gDecodingMessage.length),
+              "Error loading picture file!")
+        << folder;
+    EXPECT_EQ(gSettings.showMyPics, 0) << folder;
+    EXPECT_EQ(gSettings.wantPics, 1) << folder;
+  }
+  ReleasePictureGrid();
+  return loaded;
 }

@@ -60,3 +60,9 @@ void ExpectTransparencyOverBlack(PictureDecoder* decoder);
 // the built-in kind of picture (a JPEG at its natural size) renders to the very pixels the
 // other platform's decoder gives.
 void ExpectSameJpegPixelsOnEveryPlatform(PictureDecoder* decoder);
+
+// Chooses the next picture from the folder alone, as the cycle does with "Show Only My Pics".
+// True when it loaded (the grid is then filled and the picture released); false when the
+// folder failed as it should: "Error loading picture file!" shown, own pictures off, pictures
+// still on. Leaves the grid empty.
+bool ChooseOnlyFromFolder(const std::string& folder);

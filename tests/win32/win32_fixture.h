@@ -83,7 +83,9 @@ class TempFolder {
   TempFolder();
   ~TempFolder();
   const std::string& path() const { return path_; }  // ends with a backslash
-  void AddFile(const std::string& name) const;
+  void AddFile(const std::string& name, const std::vector<uint8_t>& bytes = {}) const;
+  // A file whose name is given in UTF-16, for names outside the ANSI code page.
+  void AddFileW(const std::wstring& name, const std::vector<uint8_t>& bytes) const;
   void AddFolder(const std::string& name) const;
 
  private:
