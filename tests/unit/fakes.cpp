@@ -71,6 +71,20 @@ bool FakeFiles::ReadFileBytes(const std::string& path, size_t maxBytes,
   return true;
 }
 
+bool FakeResources::ReadBitmap(int id, BitmapPixels* out) {
+  auto it = bitmaps.find(id);
+  if (it == bitmaps.end()) return false;
+  *out = it->second;
+  return true;
+}
+
+bool FakeResources::ReadPictureBytes(int id, std::vector<uint8_t>* out) {
+  auto it = pictures.find(id);
+  if (it == pictures.end() || it->second.empty()) return false;
+  *out = it->second;
+  return true;
+}
+
 std::vector<uint8_t> FakePictureBytes(int32_t width, int32_t height, int tag) {
   std::vector<uint8_t> bytes(54, 0);
   bytes[0] = 'B';

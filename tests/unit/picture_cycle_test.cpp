@@ -16,19 +16,6 @@
 
 namespace {
 
-// Every built-in picture: 300 x 200, one colour each; ReadBitmap is not wanted here.
-class CatalogueResources : public Resources {
- public:
-  bool ReadBitmap(int, BitmapPixels*) override { return false; }
-  bool ReadPictureBytes(int id, std::vector<uint8_t>* out) override {
-    auto it = pictures.find(id);
-    if (it == pictures.end()) return false;
-    *out = it->second;
-    return true;
-  }
-  std::map<int, std::vector<uint8_t>> pictures;
-};
-
 std::string MessageText() {
   return std::string(gDecodingMessage.text, gDecodingMessage.length);
 }
@@ -97,7 +84,7 @@ class PictureCycleTest : public RainTest {
     while (gFrameDriver.sceneTime < seconds) Frame(dt);
   }
 
-  CatalogueResources resources;
+  FakeResources resources;  // every built-in picture: 300 x 200, one colour each
   std::vector<ShowStart> starts;
   double lastShowing = -1000.0;
   double drain = 0.0;

@@ -158,11 +158,25 @@ bool DecodeBmp(const uint8_t* data, size_t size, BitmapPixels* out) {
   return true;
 }
 
-bool EmbeddedBitmapResources::ReadBitmap(int id, BitmapPixels* out) {
-  for (int i = 0; i < kEmbeddedBitmapCount; ++i) {
-    const EmbeddedResource& resource = kEmbeddedBitmaps[i];
-    if (resource.id != id || resource.data == nullptr) continue;
-    return DecodeBmp(resource.data, static_cast<size_t>(resource.size), out);
+namespace {
+
+const EmbeddedResource* FindEmbedded(const EmbeddedResource* table, int count, int id) {
+  for (int i = 0; i < count; ++i) {
+    if (table[i].id == id && table[i].data != nullptr) return &table[i];
   }
-  return false;
+  return nullptr;
+}
+
+}  // namespace
+
+bool EmbeddedBitmapResources::ReadBitmap(int id, BitmapPixels* out) {
+  const EmbeddedResource* found = FindEmbedded(kEmbeddedBitmaps, kEmbeddedBitmapCount, id);
+  return found != nullptr && DecodeBmp(found->data, static_cast<size_t>(found->size), out);
+}
+
+bool EmbeddedBitmapResources::ReadPictureBytes(int id, std::vector<uint8_t>* out) {
+  const EmbeddedResource* found = FindEmbedded(kEmbeddedPictures, kEmbeddedPictureCount, id);
+  if (found == nullptr || found->size <= 0) return false;
+  out->assign(found->data, found->data + found->size);
+  return true;
 }
