@@ -6,11 +6,12 @@
 #include "camera/mouse_rotation.h"
 #include "common/random.h"
 #include "common/report_error.h"
-#include "host/frame_driver.h"
+#include "common/frame_times.h"
 #include "overlay/decoding_message.h"
 #include "pictures/picture_catalogue.h"
 #include "pictures/picture_source.h"
 #include "rain/strand_field.h"
+#include "settings/run_options.h"
 #include "settings/saver_settings.h"
 
 PictureCycle gPictureCycle;
@@ -42,18 +43,26 @@ void StartShow() {
   }
 }
 
-// The folder's next picture, loaded and fitted; false after the failure has been announced.
+// A source that fails says so and is switched off for the rest of the run: the folder leaves
+// the catalogue, the catalogue leaves no pictures.
+void SwitchSourceOff(bool fromFolder) {
+  if (fromFolder) {
+    ShowPictureMessage("Error loading picture file!");
+    gRunOptions.showMyPics = false;
+  } else {
+    ShowPictureMessage("Error loading picture!");
+    gRunOptions.wantPics = false;
+  }
+}
+
+// The folder's next picture, loaded and fitted.
 bool LoadFolderPicture() {
   PictureCycle& c = gPictureCycle;
-  SaverSettings& s = gSettings;
+  const std::string& folder = gSettings.picturePath;
   c.fromFolder = true;
   // With no file to pick, fileName keeps what it held and the load decides.
-  PickRandomPictureFile(s.picturePath, &c.fileName);
-  if (!LoadPictureFile(s.picturePath + c.fileName)) {
-    ShowPictureMessage("Error loading picture file!");
-    s.showMyPics = 0;  // for this run only
-    return false;
-  }
+  PickRandomPictureFile(folder, &c.fileName);
+  if (!LoadPictureFile(folder + c.fileName)) return false;
   c.fileName.resize(c.fileName.size() >= 4 ? c.fileName.size() - 4 : 0);
   MeasurePicture();
   FitPicture(kFolderPictureSide);
@@ -67,11 +76,7 @@ bool LoadBuiltInPicture() {
   do {
     c.catalogueIndex = Random() % kPictureCatalogueSize;
   } while (c.catalogueIndex == c.previousIndex);
-  if (!LoadPictureResource(PictureCatalogue[c.catalogueIndex].resourceId)) {
-    ShowPictureMessage("Error loading picture!");
-    gSettings.wantPics = 0;  // for this run only
-    return false;
-  }
+  if (!LoadPictureResource(PictureCatalogue[c.catalogueIndex].resourceId)) return false;
   MeasurePicture();
   return true;
 }
@@ -103,8 +108,8 @@ void FinishSampling() {
 void StepPictureCycle() {
   PictureCycle& c = gPictureCycle;
   const PictureGrid& g = gPictureGrid;
-  const double dt = gFrameDriver.frameStep;
-  const double t = gFrameDriver.sceneTime;
+  const double dt = gFrameTimes.frameStep;
+  const double t = gFrameTimes.sceneTime;
 
   if (g.complete) c.timer = static_cast<float>(c.timer - dt);
   if (c.strandsAlive && c.wobblePeriod[0] != 0.0f && c.wobblePeriod[1] != 0.0f) {
@@ -144,25 +149,21 @@ void StepPictureCycle() {
 }
 
 void ChooseNextPicture() {
-  SaverSettings& s = gSettings;
+  const RunOptions& run = gRunOptions;
   PictureGrid& g = gPictureGrid;
-  if (!s.wantPics || !g.complete) return;
+  if (!run.wantPics || !g.complete) return;
   ReleasePictureGrid();
 
-  const bool fromFolder = s.showMyPics && (s.showOnlyMyPics || Random() % 2 == 0);
-  if (!(fromFolder ? LoadFolderPicture() : LoadBuiltInPicture())) return;
-
-  g.sampleStep = static_cast<float>(UsedValue(s, &SaverSettings::pictureScale) / 100.0);
+  const bool fromFolder = run.showMyPics && (gSettings.showOnlyMyPics || Random() % 2 == 0);
+  if (!(fromFolder ? LoadFolderPicture() : LoadBuiltInPicture())) {
+    SwitchSourceOff(fromFolder);
+    return;
+  }
+  g.sampleStep = static_cast<float>(UsedValue(gSettings, &SaverSettings::pictureScale) / 100.0);
   if (!RenderPicture()) {
     // A picture that decodes but cannot be rendered fails as a load would.
     ReleasePicture();
-    if (gPictureCycle.fromFolder) {
-      ShowPictureMessage("Error loading picture file!");
-      s.showMyPics = 0;
-    } else {
-      ShowPictureMessage("Error loading picture!");
-      s.wantPics = 0;
-    }
+    SwitchSourceOff(fromFolder);
     return;
   }
   const PictureSource& p = gPictureSource;
@@ -183,7 +184,7 @@ void ChooseNextPicture() {
 
 void SamplePicture(bool allRows) {
   PictureGrid& g = gPictureGrid;
-  if (!gSettings.wantPics || g.complete) return;
+  if (!gRunOptions.wantPics || g.complete) return;
   if (g.cells == nullptr || gPictureSource.pixels == nullptr) {
     FinishSampling();
     return;

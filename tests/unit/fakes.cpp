@@ -188,6 +188,7 @@ void CoreTest::SetUp() {
   gPlatform.settings = &store;
   gPlatform.pictures = &pictures;
   gSettings = SaverSettings{};
+  gRunOptions = RunOptionsFrom(gSettings);
   files.folders[files.current + kPathSeparator] = {};
 }
 

@@ -11,6 +11,8 @@
 #include "overlay/decoding_message.h"
 #include "pictures/picture_catalogue.h"
 #include "pictures/picture_source.h"
+#include "common/frame_times.h"
+#include "settings/run_options.h"
 #include "unit/fakes.h"
 #include "unit/rain_fixture.h"
 
@@ -44,7 +46,7 @@ class PictureCycleTest : public RainTest {
         pictures.AddPattern(400, 250, [](int32_t x, int32_t y) {
           return static_cast<uint32_t>((x << 12) | y);
         });
-    gFrameDriver.sceneTime = 0.0;
+    gFrameTimes.sceneTime = 0.0;
     starts.clear();
     lastShowing = -1000.0;
     drain = 0.0;
@@ -65,9 +67,9 @@ class PictureCycleTest : public RainTest {
   // One frame as UpdateField runs the cycle. Picture strands are alive while a show runs and
   // for `drain` seconds after it; the mouse turns the scene from mouseFrom to mouseTo.
   void Frame(double dt) {
-    gFrameDriver.frameStep = dt;
-    gFrameDriver.sceneTime += dt;
-    const double t = gFrameDriver.sceneTime;
+    gFrameTimes.frameStep = dt;
+    gFrameTimes.sceneTime += dt;
+    const double t = gFrameTimes.sceneTime;
     gMouseRotation.active = t >= mouseFrom && t < mouseTo;
     const bool wasShowing = gPictureCycle.showing;
     gDecodingMessage.active = false;
@@ -81,7 +83,7 @@ class PictureCycleTest : public RainTest {
     SamplePicture(dt >= 0.095);
   }
   void RunUntil(double seconds, double dt) {
-    while (gFrameDriver.sceneTime < seconds) Frame(dt);
+    while (gFrameTimes.sceneTime < seconds) Frame(dt);
   }
 
   FakeResources resources;  // every built-in picture: 300 x 200, one colour each
@@ -126,7 +128,7 @@ TEST_F(PictureCycleTest, WhenShowsStartFromOneTable) {
     TearDown();
     SetUp();
     gSettings.picDelay = c.picDelay;
-    gSettings.showMyPics = c.showMyPics;
+    gRunOptions.showMyPics = c.showMyPics;
     gSettings.showOnlyMyPics = c.showOnlyMyPics;
     mouseFrom = c.mouseFrom;
     mouseTo = c.mouseTo;
@@ -164,7 +166,7 @@ TEST_F(PictureCycleTest, TheWobbleSwingsAboutThePictureMiddle) {
   StartCycle();
   RunUntil(20.0, 0.1);
   double minColumn = 1e9, maxColumn = -1e9, minRow = 1e9, maxRow = -1e9;
-  while (gFrameDriver.sceneTime < 45.0) {
+  while (gFrameTimes.sceneTime < 45.0) {
     Frame(0.1);
     minColumn = std::min<double>(minColumn, gPictureCycle.wobble[0]);
     maxColumn = std::max<double>(maxColumn, gPictureCycle.wobble[0]);
@@ -197,7 +199,7 @@ TEST_F(PictureCycleTest, GridSizeFollowsPictureScale) {
   for (const Case& c : cases) {
     ReleasePictureGrid();
     gSettings.pictureScale = c.pictureScale;
-    gSettings.showMyPics = c.fromFolder;
+    gRunOptions.showMyPics = c.fromFolder;
     gSettings.showOnlyMyPics = c.fromFolder;
     ChooseNextPicture();
     EXPECT_EQ(gPictureGrid.columns, c.columns) << c.pictureScale;
@@ -210,7 +212,7 @@ TEST_F(PictureCycleTest, GridSizeFollowsPictureScale) {
 }
 
 TEST_F(PictureCycleTest, SamplingTakesOneRowAFrameFromTheTopAndThenReleasesThePicture) {
-  gSettings.showMyPics = 1;
+  gRunOptions.showMyPics = 1;
   gSettings.showOnlyMyPics = 1;
   gSettings.pictureScale = 150;
   ChooseNextPicture();
@@ -245,13 +247,13 @@ TEST_F(PictureCycleTest, SamplingTakesOneRowAFrameFromTheTopAndThenReleasesThePi
 }
 
 TEST_F(PictureCycleTest, NothingHappensWithPicturesOff) {
-  gSettings.wantPics = 0;
+  gRunOptions.wantPics = 0;
   ChooseNextPicture();
   EXPECT_EQ(gPictureGrid.cells, nullptr);
   EXPECT_EQ(pictures.decodes, 0);
-  gSettings.wantPics = 1;
+  gRunOptions.wantPics = 1;
   ChooseNextPicture();
-  gSettings.wantPics = 0;
+  gRunOptions.wantPics = 0;
   SamplePicture(true);
   EXPECT_FALSE(gPictureGrid.complete);
   ChooseNextPicture();  // and none while a grid is still being filled
@@ -283,7 +285,7 @@ TEST_F(PictureCycleTest, CaptionsBuiltInAlwaysAndFileNamesOnlyWhenAskedFor) {
   for (const Case& c : cases) {
     TearDown();
     SetUp();
-    gSettings.showMyPics = c.fromFolder;
+    gRunOptions.showMyPics = c.fromFolder;
     gSettings.showOnlyMyPics = 1;
     gSettings.filenameCaptions = c.filenameCaptions;
     StartCycle();
@@ -304,14 +306,16 @@ TEST_F(PictureCycleTest, CaptionsBuiltInAlwaysAndFileNamesOnlyWhenAskedFor) {
 
 TEST_F(PictureCycleTest, AFolderPictureThatFailsSwitchesOwnPicturesOffAndTheShowGoesOn) {
   gSettings.showMyPics = 1;
+  gRunOptions.showMyPics = 1;
   gSettings.showOnlyMyPics = 1;
   gSettings.picDelay = 5;
   files.contents[gSettings.picturePath + "holiday.jpg"] = std::vector<uint8_t>{'b', 'a', 'd'};
   StartCycle();
   EXPECT_EQ(MessageText(), "Error loading picture file!");
   EXPECT_EQ(gDecodingMessage.holdTime, 30.0f);
-  EXPECT_EQ(gSettings.showMyPics, 0);
-  EXPECT_EQ(gSettings.wantPics, 1);
+  EXPECT_FALSE(gRunOptions.showMyPics);
+  EXPECT_EQ(gSettings.showMyPics, 1);  // only the run's switch: a save would keep it on
+  EXPECT_TRUE(gRunOptions.wantPics);
   EXPECT_TRUE(gPictureGrid.complete);
   EXPECT_EQ(gPictureGrid.cells, nullptr);
   EXPECT_EQ(gPictureGrid.columns, 0);
@@ -329,19 +333,20 @@ TEST_F(PictureCycleTest, AFolderPictureThatFailsSwitchesOwnPicturesOffAndTheShow
 }
 
 TEST_F(PictureCycleTest, AnEmptyFolderFailsTheSameWay) {
-  gSettings.showMyPics = 1;
+  gRunOptions.showMyPics = 1;
   gSettings.showOnlyMyPics = 1;
   files.folders[gSettings.picturePath] = {};
   StartCycle();
   EXPECT_EQ(MessageText(), "Error loading picture file!");
-  EXPECT_EQ(gSettings.showMyPics, 0);
+  EXPECT_FALSE(gRunOptions.showMyPics);
 }
 
 TEST_F(PictureCycleTest, ABuiltInPictureThatFailsSwitchesPicturesOff) {
   resources.pictures.clear();
   StartCycle();
   EXPECT_EQ(MessageText(), "Error loading picture!");
-  EXPECT_EQ(gSettings.wantPics, 0);
+  EXPECT_FALSE(gRunOptions.wantPics);
+  EXPECT_EQ(gSettings.wantPics, 1);
   EXPECT_TRUE(gPictureGrid.complete);
   EXPECT_EQ(gPictureGrid.cells, nullptr);
   EXPECT_TRUE(ui.messages.empty());
@@ -351,7 +356,7 @@ TEST_F(PictureCycleTest, APictureThatCannotBeRenderedFailsAsALoadWould) {
   pictures.renderFails = true;
   StartCycle();
   EXPECT_EQ(MessageText(), "Error loading picture!");
-  EXPECT_EQ(gSettings.wantPics, 0);
+  EXPECT_FALSE(gRunOptions.wantPics);
   EXPECT_EQ(gPictureSource.picture, nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include "overlay/decoding_message.h"
 #include "pictures/picture_cycle.h"
 #include "pictures/picture_source.h"
+#include "settings/run_options.h"
 #include "settings/saver_settings.h"
 
 DecodedImage DecodeAndRender(PictureDecoder* decoder, const Bytes& bytes, int32_t width,
@@ -165,11 +166,12 @@ bool ChooseOnlyFromFolder(const std::string& folder) {
   gSettings.showMyPics = 1;
   gSettings.showOnlyMyPics = 1;
   gSettings.picturePath = folder;
+  gRunOptions = RunOptionsFrom(gSettings);
   gDecodingMessage = DecodingMessage{};
   ChooseNextPicture();
   const bool loaded = gPictureGrid.cells != nullptr;
   if (loaded) {
-    EXPECT_EQ(gSettings.showMyPics, 1) << folder;
+    EXPECT_TRUE(gRunOptions.showMyPics) << folder;
     EXPECT_GT(gPictureGrid.columns, 0) << folder;
     SamplePicture(true);
     EXPECT_EQ(gPictureSource.picture, nullptr) << folder;
@@ -177,8 +179,9 @@ bool ChooseOnlyFromFolder(const std::string& folder) {
     EXPECT_EQ(std::string(gDecodingMessage.text, gDecodingMessage.length),
               "Error loading picture file!")
         << folder;
-    EXPECT_EQ(gSettings.showMyPics, 0) << folder;
-    EXPECT_EQ(gSettings.wantPics, 1) << folder;
+    EXPECT_FALSE(gRunOptions.showMyPics) << folder;
+    EXPECT_TRUE(gRunOptions.wantPics) << folder;
+    EXPECT_EQ(gSettings.showMyPics, 1) << "the stored record stays";
   }
   ReleasePictureGrid();
   return loaded;

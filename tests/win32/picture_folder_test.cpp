@@ -4,7 +4,6 @@
 
 #include "pictures/picture_cycle.h"
 #include "pictures/picture_source.h"
-#include "pictures/win32/ole_picture_decoder.h"
 #include "settings/settings_store.h"
 #include "unit/picture_decoder_contract.h"
 #include "win32/win32_fixture.h"
@@ -13,17 +12,12 @@ namespace {
 
 class PictureFolderTest : public Win32Test {
  protected:
-  void SetUp() override {
-    Win32Test::SetUp();
-    gPlatform.pictures = &decoder_;
-  }
   void TearDown() override {
     ReleasePictureGrid();
     ReleasePicture();
     gPictureCycle = PictureCycle{};
     Win32Test::TearDown();
   }
-  OlePictureDecoder decoder_;
 };
 
 TEST_F(PictureFolderTest, EachOddFileShowsOrFailsTheFolder) {

@@ -10,6 +10,7 @@
 #include "common/platform.h"
 #include "host/win32/system_services.h"
 #include "host/win32/windows_api.h"
+#include "pictures/win32/ole_picture_decoder.h"
 #include "rain/win32/bitmap_resources.h"
 #include "settings/saver_settings.h"
 
@@ -42,6 +43,7 @@ class Win32Test : public ::testing::Test {
     gPlatform.calendar = &calendar_;
     gPlatform.files = &files_;
     gPlatform.resources = &resources_;
+    gPlatform.pictures = &pictures_;
     gSettings = SaverSettings{};
     char folder[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, folder);
@@ -58,6 +60,7 @@ class Win32Test : public ::testing::Test {
   Win32Calendar calendar_;
   Win32FileSystem files_;
   ModuleBitmapResources resources_;
+  OlePictureDecoder pictures_;
 
  private:
   Platform saved_;
@@ -76,6 +79,20 @@ inline HWND MakeTestWindow(const char* className, DWORD style, int width, int he
   return CreateWindowExA(0, className, "", style, 0, 0, width, height, parent, nullptr,
                          windowClass.hInstance, nullptr);
 }
+
+// A real GL surface in a hidden parent window of our own (parentWidth_ x parentHeight_, set
+// by a derived fixture's constructor); skipped without a display. TearDown releases the surface
+// the test made.
+class WithDisplay : public Win32Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  void DestroySurface();  // the context, DC, palette and child of gGlSurface, if any
+
+  int parentWidth_ = 200;
+  int parentHeight_ = 100;
+  HWND parent_ = nullptr;
+};
 
 // A folder of its own under the temporary folder, removed with everything in it.
 class TempFolder {
