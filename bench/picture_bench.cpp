@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_platform.h"
 #include "common/frame_times.h"
 #include "common/gl.h"
 #include "common/platform.h"
@@ -36,27 +37,7 @@
 
 namespace {
 
-class ManualTicks : public TickSource {
- public:
-  bool QueryFrequency(int64_t* f) override {
-    *f = 1000000;
-    return true;
-  }
-  int64_t ReadCounter() override { return counter; }
-  uint32_t ReadMilliseconds() override { return static_cast<uint32_t>(counter / 1000); }
-  int64_t counter = 0;
-};
-
-class FinishingSurface : public GlSurfaceOps {
- public:
-  void SwapBuffers() override { glFinish(); }
-};
-
-double Now() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
+double Now() { return Seconds(CLOCK_MONOTONIC); }
 
 struct Bench {
   LinuxServices services;

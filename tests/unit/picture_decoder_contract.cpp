@@ -186,3 +186,27 @@ bool ChooseOnlyFromFolder(const std::string& folder) {
   ReleasePictureGrid();
   return loaded;
 }
+
+void ReleasePictureRecords() {
+  ReleasePictureGrid();
+  ReleasePicture();
+  gPictureCycle = PictureCycle{};
+}
+
+std::vector<FolderFile> FolderFiles() {
+  const Bytes jpeg = ReadFixture("quadrants.jpg");
+  return {
+      {"a baseline JPEG", "photo.jpg", jpeg, true},
+      {"a BMP named .gif (decoded by its content)", "odd.gif", QuadrantBmp24(40, 30), true},
+      {"a 16-bit BMP", "a.bmp", QuadrantBmp16(40, 30), true},
+      {"an RLE8 BMP", "a.bmp", QuadrantBmpRle8(40, 30), true},
+      {"an animated GIF", "a.gif", QuadrantGif(40, 30, 4, false), true},
+      {"a transparent GIF", "a.gif", QuadrantGif(40, 30, 1, true), true},
+      {"a transparent PNG named .jpg", "a.jpg", ReadFixture("transparent-png.jpg"), false},
+      {"a zero-byte file", "a.jpg", {}, false},
+      {"a truncated JPEG", "a.jpg", Truncated(jpeg, jpeg.size() / 2), false},
+      {"a corrupt JPEG", "a.jpg", Scrambled(jpeg, 200), false},
+      {"a JPEG declaring 30000 x 30000", "a.jpg", WithJpegSize(jpeg, 30000, 30000), false},
+      {"a BMP declaring 30000 x 30000", "a.bmp", HugeBmp(30000, 30000), false},
+  };
+}

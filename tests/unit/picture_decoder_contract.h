@@ -66,3 +66,16 @@ void ExpectSameJpegPixelsOnEveryPlatform(PictureDecoder* decoder);
 // folder failed as it should: "Error loading picture file!" shown, own pictures off, pictures
 // still on. Leaves the grid empty.
 bool ChooseOnlyFromFolder(const std::string& folder);
+
+// The picture records back to nothing held, the grid's cells and the picture released.
+void ReleasePictureRecords();
+
+// The files of a user's folder that every platform's folder test puts in a folder of their own,
+// one at a time: the name, the content, and whether its picture shows (else the folder fails).
+struct FolderFile {
+  std::string what;
+  std::string name;
+  Bytes bytes;
+  bool loads;
+};
+std::vector<FolderFile> FolderFiles();

@@ -84,35 +84,31 @@ uint32_t QuadrantColor(int x, int y, int width, int height) {
   return kQuadrantColors[Quadrant(x, y, width, height)];
 }
 
-Bytes QuadrantBmp24(int width, int height) {
-  Bytes b = BmpHeaders(width, height, 24, 0, 0);
-  const int pad = (4 - (width * 3) % 4) % 4;
+// An uncompressed quadrant BMP, rows bottom-up and padded to 4 bytes; put appends one pixel.
+template <typename PutPixel>
+Bytes UncompressedQuadrantBmp(int width, int height, uint16_t bits, PutPixel put) {
+  Bytes b = BmpHeaders(width, height, bits, 0, 0);
+  const int pad = (4 - (width * bits / 8) % 4) % 4;
   for (int y = height - 1; y >= 0; --y) {
-    for (int x = 0; x < width; ++x) {
-      const uint32_t c = QuadrantColor(x, y, width, height);
-      b.push_back(c & 0xFF);
-      b.push_back((c >> 8) & 0xFF);
-      b.push_back((c >> 16) & 0xFF);
-    }
+    for (int x = 0; x < width; ++x) put(&b, QuadrantColor(x, y, width, height));
     for (int i = 0; i < pad; ++i) b.push_back(0);
   }
   FinishBmp(&b);
   return b;
 }
 
+Bytes QuadrantBmp24(int width, int height) {
+  return UncompressedQuadrantBmp(width, height, 24, [](Bytes* b, uint32_t c) {
+    b->push_back(c & 0xFF);
+    b->push_back((c >> 8) & 0xFF);
+    b->push_back((c >> 16) & 0xFF);
+  });
+}
+
 Bytes QuadrantBmp16(int width, int height) {
-  Bytes b = BmpHeaders(width, height, 16, 0, 0);
-  const int pad = (4 - (width * 2) % 4) % 4;
-  for (int y = height - 1; y >= 0; --y) {
-    for (int x = 0; x < width; ++x) {
-      const uint32_t c = QuadrantColor(x, y, width, height);
-      const uint32_t v = (((c >> 19) & 31) << 10) | (((c >> 11) & 31) << 5) | ((c >> 3) & 31);
-      Put16(&b, v);
-    }
-    for (int i = 0; i < pad; ++i) b.push_back(0);
-  }
-  FinishBmp(&b);
-  return b;
+  return UncompressedQuadrantBmp(width, height, 16, [](Bytes* b, uint32_t c) {
+    Put16(b, (((c >> 19) & 31) << 10) | (((c >> 11) & 31) << 5) | ((c >> 3) & 31));
+  });
 }
 
 Bytes QuadrantBmpRle8(int width, int height) {

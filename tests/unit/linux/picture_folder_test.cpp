@@ -27,11 +27,9 @@ class PictureFolderTest : public ::testing::Test {
     gPlatform.pictures = &decoder_;
   }
   void TearDown() override {
-    ReleasePictureGrid();
-    ReleasePicture();
+    ReleasePictureRecords();
     gPlatform = saved_;
     gSettings = SaverSettings{};
-    gPictureCycle = PictureCycle{};
   }
 
   bool ChooseFromFolder(const std::string& folder) { return ChooseOnlyFromFolder(folder); }
@@ -44,6 +42,14 @@ class PictureFolderTest : public ::testing::Test {
 };
 
 TEST_F(PictureFolderTest, EachOddFileShowsOrFailsTheFolder) {
+  for (const FolderFile& f : FolderFiles()) {
+    TempFolder folder;
+    folder.Write(f.name, AsText(f.bytes));
+    EXPECT_EQ(ChooseFromFolder(folder.path() + "/"), f.loads) << f.what;
+  }
+}
+
+TEST_F(PictureFolderTest, OddNamesAndOddFilesOfTheLinuxFileSystem) {
   const Bytes jpeg = ReadFixture("quadrants.jpg");
   ASSERT_FALSE(jpeg.empty());
   struct Case {
@@ -52,36 +58,11 @@ TEST_F(PictureFolderTest, EachOddFileShowsOrFailsTheFolder) {
     bool loads;
   };
   const Case cases[] = {
-      {"a baseline JPEG", [&](const TempFolder& t) { t.Write("photo.jpg", AsText(jpeg)); }, true},
       {"upper-case extensions",
        [&](const TempFolder& t) { t.Write("PHOTO.JPG", AsText(QuadrantBmp24(40, 30))); }, true},
-      {"a BMP named .gif (decoded by its content)",
-       [&](const TempFolder& t) { t.Write("odd.gif", AsText(QuadrantBmp24(40, 30))); }, true},
-      {"a 16-bit BMP", [&](const TempFolder& t) { t.Write("a.bmp", AsText(QuadrantBmp16(40, 30))); },
-       true},
-      {"an RLE8 BMP",
-       [&](const TempFolder& t) { t.Write("a.bmp", AsText(QuadrantBmpRle8(40, 30))); }, true},
-      {"an animated GIF",
-       [&](const TempFolder& t) { t.Write("a.gif", AsText(QuadrantGif(40, 30, 4, false))); }, true},
-      {"a transparent GIF",
-       [&](const TempFolder& t) { t.Write("a.gif", AsText(QuadrantGif(40, 30, 1, true))); }, true},
       {"a non-ASCII name",
        [&](const TempFolder& t) { t.Write("\xc3\xa9t\xc3\xa9 \xe5\x86\x99.jpg", AsText(jpeg)); },
        true},
-      {"a transparent PNG named .jpg",
-       [&](const TempFolder& t) { t.Write("a.jpg", AsText(ReadFixture("transparent-png.jpg"))); },
-       false},
-      {"a zero-byte file", [&](const TempFolder& t) { t.Write("a.jpg", ""); }, false},
-      {"a truncated JPEG",
-       [&](const TempFolder& t) { t.Write("a.jpg", AsText(Truncated(jpeg, jpeg.size() / 2))); },
-       false},
-      {"a corrupt JPEG",
-       [&](const TempFolder& t) { t.Write("a.jpg", AsText(Scrambled(jpeg, 200))); }, false},
-      {"a JPEG declaring 30000 x 30000",
-       [&](const TempFolder& t) { t.Write("a.jpg", AsText(WithJpegSize(jpeg, 30000, 30000))); },
-       false},
-      {"a BMP declaring 30000 x 30000",
-       [&](const TempFolder& t) { t.Write("a.bmp", AsText(HugeBmp(30000, 30000))); }, false},
       {"a 250-byte name (the path is too long)",
        [&](const TempFolder& t) {
          t.Write(std::string(246, 'n') + ".jpg", AsText(jpeg));
