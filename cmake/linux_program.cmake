@@ -1,6 +1,5 @@
 # sorvane3d: the Linux adapters, the embedded resources and the portable core.
 set(SORVANE_LINUX_SOURCES
-  src/host/linux/close_on_input.cpp
   src/host/linux/command_line.cpp
   src/host/linux/glx_pixel_format.cpp
   src/host/linux/offscreen_surface.cpp

@@ -101,17 +101,20 @@ class Picture:
         return "%d-%s.jpg" % (self.id, self.what)
 
 
-def globe(body, latitude, longitude, date, maps, shade=15):
+def globe(body, latitude, longitude, date, maps, shade=15, night_gain=1.0):
+    """xplanet's view of body from above latitude, longitude at date (UTC). maps: xplanet's map
+    keys to files. night_gain brightens the night map's city lights by that factor."""
     return dict(body=body, latitude=latitude, longitude=longitude, date=date, maps=maps,
-                shade=shade)
+                shade=shade, night_gain=night_gain)
 
 
-def earth(id, what, latitude, longitude, date):
-    """The Earth as xplanet lights it at that date (UTC), night lights on the night side."""
+def earth(id, what, latitude, longitude, date, night_gain=1.0):
+    """The Earth as xplanet lights it at that date (UTC), city lights on the night side."""
     return Picture(id, what, "xplanet-images", XPLANET + "earth.jpg",
                    "NASA Visible Earth; projected with xplanet", NASA_VE, kind="globe",
                    globe=globe("earth", latitude, longitude, date,
-                               {"map": XPLANET + "earth.jpg", "night_map": XPLANET + "night.jpg"}),
+                               {"map": XPLANET + "earth.jpg", "night_map": XPLANET + "night.jpg"},
+                               night_gain=night_gain),
                    box=(240, 240), contrast=1.15)
 
 
@@ -121,12 +124,13 @@ def drawing(id, what, path, author, box):
                    trim=0.03, box=box)
 
 
-def scene(id, what, path, **adjust):
-    """A povray example scene, rendered at 280 x 210."""
+def scene(id, what, path, author, header, **adjust):
+    """A povray example scene, rendered at 280 x 210. header: the licence the scene file's own
+    header names."""
     return Picture(id, what, "povray-examples", SCENES + path,
-                   "Persistence of Vision Raytracer Pty. Ltd.; rendered with povray",
-                   POVRAY_LICENCE, kind="povray", render_size=(280, 210), box=(280, 210),
-                   **adjust)
+                   author + " (Persistence of Vision Raytracer Pty. Ltd.); rendered with povray",
+                   POVRAY_LICENCE + "; the scene's header: " + header, kind="povray",
+                   render_size=(280, 210), box=(280, 210), **adjust)
 
 
 SET = [
@@ -140,7 +144,7 @@ SET = [
             SKIMAGE_LICENCE + "; upstream: released into the public domain by SpaceX",
             crop=(0.25, 0.0, 0.75, 1.0), box=(220, 320), brightness=1.2, contrast=1.2),
     earth(203, "earth-africa", 20, 15, "20260321.080000"),
-    earth(204, "earth-dusk", 30, 60, "20260621.150000"),
+    earth(204, "earth-dusk", 35, 55, "20260621.150000", night_gain=8.0),
     earth(205, "earth-asia", 25, 100, "20260321.060000"),
     Picture(206, "moon", "stellarium-data", TEXTURES + "moon_4k.jpg",
             "USGS Astrogeology and Clementine data (via Stellarium); projected with xplanet",
@@ -175,10 +179,9 @@ SET = [
     drawing(214, "robot-saku", "electronics/saku_robot__anton_yu_01.png",
             "anton yu", box=(256, 256)),
     drawing(215, "lighthouse", "buildings/lighthouse_matthew_gates_.png",
-            "matthew gates", box=(220, 330)),
-    drawing(216, "eiffel-tower", "geography/eiffel_tower_michael_ja_r.png",
-            "michael ja r", box=(220, 330)),
-    drawing(217, "owl", "animals/birds/owl_on_branch_ganson.png", "ganson", box=(220, 330)),
+            "matthew gates", box=(220, 437)),
+    drawing(216, "sailing", "recreation/holiday/sailing_sunset.png", "not named", box=(280, 256)),
+    drawing(217, "owl", "animals/birds/owl_on_branch_ganson.png", "ganson", box=(240, 400)),
     drawing(218, "rocket", "transportation/vehicles/rocket.png", "not named", box=(256, 256)),
     drawing(219, "motorcycle", "transportation/motorcycle_jarno_vasama_.png",
             "jarno vasama", box=(300, 200)),
@@ -204,11 +207,12 @@ SET = [
             SKIMAGE_LICENCE + "; upstream: no known copyright restrictions",
             box=(280, 240), autocontrast=2),
     drawing(228, "pumpkin", "recreation/holiday/pumpkin2_yemu_01.png", "yemu", box=(256, 256)),
-    drawing(229, "penguin", "animals/emperor_penguin_ralf_ste_01.png", "ralf ste", box=(220, 330)),
+    drawing(229, "penguin", "animals/emperor_penguin_ralf_ste_01.png", "ralf ste", box=(280, 400)),
     drawing(230, "computer", "computer/hardware/computer1.png", "not named", box=(256, 256)),
     # --- Scenes rendered with povray, and more drawings
-    scene(231, "chess", "chess2.pov", contrast=1.15),
-    scene(232, "teapot", "teapot/teapot.pov", contrast=1.2, brightness=1.2),
+    scene(231, "pawns", "pawns.pov", "Douglas Otwell", CC_BY_SA_3, contrast=1.5, brightness=1.3),
+    scene(232, "teapot", "teapot/teapot.pov", "Alexander Enzmann", CC_BY_3, contrast=1.2,
+          brightness=1.2),
     drawing(233, "skull-and-bones", "signs_and_symbols/skull-and-bones-aj_aj_as_01.png",
             "aj", box=(256, 256)),
     drawing(234, "ladybird", "animals/bugs/ladybug_01.png", "not named", box=(256, 256)),
@@ -216,7 +220,7 @@ SET = [
             WALLPAPERS + "sunset_by_Aitzol_Berasategi.jpg", "Aitzol Berasategi",
             "CC-BY-4.0 (`Files: 16.04/sunset_by_Aitzol_Berasategi.jpg`)",
             crop=(0.3, 0.15, 0.75, 0.75), box=(280, 256), contrast=1.2),
-    scene(236, "drums", "drums2/drums.pov"),
+    scene(236, "drums", "drums2/drums.pov", "Dan Farmer", CC_BY_SA_3),
     drawing(237, "wolf", "animals/mammals/stylized_wolf_head_geral_01.png",
             "geral", box=(240, 256)),
     drawing(238, "swallowtail", "animals/bugs/butterfly_jonathan_dietr_01.png",
@@ -260,6 +264,10 @@ def render_globe(picture, work):
     with open(config, "w") as f:
         f.write("[default]\nshade=%d\n[%s]\n" % (g["shade"], g["body"]))
         for key, value in sorted(g["maps"].items()):
+            if key == "night_map" and g["night_gain"] != 1.0:
+                lights = ImageEnhance.Brightness(Image.open(value).convert("RGB"))
+                value = os.path.join(work, "night-%d.png" % picture.id)
+                lights.enhance(g["night_gain"]).save(value)
             f.write("%s=%s\n" % (key, value))
     out = os.path.join(work, "globe-%d.png" % picture.id)
     run(["xplanet", "-config", config, "-body", g["body"], "-num_times", "1", "-output", out,

@@ -8,15 +8,15 @@ const PictureCatalogueEntry PictureCatalogue[kPictureCatalogueSize] = {
     {213, "Robot RB-1 reporting"},          // robot-rb1
     {214, "Tin soldier on patrol"},         // robot-saku
     {215, "Keeper of the light"},           // lighthouse
-    {216, "Iron lace over Paris"},          // eiffel-tower
+    {216, "Two sails on a summer sea"},     // sailing
     {217, "Who watches at night?"},         // owl
     {218, "Three, two, one... lift off"},   // rocket
     {219, "Two wheels and an open road"},   // motorcycle
     {220, "Everything is relative"},        // einstein
     {221, "A fugue in four voices"},        // composer
     {222, "The eye sees all"},              // iris
-    {231, "Your move"},                     // chess
-    {231, "Checkmate in three"},
+    {231, "Your move"},                     // pawns
+    {231, "Pawn to king four"},
     {232, "Time for tea"},                  // teapot
     {233, "Here be pirates"},               // skull-and-bones
     {234, "Ladybird, fly away home"},       // ladybird

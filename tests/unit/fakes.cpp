@@ -187,9 +187,9 @@ void CoreTest::SetUp() {
   gPlatform.files = &files;
   gPlatform.settings = &store;
   gPlatform.pictures = &pictures;
-  gSettings = SaverSettings{};
+  gSettings = DefaultSettings();
   gRunOptions = RunOptionsFrom(gSettings);
-  files.folders[files.current + kPathSeparator] = {};
+  files.folders[files.current + files.separator] = {};
 }
 
 void CoreTest::TearDown() { gPlatform = Platform{}; }

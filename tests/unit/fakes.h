@@ -15,7 +15,7 @@
 #include "settings/settings_store.h"
 
 struct ShownMessage {
-  bool ownedBySurface;
+  MessageSource source;
   std::string caption;
   std::string text;
   MessageIcon icon;
@@ -23,8 +23,8 @@ struct ShownMessage {
 
 class FakeUi : public SystemUi {
  public:
-  void ShowMessage(bool owned, const char* caption, const char* text, MessageIcon icon) override {
-    messages.push_back({owned, caption, text, icon});
+  void ShowMessage(MessageSource source, const char* caption, const char* text, MessageIcon icon) override {
+    messages.push_back({source, caption, text, icon});
   }
   void RequestQuit(int code) override { quitCodes.push_back(code); }
   std::string LastErrorText() override { return lastError; }
@@ -58,16 +58,18 @@ class FakeCalendar : public Calendar {
 // A flat folder tree: files by folder text (with its trailing separator).
 class FakeFiles : public FileSystem {
  public:
+  char PathSeparator() const override { return separator; }
   std::string CurrentDirectory() override { return current; }
   bool ChangeDirectory(const std::string& folder) override {
     if (folders.count(folder) == 0) return false;
     current = folder;
-    if (current.size() > 1 && current.back() == kPathSeparator) current.pop_back();
+    if (current.size() > 1 && current.back() == separator) current.pop_back();
     return true;
   }
   std::vector<std::string> FindFiles(const std::string& folderText, const char* pattern) override;
   bool ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out) override;
 
+  char separator = '/';
   std::string current = "/home/user";
   std::map<std::string, std::vector<std::string>> folders;
   std::map<std::string, std::vector<uint8_t>> contents;  // by full path; missing: unreadable

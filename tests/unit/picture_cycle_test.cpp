@@ -40,7 +40,7 @@ class PictureCycleTest : public RainTest {
       if (id != kMissingPictureId) resources.pictures[id] = pictures.Add(300, 200, 0x10000u * id);
     }
     gPlatform.resources = &resources;
-    gSettings.picturePath = std::string("/pictures") + kPathSeparator;
+    gSettings.picturePath = std::string("/pictures/");
     files.folders[gSettings.picturePath] = {"holiday.jpg"};
     files.contents[gSettings.picturePath + "holiday.jpg"] =
         pictures.AddPattern(400, 250, [](int32_t x, int32_t y) {

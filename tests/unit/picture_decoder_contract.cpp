@@ -162,7 +162,7 @@ void ExpectSameJpegPixelsOnEveryPlatform(PictureDecoder* decoder) {
 
 bool ChooseOnlyFromFolder(const std::string& folder) {
   ReleasePictureGrid();
-  gSettings = SaverSettings{};
+  gSettings = DefaultSettings();
   gSettings.showMyPics = 1;
   gSettings.showOnlyMyPics = 1;
   gSettings.picturePath = folder;

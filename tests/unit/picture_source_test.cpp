@@ -25,7 +25,7 @@ class PictureSourceTest : public CoreTest {
   }
   // A folder of the fake file system holding these names (contents added separately).
   std::string Folder(const std::vector<std::string>& names) {
-    const std::string folder = std::string("/pictures") + kPathSeparator;
+    const std::string folder = std::string("/pictures/");
     files.folders[folder] = names;
     return folder;
   }

@@ -12,6 +12,13 @@ constexpr uint32_t kBiRle8 = 1;
 constexpr size_t kFileHeaderSize = 14;
 constexpr uint8_t kBlack[3] = {0, 0, 0};
 
+const EmbeddedResource* FindEmbedded(const EmbeddedResource* table, int count, int id) {
+  for (int i = 0; i < count; ++i) {
+    if (table[i].id == id && table[i].data != nullptr) return &table[i];
+  }
+  return nullptr;
+}
+
 uint32_t Read32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
@@ -157,17 +164,6 @@ bool DecodeBmp(const uint8_t* data, size_t size, BitmapPixels* out) {
   *out = std::move(result);
   return true;
 }
-
-namespace {
-
-const EmbeddedResource* FindEmbedded(const EmbeddedResource* table, int count, int id) {
-  for (int i = 0; i < count; ++i) {
-    if (table[i].id == id && table[i].data != nullptr) return &table[i];
-  }
-  return nullptr;
-}
-
-}  // namespace
 
 bool EmbeddedBitmapResources::ReadBitmap(int id, BitmapPixels* out) {
   const EmbeddedResource* found = FindEmbedded(kEmbeddedBitmaps, kEmbeddedBitmapCount, id);

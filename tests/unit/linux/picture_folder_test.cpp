@@ -29,7 +29,7 @@ class PictureFolderTest : public ::testing::Test {
   void TearDown() override {
     ReleasePictureRecords();
     gPlatform = saved_;
-    gSettings = SaverSettings{};
+    gSettings = DefaultSettings();
   }
 
   bool ChooseFromFolder(const std::string& folder) { return ChooseOnlyFromFolder(folder); }
