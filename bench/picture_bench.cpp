@@ -115,8 +115,9 @@ double ChoosingFrame(Bench& b) {
 }
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 // A photograph-like JPEG: smooth colours with fine noise, so it compresses as photographs do.
@@ -172,10 +173,12 @@ int main(int argc, char** argv) {
   WriteLargeJpeg(folderOf(files[1]) + files[1].name, 1920, 1080);
   WriteFile(folderOf(files[2]) + files[2].name, QuadrantBmp24(1920, 1080));
   WriteFile(folderOf(files[3]) + files[3].name, QuadrantGif(600, 400, 8, false));
-  WriteFile(folderOf(files[4]) + files[4].name, WithJpegSize(ReadFixture("quadrants.jpg"), 30000, 30000));
+  WriteFile(folderOf(files[4]) + files[4].name,
+            WithJpegSize(ReadFixture("quadrants.jpg"), 30000, 30000));
   {
     std::ifstream in(folderOf(files[0]) + files[0].name, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
     WriteFile(folderOf(files[5]) + files[5].name, Truncated(bytes, bytes.size() / 3));
   }
   WriteFile(folderOf(files[6]) + files[6].name, Scrambled(QuadrantBmp24(800, 600), 60));
@@ -223,8 +226,8 @@ int main(int argc, char** argv) {
                                      std::istreambuf_iterator<char>());
     for (int32_t reduced : {0, 2 * kFolderPictureSide}) {
       const double t0 = Now();
-      std::unique_ptr<DecodedPicture> p = b.services.pictures.Decode(bytes.data(), bytes.size(),
-                                                                     reduced);
+      std::unique_ptr<DecodedPicture> p =
+          b.services.pictures.Decode(bytes.data(), bytes.size(), reduced);
       std::vector<uint8_t> bgrx(300 * 225 * 4);
       if (p) p->Render(300, 225, bgrx.data());
       std::printf("decode and render JPEG 4000 x 3000 (%.1f MB), %-13s %7.2f ms\n",

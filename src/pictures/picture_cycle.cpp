@@ -4,9 +4,9 @@
 #include <new>
 
 #include "camera/mouse_rotation.h"
+#include "common/frame_times.h"
 #include "common/random.h"
 #include "common/report_error.h"
-#include "common/frame_times.h"
 #include "overlay/decoding_message.h"
 #include "pictures/picture_catalogue.h"
 #include "pictures/picture_source.h"
@@ -20,7 +20,7 @@ PictureGrid gPictureGrid;
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-constexpr float kShowLength = 30.0f;   // seconds of timer a show lasts
+constexpr float kShowLength = 30.0f;  // seconds of timer a show lasts
 constexpr float kTrueColoursAt = -5.0f;
 constexpr float kMessageHold = 30.0f;
 constexpr float kMessageGlyphSize = 32.0f;
@@ -115,8 +115,8 @@ void StepPictureCycle() {
   if (c.strandsAlive && c.wobblePeriod[0] != 0.0f && c.wobblePeriod[1] != 0.0f) {
     c.wobble[0] = static_cast<float>(std::sin(t * kPi / c.wobblePeriod[0]) * g.columns * 0.25 +
                                      g.columns / 2.0);
-    c.wobble[1] = static_cast<float>(
-        -(g.rows / 2.0 - std::cos(t * kPi / c.wobblePeriod[1]) * g.rows * 0.4));
+    c.wobble[1] =
+        static_cast<float>(-(g.rows / 2.0 - std::cos(t * kPi / c.wobblePeriod[1]) * g.rows * 0.4));
   }
 
   bool showGoesOn = false;

@@ -13,16 +13,16 @@
 #include <string>
 
 struct PictureCycle {
-  float timer = 20.0f;        // > 0 waiting, 0..-30 showing, below -30 the show is over
-  bool showing = false;       // strands spawned now become picture strands
-  bool strandsAlive = false;  // a picture strand was in play after the last strand updates
-  float fade = 0.0f;          // 0 brightness-tinted .. 1 the picture's own colours
-  float wobble[2] = {0.0f, 0.0f};        // column offset, row offset among the strands
+  float timer = 20.0f;             // > 0 waiting, 0..-30 showing, below -30 the show is over
+  bool showing = false;            // strands spawned now become picture strands
+  bool strandsAlive = false;       // a picture strand was in play after the last strand updates
+  float fade = 0.0f;               // 0 brightness-tinted .. 1 the picture's own colours
+  float wobble[2] = {0.0f, 0.0f};  // column offset, row offset among the strands
   float wobblePeriod[2] = {0.0f, 0.0f};  // half-periods of the two swings, seconds
-  bool fromFolder = false;    // the current picture came from the user's folder
-  int32_t catalogueIndex = -1;  // catalogue entry of the current built-in picture
-  int32_t previousIndex = -1;   // and of the one before it
-  std::string fileName;       // the chosen folder file; after a load, without its extension
+  bool fromFolder = false;               // the current picture came from the user's folder
+  int32_t catalogueIndex = -1;           // catalogue entry of the current built-in picture
+  int32_t previousIndex = -1;            // and of the one before it
+  std::string fileName;  // the chosen folder file; after a load, without its extension
 };
 
 extern PictureCycle gPictureCycle;
@@ -41,10 +41,10 @@ struct PictureGrid {
   PictureCell* cells = nullptr;  // room for (columns + 1) x (rows + 1)
   int32_t columns = 0;
   int32_t rows = 0;
-  float sampleStep = 1.0f;       // picture pixels a cell: "PictureScale" / 100
-  int32_t nextColumn = 0;        // sampling counters
+  float sampleStep = 1.0f;  // picture pixels a cell: "PictureScale" / 100
+  int32_t nextColumn = 0;   // sampling counters
   int32_t nextRow = 0;
-  bool complete = true;          // sampled, and the picture released
+  bool complete = true;  // sampled, and the picture released
 };
 
 extern PictureGrid gPictureGrid;

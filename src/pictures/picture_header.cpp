@@ -22,8 +22,8 @@ bool ReadJpegSize(const uint8_t* data, size_t size, PictureHeader* out) {
     if (pos + 2 > size) return false;
     const uint32_t length = Be16(data + pos);
     if (length < 2) return false;
-    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                       marker != 0xCC;
+    const bool frame =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (frame) {
       if (length < 7 || pos + 7 > size) return false;
       out->height = Be16(data + pos + 3);
@@ -51,8 +51,7 @@ bool ReadBmpSize(const uint8_t* data, size_t size, PictureHeader* out) {
     const uint32_t bits = Le16(data + 28);
     const uint32_t compression = Le32(data + 30);
     if ((compression == 0 || compression == 3) && out->width > 0 && out->height > 0 &&
-        out->width <= kMaxPictureSide && out->height <= kMaxPictureSide && bits > 0 &&
-        bits <= 32) {
+        out->width <= kMaxPictureSide && out->height <= kMaxPictureSide && bits > 0 && bits <= 32) {
       const int64_t rowBits = out->width * bits;
       const int64_t stride = (rowBits + 31) / 32 * 4;
       const int64_t needed = Le32(data + 10) + stride * (out->height - 1) + (rowBits + 7) / 8;

@@ -10,7 +10,7 @@ enum class PictureFormat : uint8_t { Unknown, Jpeg, Gif, Bmp };
 
 struct PictureHeader {
   PictureFormat format = PictureFormat::Unknown;
-  int64_t width = 0;   // pixels, as declared (a BMP's height without its sign)
+  int64_t width = 0;  // pixels, as declared (a BMP's height without its sign)
   int64_t height = 0;
 };
 

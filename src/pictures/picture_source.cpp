@@ -29,7 +29,8 @@ bool LoadPictureBytes(const std::vector<uint8_t>& bytes, int32_t reducedSide) {
 bool LoadPictureResource(uint16_t resourceId) {
   ReleasePicture();
   std::vector<uint8_t> bytes;
-  if (gPlatform.resources == nullptr || !gPlatform.resources->ReadPictureBytes(resourceId, &bytes)) {
+  if (gPlatform.resources == nullptr ||
+      !gPlatform.resources->ReadPictureBytes(resourceId, &bytes)) {
     return false;
   }
   if (!LoadPictureBytes(bytes, 0)) return false;

@@ -19,7 +19,7 @@ struct PictureSource {
   DecodedPicture* picture = nullptr;  // null: none held
   int32_t himetricWidth = 0;
   int32_t himetricHeight = 0;
-  int32_t pixelWidth = 0;   // the size it is rendered at: natural, then perhaps fitted
+  int32_t pixelWidth = 0;  // the size it is rendered at: natural, then perhaps fitted
   int32_t pixelHeight = 0;
   // pixelHeight rows of pixelWidth pixels, 4 bytes each (blue, green, red, unused), rows
   // exactly pixelWidth x 4 bytes, top row first. Null unless rendered.

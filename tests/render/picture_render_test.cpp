@@ -40,7 +40,8 @@ class PictureRenderTest : public RenderFixture {
   static int Count(const std::vector<uint8_t>& pixels, int bright, int dark) {
     int n = 0;
     for (size_t i = 0; i < pixels.size(); i += 4) {
-      if (pixels[i + bright] > 120 && pixels[i + dark] < 60 && (bright == 1 || pixels[i + 2] < 60)) {
+      if (pixels[i + bright] > 120 && pixels[i + dark] < 60 &&
+          (bright == 1 || pixels[i + 2] < 60)) {
         ++n;
       }
     }
@@ -81,9 +82,8 @@ TEST_F(PictureRenderTest, ThreeDPicsStandsBrightCellsDeeperThanDarkOnes) {
     TearDown();
     SetUp();
     for (auto& entry : resources.pictures) {
-      entry.second = pictures.AddPattern(300, 200, [](int32_t x, int32_t) {
-        return x < 150 ? 0xFFFFFFu : 0x000000u;
-      });
+      entry.second = pictures.AddPattern(
+          300, 200, [](int32_t x, int32_t) { return x < 150 ? 0xFFFFFFu : 0x000000u; });
     }
     gSettings.threeDPics = threeD;
     ASSERT_TRUE(Start(480, 270));

@@ -8,19 +8,17 @@
 #include <set>
 
 #include "camera/mouse_rotation.h"
+#include "common/frame_times.h"
 #include "overlay/decoding_message.h"
 #include "pictures/picture_catalogue.h"
 #include "pictures/picture_source.h"
-#include "common/frame_times.h"
 #include "settings/run_options.h"
 #include "unit/fakes.h"
 #include "unit/rain_fixture.h"
 
 namespace {
 
-std::string MessageText() {
-  return std::string(gDecodingMessage.text, gDecodingMessage.length);
-}
+std::string MessageText() { return std::string(gDecodingMessage.text, gDecodingMessage.length); }
 
 struct ShowStart {
   double time;
@@ -42,10 +40,8 @@ class PictureCycleTest : public RainTest {
     gPlatform.resources = &resources;
     gSettings.picturePath = std::string("/pictures/");
     files.folders[gSettings.picturePath] = {"holiday.jpg"};
-    files.contents[gSettings.picturePath + "holiday.jpg"] =
-        pictures.AddPattern(400, 250, [](int32_t x, int32_t y) {
-          return static_cast<uint32_t>((x << 12) | y);
-        });
+    files.contents[gSettings.picturePath + "holiday.jpg"] = pictures.AddPattern(
+        400, 250, [](int32_t x, int32_t y) { return static_cast<uint32_t>((x << 12) | y); });
     gFrameTimes.sceneTime = 0.0;
     starts.clear();
     lastShowing = -1000.0;
@@ -194,7 +190,7 @@ TEST_F(PictureCycleTest, GridSizeFollowsPictureScale) {
       {100, false, 300, 200},  // the built-in 300 x 200 at its natural size
       {150, false, 200, 133},
       {300, false, 100, 66},
-      {100, true, 300, 187},   // the folder's 400 x 250 fitted to 300
+      {100, true, 300, 187},  // the folder's 400 x 250 fitted to 300
   };
   for (const Case& c : cases) {
     ReleasePictureGrid();
@@ -280,8 +276,8 @@ TEST_F(PictureCycleTest, CaptionsBuiltInAlwaysAndFileNamesOnlyWhenAskedFor) {
     bool filenameCaptions;
     bool captionShown;
   };
-  const Case cases[] = {{false, false, true}, {false, true, true}, {true, true, true},
-                        {true, false, false}};
+  const Case cases[] = {
+      {false, false, true}, {false, true, true}, {true, true, true}, {true, false, false}};
   for (const Case& c : cases) {
     TearDown();
     SetUp();
@@ -291,10 +287,9 @@ TEST_F(PictureCycleTest, CaptionsBuiltInAlwaysAndFileNamesOnlyWhenAskedFor) {
     StartCycle();
     RunUntil(20.2, 0.1);
     ASSERT_EQ(starts.size(), 1u);
-    const std::string want =
-        !c.captionShown ? ""
-        : c.fromFolder  ? "holiday"
-                        : PictureCatalogue[starts[0].catalogueIndex].caption;
+    const std::string want = !c.captionShown ? ""
+                             : c.fromFolder  ? "holiday"
+                                             : PictureCatalogue[starts[0].catalogueIndex].caption;
     EXPECT_EQ(starts[0].caption, want) << c.fromFolder << c.filenameCaptions;
     if (c.captionShown) {
       EXPECT_EQ(gDecodingMessage.holdTime, 30.0f);

@@ -49,7 +49,8 @@ void ExpectQuadrants(const DecodedImage& image, int tolerance, const std::string
       const uint32_t want = QuadrantColor(x, y, image.width, image.height);
       const uint32_t got = image.rgb[static_cast<size_t>(y) * image.width + x];
       for (int shift = 0; shift <= 16; shift += 8) {
-        const int d = static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF);
+        const int d =
+            static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF);
         if (std::abs(d) > tolerance) {
           if (wrong++ < 3) {
             ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << std::hex << got
@@ -131,9 +132,7 @@ void ExpectGoodPicturesDecode(PictureDecoder* decoder) {
 void ExpectBadPicturesFailSoundly(PictureDecoder* decoder) {
   for (const BadPicture& p : BadPictures()) {
     const DecodedImage image = DecodeAndRender(decoder, p.bytes, 40, 30);
-    if (!p.mayDecode) {
-      EXPECT_FALSE(image.decoded) << p.name;
-    }
+    if (!p.mayDecode) { EXPECT_FALSE(image.decoded) << p.name; }
     if (image.decoded) {
       EXPECT_TRUE(image.rendered) << p.name;
       EXPECT_GT(image.naturalWidth, 0) << p.name;
@@ -146,9 +145,9 @@ void ExpectTransparencyOverBlack(PictureDecoder* decoder) {
   const DecodedImage image = DecodeAndRender(decoder, QuadrantGif(30, 20, 1, true));
   ASSERT_TRUE(image.rendered);
   ASSERT_EQ(image.rgb.size(), 600u);
-  EXPECT_EQ(image.rgb[5 * 30 + 5], 0xFF0000u);    // top left: red
-  EXPECT_EQ(image.rgb[15 * 30 + 5], 0x0000FFu);   // bottom left: blue
-  EXPECT_EQ(image.rgb[5 * 30 + 25], 0x000000u);   // the transparent right half
+  EXPECT_EQ(image.rgb[5 * 30 + 5], 0xFF0000u);   // top left: red
+  EXPECT_EQ(image.rgb[15 * 30 + 5], 0x0000FFu);  // bottom left: blue
+  EXPECT_EQ(image.rgb[5 * 30 + 25], 0x000000u);  // the transparent right half
   EXPECT_EQ(image.rgb[15 * 30 + 25], 0x000000u);
 }
 

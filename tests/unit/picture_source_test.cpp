@@ -36,13 +36,11 @@ TEST_F(PictureSourceTest, FitMakesTheLongerSideTheLength) {
     int32_t width, height, length, fittedWidth, fittedHeight;
   };
   const Case cases[] = {
-      {400, 250, 300, 300, 187},   // 187.5 truncated
-      {250, 400, 300, 187, 300},   // portrait
-      {123, 123, 300, 300, 300},   // a square counts as landscape
-      {300, 200, 300, 300, 200},
-      {3000, 2000, 300, 300, 200},
-      {64, 48, 300, 300, 225},
-      {0, 0, 300, 0, 0},           // nothing held: nothing to fit
+      {400, 250, 300, 300, 187},  // 187.5 truncated
+      {250, 400, 300, 187, 300},  // portrait
+      {123, 123, 300, 300, 300},  // a square counts as landscape
+      {300, 200, 300, 300, 200}, {3000, 2000, 300, 300, 200},
+      {64, 48, 300, 300, 225},   {0, 0, 300, 0, 0},  // nothing held: nothing to fit
   };
   for (const Case& c : cases) {
     gPictureSource.pixelWidth = c.width;
@@ -60,7 +58,7 @@ TEST_F(PictureSourceTest, AFileLoadsItsPictureAndMeasuringGivesTheNaturalSize) {
   MeasurePicture();
   EXPECT_EQ(gPictureSource.pixelWidth, 0);  // nothing held
   ASSERT_TRUE(LoadPictureFile(folder + "sunset.jpg"));
-  EXPECT_EQ(gPictureSource.pixelWidth, 0);  // the load leaves the sizes to MeasurePicture
+  EXPECT_EQ(gPictureSource.pixelWidth, 0);   // the load leaves the sizes to MeasurePicture
   EXPECT_EQ(pictures.lastReducedSide, 600);  // a folder picture may be decoded smaller
   MeasurePicture();
   EXPECT_EQ(gPictureSource.pixelWidth, 400);

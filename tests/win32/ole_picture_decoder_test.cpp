@@ -1,7 +1,8 @@
 // The Windows picture decoder (OLE pictures) against the decoder contract, under Wine.
+#include "pictures/win32/ole_picture_decoder.h"
+
 #include <gtest/gtest.h>
 
-#include "pictures/win32/ole_picture_decoder.h"
 #include "unit/picture_decoder_contract.h"
 
 namespace {

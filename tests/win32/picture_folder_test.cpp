@@ -28,8 +28,8 @@ TEST_F(PictureFolderTest, OddNamesOfTheWindowsFileSystem) {
   const Bytes jpeg = ReadFixture("quadrants.jpg");
   ASSERT_FALSE(jpeg.empty());
   const std::wstring names[] = {
-      L"\u00e9t\u00e9.jpg",                   // in the ANSI code page: shows
-      L"\u5199\u771f.jpg",                    // outside it: found as "??.jpg", cannot be opened
+      L"\u00e9t\u00e9.jpg",               // in the ANSI code page: shows
+      L"\u5199\u771f.jpg",                // outside it: found as "??.jpg", cannot be opened
       std::wstring(246, L'n') + L".jpg",  // folder and name past 259 characters
   };
   const bool loads[] = {true, false, false};

@@ -15,7 +15,7 @@ constexpr int32_t kScreenDpi = 96;
 struct LoadState {
   size_t fileBytes = 0;
   int32_t reducedSide = 0;
-  int width = 0;   // as the loader reported it
+  int width = 0;  // as the loader reported it
   int height = 0;
   bool refused = false;
 };

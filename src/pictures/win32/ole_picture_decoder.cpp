@@ -1,6 +1,8 @@
 #include "pictures/win32/ole_picture_decoder.h"
 
+// <windows.h> first: the OLE headers build on it.
 #include "host/win32/windows_api.h"
+
 #include <ole2.h>
 #include <olectl.h>
 
@@ -70,8 +72,8 @@ class OlePicture : public DecodedPicture {
       } else {
         SetStretchBltMode(dc, COLORONCOLOR);
       }
-      ok = SUCCEEDED(picture_->Render(dc, 0, 0, width, height, 0, hmHeight, hmWidth, -hmHeight,
-                                           nullptr));
+      ok = SUCCEEDED(
+          picture_->Render(dc, 0, 0, width, height, 0, hmHeight, hmWidth, -hmHeight, nullptr));
       GdiFlush();
       if (ok) std::memcpy(bgrx, bits, static_cast<size_t>(width) * height * 4);
       SelectObject(dc, old);

@@ -1,8 +1,9 @@
 // The Linux picture decoder (GdkPixbuf) against the decoder contract, and the reduced decoding
 // of large pictures.
+#include "pictures/linux/gdk_picture_decoder.h"
+
 #include <gtest/gtest.h>
 
-#include "pictures/linux/gdk_picture_decoder.h"
 #include "unit/picture_decoder_contract.h"
 
 namespace {

@@ -96,13 +96,9 @@ TEST_F(PictureFolderTest, AnUnreadableFileFailsTheFolder) {
   chmod((folder.path() + "/locked.jpg").c_str(), 0);
   // Root reads everything: the test reads as nobody then.
   const bool root = geteuid() == 0;
-  if (root) {
-    ASSERT_EQ(seteuid(65534), 0);
-  }
+  if (root) { ASSERT_EQ(seteuid(65534), 0); }
   const bool loaded = ChooseFromFolder(folder.path() + "/");
-  if (root) {
-    ASSERT_EQ(seteuid(0), 0);
-  }
+  if (root) { ASSERT_EQ(seteuid(0), 0); }
   EXPECT_FALSE(loaded);
 }
 
