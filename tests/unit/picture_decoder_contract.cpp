@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
+#include "golden/built_in_pictures.h"
 #include "overlay/decoding_message.h"
 #include "pictures/picture_cycle.h"
 #include "pictures/picture_source.h"
@@ -208,4 +211,39 @@ std::vector<FolderFile> FolderFiles() {
       {"a JPEG declaring 30000 x 30000", "a.jpg", WithJpegSize(jpeg, 30000, 30000), false},
       {"a BMP declaring 30000 x 30000", "a.bmp", HugeBmp(30000, 30000), false},
   };
+}
+
+void ExpectBuiltInPicturesAsRecorded(PictureDecoder* decoder, Resources* resources) {
+  const bool print = std::getenv("SORVANE_GOLDEN_PRINT") != nullptr;
+  int checked = 0;
+  for (const BuiltInPictureFacts& want : kBuiltInPictureFacts) {
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(resources->ReadPictureBytes(want.id, &bytes)) << want.id;
+    const DecodedImage image = DecodeAndRender(decoder, bytes);
+    ASSERT_TRUE(image.rendered) << want.id;
+    EXPECT_EQ(image.naturalWidth, want.width) << want.id;
+    EXPECT_EQ(image.naturalHeight, want.height) << want.id;
+    if (image.naturalWidth != want.width || image.naturalHeight != want.height) continue;
+    double sums[4][3] = {};
+    int counts[4] = {};
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        const int q = (y >= image.height / 2 ? 2 : 0) + (x >= image.width / 2 ? 1 : 0);
+        const uint32_t v = image.rgb[static_cast<size_t>(y) * image.width + x];
+        for (int c = 0; c < 3; ++c) sums[q][c] += (v >> (16 - 8 * c)) & 0xFF;
+        ++counts[q];
+      }
+    }
+    if (print) std::printf("    {%d, %d, %d, {", want.id, image.width, image.height);
+    for (int q = 0; q < 4; ++q) {
+      for (int c = 0; c < 3; ++c) {
+        const double mean = sums[q][c] / counts[q];
+        if (print) std::printf("%.1f%s", mean, q == 3 && c == 2 ? "}},\n" : ", ");
+        EXPECT_NEAR(mean, want.quadrantMeans[q * 3 + c], 1.0)
+            << want.id << ": quadrant " << q << ", channel " << c;
+      }
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, 43);
 }

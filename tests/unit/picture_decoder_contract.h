@@ -58,8 +58,13 @@ void ExpectBadPicturesFailSoundly(PictureDecoder* decoder);
 // a GIF's transparent half comes out black;
 void ExpectTransparencyOverBlack(PictureDecoder* decoder);
 // the built-in kind of picture (a JPEG at its natural size) renders to the very pixels the
-// other platform's decoder gives.
+// other platform's decoder gives;
 void ExpectSameJpegPixelsOnEveryPlatform(PictureDecoder* decoder);
+// every built-in picture has the recorded natural size and, within a level, the recorded mean
+// colour of each quadrant (golden/built_in_pictures.h): the platforms' JPEG decoders round
+// chroma differently at colour edges, by a few levels there, but show the same pictures the
+// same way up. SORVANE_GOLDEN_PRINT=1 prints the table.
+void ExpectBuiltInPicturesAsRecorded(PictureDecoder* decoder, Resources* resources);
 
 // Chooses the next picture from the folder alone, as the cycle does with "Show Only My Pics".
 // True when it loaded (the grid is then filled and the picture released); false when the

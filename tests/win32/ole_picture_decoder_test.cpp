@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "rain/win32/bitmap_resources.h"
 #include "unit/picture_decoder_contract.h"
 
 namespace {
@@ -25,6 +26,12 @@ TEST(OlePictureDecoderTest, TransparentPartsAreBlack) {
 TEST(OlePictureDecoderTest, JpegPixelsAreThoseOfTheLinuxDecoder) {
   OlePictureDecoder decoder;
   ExpectSameJpegPixelsOnEveryPlatform(&decoder);
+}
+
+TEST(OlePictureDecoderTest, BuiltInPicturesLookAsOnLinux) {
+  OlePictureDecoder decoder;
+  ModuleBitmapResources resources;
+  ExpectBuiltInPicturesAsRecorded(&decoder, &resources);
 }
 
 }  // namespace

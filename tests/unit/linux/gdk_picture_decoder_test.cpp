@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "rain/linux/bitmap_resources.h"
 #include "unit/picture_decoder_contract.h"
 
 namespace {
@@ -26,6 +27,12 @@ TEST(GdkPictureDecoderTest, TransparentPartsAreBlack) {
 TEST(GdkPictureDecoderTest, JpegPixelsAreThoseOfTheWindowsDecoder) {
   GdkPictureDecoder decoder;
   ExpectSameJpegPixelsOnEveryPlatform(&decoder);
+}
+
+TEST(GdkPictureDecoderTest, BuiltInPicturesLookAsOnWindows) {
+  GdkPictureDecoder decoder;
+  EmbeddedBitmapResources resources;
+  ExpectBuiltInPicturesAsRecorded(&decoder, &resources);
 }
 
 }  // namespace
