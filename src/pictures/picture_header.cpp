@@ -63,6 +63,37 @@ bool ReadBmpSize(const uint8_t* data, size_t size, PictureHeader* out) {
   return out->width > 0 && out->height > 0;
 }
 
+// Skips a run of GIF data sub-blocks (each a length byte and that many bytes, ended by a zero
+// length); the position after it, or size when the bytes end first.
+size_t SkipGifSubBlocks(const uint8_t* data, size_t size, size_t pos) {
+  while (pos < size && data[pos] != 0) pos += 1 + data[pos];
+  return pos < size ? pos + 1 : size;
+}
+
+// The largest frame the GIF's image descriptors declare, walking its blocks to the trailer or to
+// the end of the bytes.
+void ReadGifFrames(const uint8_t* data, size_t size, PictureHeader* out) {
+  size_t pos = 13;
+  if (data[10] & 0x80) pos += 3u << ((data[10] & 7) + 1);  // global colour table
+  while (pos < size) {
+    const uint8_t block = data[pos];
+    if (block == 0x21) {  // extension: label, sub-blocks
+      pos = SkipGifSubBlocks(data, size, pos + 2);
+    } else if (block == 0x2C && pos + 10 <= size) {  // image descriptor
+      const int64_t w = Le16(data + pos + 5);
+      const int64_t h = Le16(data + pos + 7);
+      if (w > out->frameWidth) out->frameWidth = w;
+      if (h > out->frameHeight) out->frameHeight = h;
+      const uint8_t flags = data[pos + 9];
+      pos += 10;
+      if (flags & 0x80) pos += 3u << ((flags & 7) + 1);  // local colour table
+      pos = SkipGifSubBlocks(data, size, pos + 1);       // after the LZW code size
+    } else {
+      return;  // the trailer, or bytes that are no block
+    }
+  }
+}
+
 }  // namespace
 
 bool ReadPictureHeader(const uint8_t* data, size_t size, PictureHeader* out) {
@@ -76,10 +107,15 @@ bool ReadPictureHeader(const uint8_t* data, size_t size, PictureHeader* out) {
     h.format = PictureFormat::Gif;
     h.width = Le16(data + 6);
     h.height = Le16(data + 8);
-    ok = h.width > 0 && h.height > 0;
+    ok = h.width > 0 && h.height > 0 && size >= 13;
+    if (ok) ReadGifFrames(data, size, &h);
   } else if (data != nullptr && size >= 2 && data[0] == 'B' && data[1] == 'M') {
     h.format = PictureFormat::Bmp;
     ok = ReadBmpSize(data, size, &h);
+  }
+  if (ok && h.format != PictureFormat::Gif) {
+    h.frameWidth = h.width;
+    h.frameHeight = h.height;
   }
   *out = ok ? h : PictureHeader{};
   return ok;
@@ -97,6 +133,11 @@ bool PictureSizeIsSafe(int64_t width, int64_t height, size_t fileBytes) {
 
 bool PictureBytesAreDecodable(const uint8_t* data, size_t size) {
   PictureHeader header;
-  return ReadPictureHeader(data, size, &header) &&
-         PictureSizeIsSafe(header.width, header.height, size);
+  if (!ReadPictureHeader(data, size, &header) ||
+      !PictureSizeIsSafe(header.width, header.height, size)) {
+    return false;
+  }
+  return (header.frameWidth == 0 && header.frameHeight == 0) ||
+         PictureSizeIsSafe(header.frameWidth > 0 ? header.frameWidth : 1,
+                           header.frameHeight > 0 ? header.frameHeight : 1, size);
 }

@@ -12,6 +12,10 @@ struct PictureHeader {
   PictureFormat format = PictureFormat::Unknown;
   int64_t width = 0;  // pixels, as declared (a BMP's height without its sign)
   int64_t height = 0;
+  // A GIF's frames may declare sizes of their own: the widest and the tallest of those found
+  // in the bytes at hand (0 when none). Other formats: width and height again.
+  int64_t frameWidth = 0;
+  int64_t frameHeight = 0;
 };
 
 // Limits of a picture we decode. Pictures are shown at most a few hundred pixels a side, so
@@ -27,13 +31,15 @@ constexpr size_t kMaxPictureFileBytes = 100u * 1024u * 1024u;
 
 // The format from the first bytes (JPEG FF D8 FF, "GIF87a" or "GIF89a", "BM") and the declared
 // size: a JPEG's first frame header (segments walked from the start; a frame header after the
-// first scan or a height of 0 counts as no size), a GIF's logical screen, a BMP's core or info
-// header. False, with out's format Unknown, for anything else, for a size that cannot be read
-// from the bytes at hand, and for an uncompressed BMP too short to hold its rows.
+// first scan or a height of 0 counts as no size), a GIF's logical screen (and its frames'
+// sizes, as far as the bytes go), a BMP's core or info header. False, with out's format Unknown,
+// for anything else, for a size that cannot be read from the bytes at hand, and for an uncompressed
+// BMP too short to hold its rows.
 bool ReadPictureHeader(const uint8_t* data, size_t size, PictureHeader* out);
 
 // Whether a picture of this declared size, in a file of fileBytes bytes, is within the limits.
 bool PictureSizeIsSafe(int64_t width, int64_t height, size_t fileBytes);
 
-// ReadPictureHeader and PictureSizeIsSafe together: the bytes may go to a decoder.
+// ReadPictureHeader and PictureSizeIsSafe together, for the picture and for its largest frame:
+// the bytes may go to a decoder.
 bool PictureBytesAreDecodable(const uint8_t* data, size_t size);

@@ -95,6 +95,8 @@ std::vector<BadPicture> BadPictures() {
       {"GIF scrambled", Scrambled(gif, 13 + 768), true},
       {"GIF declaring 30000 x 30000", HugeGif(30000, 30000), false},
       {"GIF declaring 65535 x 1", HugeGif(65535, 1), false},
+      {"GIF whose frame declares 60000 x 60000", GifWithFrameSize(60000, 60000), false},
+      {"GIF whose frame is larger than its screen", GifWithFrameSize(8, 6), true},
       {"BMP cut in half", Truncated(bmp, bmp.size() / 2), false},
       {"BMP short of its last padding", Truncated(bmp, bmp.size() - 2), true},
       {"RLE8 BMP cut in half", Truncated(QuadrantBmpRle8(30, 20), 100), true},

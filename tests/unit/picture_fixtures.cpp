@@ -199,6 +199,16 @@ Bytes HugeGif(uint16_t width, uint16_t height) {
   return b;
 }
 
+Bytes GifWithFrameSize(uint16_t width, uint16_t height) {
+  Bytes b = QuadrantGif(4, 4, 1, false);
+  const size_t descriptor = 13 + 768 + 8;  // header, colour table, graphic control
+  b[descriptor + 5] = width & 0xFF;
+  b[descriptor + 6] = width >> 8;
+  b[descriptor + 7] = height & 0xFF;
+  b[descriptor + 8] = height >> 8;
+  return b;
+}
+
 Bytes WithJpegSize(Bytes jpeg, uint16_t width, uint16_t height) {
   for (size_t i = 2; i + 9 < jpeg.size();) {
     if (jpeg[i] != 0xFF) break;

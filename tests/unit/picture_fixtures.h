@@ -24,6 +24,8 @@ Bytes QuadrantGif(int width, int height, int frames, bool transparentRight);
 // Headers that declare width x height with next to no pixel data after them.
 Bytes HugeBmp(int32_t width, int32_t height);
 Bytes HugeGif(uint16_t width, uint16_t height);
+// A small GIF whose one frame declares width x height.
+Bytes GifWithFrameSize(uint16_t width, uint16_t height);
 // A JPEG's bytes with its frame header's size replaced.
 Bytes WithJpegSize(Bytes jpeg, uint16_t width, uint16_t height);
 

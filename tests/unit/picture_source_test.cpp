@@ -31,6 +31,50 @@ class PictureSourceTest : public CoreTest {
   }
 };
 
+TEST(PictureHeaderTest, FormatAndDeclaredSizeDecideWhatMayBeDecoded) {
+  const Bytes jpeg = ReadFixture("quadrants.jpg");
+  ASSERT_FALSE(jpeg.empty());
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    PictureFormat format;  // Unknown: no header read
+    int64_t width, height;
+    bool decodable;
+  };
+  const Case cases[] = {
+      {"a JPEG", jpeg, PictureFormat::Jpeg, 64, 48, true},
+      {"a JPEG cut before its frame header", Truncated(jpeg, 20), PictureFormat::Unknown, 0, 0,
+       false},
+      {"a JPEG declaring 30000 x 30000", WithJpegSize(jpeg, 30000, 30000), PictureFormat::Jpeg,
+       30000, 30000, false},
+      {"a JPEG declaring 2000 x 2000 in a few hundred bytes", WithJpegSize(jpeg, 2000, 2000),
+       PictureFormat::Jpeg, 2000, 2000, true},  // 4 million pixels are always allowed
+      {"a JPEG declaring 3000 x 3000 in a few hundred bytes", WithJpegSize(jpeg, 3000, 3000),
+       PictureFormat::Jpeg, 3000, 3000, false},
+      {"a GIF", QuadrantGif(30, 20, 1, false), PictureFormat::Gif, 30, 20, true},
+      {"a GIF frame of 60000 x 60000", GifWithFrameSize(60000, 60000), PictureFormat::Gif, 4, 4,
+       false},
+      {"a GIF frame a little larger than its screen", GifWithFrameSize(8, 6), PictureFormat::Gif, 4,
+       4, true},
+      {"a top-down BMP", HugeBmp(20, -1), PictureFormat::Bmp, 20, 1, true},
+      {"a BMP short of its rows", Truncated(QuadrantBmp24(30, 20), 1000), PictureFormat::Unknown, 0,
+       0, false},
+      {"a BMP of 32769 x 1", HugeBmp(32769, 1), PictureFormat::Bmp, 32769, 1, false},
+      {"a PNG", ReadFixture("transparent-png.jpg"), PictureFormat::Unknown, 0, 0, false},
+      {"nothing", {}, PictureFormat::Unknown, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    PictureHeader header;
+    EXPECT_EQ(ReadPictureHeader(c.bytes.data(), c.bytes.size(), &header),
+              c.format != PictureFormat::Unknown)
+        << c.what;
+    EXPECT_EQ(header.format, c.format) << c.what;
+    EXPECT_EQ(header.width, c.width) << c.what;
+    EXPECT_EQ(header.height, c.height) << c.what;
+    EXPECT_EQ(PictureBytesAreDecodable(c.bytes.data(), c.bytes.size()), c.decodable) << c.what;
+  }
+}
+
 TEST_F(PictureSourceTest, FitMakesTheLongerSideTheLength) {
   struct Case {
     int32_t width, height, length, fittedWidth, fittedHeight;

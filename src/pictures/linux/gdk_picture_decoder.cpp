@@ -117,8 +117,7 @@ class GdkPicture : public DecodedPicture {
 std::unique_ptr<DecodedPicture> GdkPictureDecoder::Decode(const uint8_t* data, size_t size,
                                                           int32_t reducedSide) {
   PictureHeader header;
-  if (!ReadPictureHeader(data, size, &header) ||
-      !PictureSizeIsSafe(header.width, header.height, size)) {
+  if (!PictureBytesAreDecodable(data, size) || !ReadPictureHeader(data, size, &header)) {
     return nullptr;
   }
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(LoaderName(header.format), nullptr);
