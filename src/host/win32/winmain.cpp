@@ -7,6 +7,7 @@
 #include "host/win32/saver_window.h"
 #include "host/win32/screen_saver_framework.h"
 #include "host/win32/system_services.h"
+#include "pictures/win32/ole_picture_decoder.h"
 #include "rain/win32/bitmap_resources.h"
 #include "settings/win32/registry_store.h"
 
@@ -18,6 +19,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   ModuleBitmapResources resources(instance);
   RegistrySettingsStore settings;
   WglSwap surface;
+  OlePictureDecoder pictures;
   DirectInputMouse mouse(instance, &gWin32SaverWindow.saverWindow);
 
   gPlatform = Platform{};
@@ -28,6 +30,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   gPlatform.resources = &resources;
   gPlatform.settings = &settings;
   gPlatform.surface = &surface;
+  gPlatform.pictures = &pictures;
   gPlatform.mouse = &mouse;
   return RunScreenSaver(instance, commandLine);
 }
