@@ -51,16 +51,25 @@ int ButtonIndex(int xButton) {
   }
 }
 
-// Takes the whole part of an accumulated movement out, leaving the fraction for later.
-int32_t TakeWhole(double* amount) {
+}  // namespace
+
+double ValuatorChange(bool absolute, double scale, double value, bool* hasLast, double* last) {
+  if (!absolute) return value;
+  const double change = *hasLast ? (value - *last) * scale : 0.0;
+  *hasLast = true;
+  *last = value;
+  return change;
+}
+
+double ScrollCounts(double change, double increment) { return -change / increment * kWheelNotch; }
+
+int32_t TakeWholeCounts(double* amount) {
   const double whole = std::trunc(*amount);
   *amount -= whole;
   if (whole > 2147483647.0) return 2147483647;
   if (whole < -2147483647.0) return -2147483647;
   return static_cast<int32_t>(whole);
 }
-
-}  // namespace
 
 XInputMouse::XInputMouse(std::string displayName) : displayName_(std::move(displayName)) {}
 
@@ -189,26 +198,15 @@ void XInputMouse::TakeEvent(void* xEvent) {
         if (!XIMaskIsSet(raw->valuators.mask, number)) continue;
         const double v = *value++;
         if (number < 2) {
-          double change = v;
-          if (source.absolute[number]) {
-            // Where it is now, against where it was; the first event only says where.
-            change = source.hasLast[number] ? v - source.last[number] : 0.0;
-            change *= source.scale[number];
-            source.hasLast[number] = true;
-            source.last[number] = v;
-          }
-          (number == 0 ? x_ : y_) += change;
+          (number == 0 ? x_ : y_) +=
+              ValuatorChange(source.absolute[number], source.scale[number], v,
+                             &source.hasLast[number], &source.last[number]);
           continue;
         }
         for (ScrollAxis& axis : source.scroll) {
           if (axis.number != number) continue;
-          double change = v;
-          if (axis.absolute) {
-            change = axis.hasLast ? v - axis.last : 0.0;
-            axis.hasLast = true;
-            axis.last = v;
-          }
-          wheel_ -= change / axis.increment * kWheelNotch;  // scrolling down is negative
+          wheel_ += ScrollCounts(ValuatorChange(axis.absolute, 1.0, v, &axis.hasLast, &axis.last),
+                                 axis.increment);
         }
       }
       break;
@@ -254,9 +252,9 @@ MouseReadResult XInputMouse::ReadState(MouseState* state) {
     acquired_ = false;
     return MouseReadResult::InputLost;
   }
-  state->x = TakeWhole(&x_);
-  state->y = TakeWhole(&y_);
-  state->wheel = TakeWhole(&wheel_);
+  state->x = TakeWholeCounts(&x_);
+  state->y = TakeWholeCounts(&y_);
+  state->wheel = TakeWholeCounts(&wheel_);
   std::memcpy(state->buttons, buttons_, sizeof(buttons_));
   return MouseReadResult::Read;
 }

@@ -16,12 +16,25 @@
 // reads as lost, and acquiring again takes the next master pointer, if there is one.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "camera/mouse_device.h"
 
 struct _XDisplay;
+
+// What one raw valuator value moves: a relative valuator's value as it is; an absolute one's
+// difference from its previous value (0 for the first, which only records it), times scale.
+double ValuatorChange(bool absolute, double scale, double value, bool* hasLast, double* last);
+
+// Wheel counts (120 a notch, positive away from the user) of a vertical scroll valuator's
+// change, whose increment is one notch scrolling down.
+double ScrollCounts(double change, double increment);
+
+// The whole counts of an accumulated movement, leaving its fraction for the next reading;
+// clamped to the 32-bit range.
+int32_t TakeWholeCounts(double* amount);
 
 class XInputMouse : public MouseDevice {
  public:
