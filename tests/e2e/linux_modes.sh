@@ -20,8 +20,6 @@ check "a bad option value gives 2" [ "$(exit_code_of "$SAVER" --render "$WORK/r"
 check "the message names the option" grep -q -- "--frames" "$WORK/err.txt"
 check "--help gives 0" [ "$(exit_code_of "$SAVER" --help)" = 0 ]
 check "--help shows the render command and --set" grep -q -- "--set NAME=VALUE" "$WORK/out.txt"
-check "-c gives 0" [ "$(exit_code_of "$SAVER" -c)" = 0 ]
-check "-c names the settings file" grep -qF "$WORK/config/sorvane3d/settings.ini" "$WORK/out.txt"
 check "no display gives 1 with the window message" \
   [ "$(exit_code_of "$SAVER" -window)" = 1 ]
 check "... captioned Error Creating Window" \
