@@ -8,6 +8,7 @@ source "$(dirname "$0")/linux_lib.bash"
 # GTK and fontconfig keep caches for the process's life; only memory errors count here.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export NO_AT_BRIDGE=1   # no accessibility bus on a bare Xvfb
+export GSETTINGS_BACKEND=memory  # the colour chooser's own settings stay in the process
 LOAD="$SORVANE_BUILD_DIR/tests/load_settings"
 PROBE="$WORK/probe.txt"
 SETTINGS="$WORK/config/sorvane3d/settings.ini"
@@ -152,6 +153,56 @@ for expected in "Show Clock=1" "12Hr Clock=1" "2DMode=0" "SidewaysMotion=1" "Gly
                 "CountToMonth=1" "CountToYear=2031" "BGCR=200" "ForwardMotion=1"; do
   check "LoadSettings reads back $expected" grep -qxF "$expected" "$WORK/loaded.txt"
 done
+
+echo "== colours and the picture folder"
+mkdir -p "$WORK/bmp only" "$WORK/empty"
+cp "$SORVANE_SOURCE_DIR/resources/bitmaps/101-dot.bmp" "$WORK/bmp only/dot.bmp"
+choose_folder() {  # choose_folder PATH: the folder chooser of 1030, the path typed
+  local id
+  click 1030
+  id=$(wait_window_named "^Picture folder\$") || return 1
+  xdotool windowfocus --sync "$id" key ctrl+l
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+}
+open_dialog
+click 1018
+chooser=$(wait_window_named "^Normal colour\$")
+check "the normal swatch opens the colour chooser" [ -n "$chooser" ]
+screenshot linux-dialog-colour "$chooser"
+# A double click on the first of the 16 custom colours (green 255) chooses it.
+xdotool mousemove --window "$chooser" 35 27 click --repeat 2 --delay 80 1
+check "the chosen colour is in the swatch" wait_field 1018 5 "#00ff00"
+click 1031
+chooser=$(wait_window_named "^Background colour\$")
+xdotool windowfocus --sync "$chooser" key Escape
+sleep 0.5
+check "a cancelled chooser changes nothing" wait_field 1031 5 "#c80096"
+click 1026
+check "My pictures enables the folder button" wait_field 1030 3 1
+choose_folder "$WORK/bmp only"
+check "the folder button shows the folder" wait_field 1030 11 "$WORK/bmp only/"
+click 1
+wait_exit "$DIALOG_PID" 10; rc=$?
+check "saved (got $rc)" [ "$rc" = 0 ]
+"$LOAD" >"$WORK/loaded.txt"
+for expected in "Col1R=0" "Col1G=255" "Col1B=0" "BGCR=200" "Show My Pics=1" \
+                "Picture Path=$WORK/bmp only/"; do
+  check "LoadSettings reads back $expected" grep -qxF "$expected" "$WORK/loaded.txt"
+done
+open_dialog
+choose_folder "$WORK/empty"
+check "the empty folder chosen" wait_field 1030 11 "$WORK/empty/"
+click 1
+check "a folder without pictures: the warning" \
+  wait_message "There are no JPG, GIF or BMP files in the directory you selected!"
+check "... under its caption" grep -qF "$(printf "message\tCan't find any picture files!\t")" "$PROBE"
+dismiss_box "Can't find any picture files!"
+wait_exit "$DIALOG_PID" 10; rc=$?
+check "... and the save goes on (got $rc)" [ "$rc" = 0 ]
+"$LOAD" >"$WORK/loaded.txt"
+check "... with My pictures off" grep -qxF "Show My Pics=0" "$WORK/loaded.txt"
+check "... and the folder kept" grep -qxF "Picture Path=$WORK/empty/" "$WORK/loaded.txt"
 
 echo "== cancel forgets"
 cp "$SETTINGS" "$WORK/before.ini"

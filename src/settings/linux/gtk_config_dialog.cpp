@@ -24,7 +24,8 @@ constexpr const char* kWindowTitle = "Sorvane 3D Settings";
 constexpr const char* kReadMeUri = "man:sorvane3d(6)";
 // The title and the rain still within the dialog's artwork, in dialog units.
 constexpr DialogRect kArtworkRect = {10, 8, 154, 182};
-constexpr int kSwatchWidth = 54;  // pixels
+constexpr int kScaleWidth = 150;  // pixels; the window fits a 1024 x 768 screen
+constexpr int kSwatchWidth = 54;
 constexpr int kSwatchHeight = 20;
 constexpr int kFolderCaptionChars = 36;  // the folder button's width; longer paths are elided
 
@@ -244,6 +245,7 @@ struct GtkUi : public DialogFrontEnd {
         "Picture folder", GTK_WINDOW(d->window), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
         "_Cancel", GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT, nullptr);
     gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(chooser), TRUE);
+    gtk_window_set_default_size(GTK_WINDOW(chooser), 760, 520);
     StartInFolder(GTK_FILE_CHOOSER(chooser), d->logic.settings->picturePath);
     bool chosen = false;
     if (gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
@@ -316,8 +318,10 @@ gboolean OnChangeValue(GtkRange* range, GtkScrollType scroll, gdouble value, gpo
   return TRUE;  // the logic has set the position
 }
 
-// Digits fields take digits only, typed or pasted.
-void OnDigitsInsert(GtkEditable* editable, const gchar* text, gint length, gint*, gpointer) {
+// Digits fields take digits only, typed or pasted; the dialog's own texts go in as they are (a
+// hand-edited year of -5 shows as -5, as the Windows edit field shows it).
+void OnDigitsInsert(GtkEditable* editable, const gchar* text, gint length, gint*, gpointer data) {
+  if (static_cast<GtkConfigDialog*>(data)->updating > 0) return;
   const size_t size = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
   for (size_t i = 0; i < size; ++i) {
     if (text[i] < '0' || text[i] > '9') {
@@ -434,7 +438,7 @@ GtkWidget* Scale(GtkConfigDialog* d, int id) {
   GtkWidget* scale = gtk_scale_new(GTK_ORIENTATION_HORIZONTAL, adjustment);
   gtk_scale_set_draw_value(GTK_SCALE(scale), FALSE);
   gtk_range_set_round_digits(GTK_RANGE(scale), 0);
-  gtk_widget_set_size_request(scale, 190, -1);
+  gtk_widget_set_size_request(scale, kScaleWidth, -1);
   GtkWidget* ends = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
   GtkWidget* low = Label(words.low, "ends");
   GtkWidget* high = Label(words.high, "ends");
@@ -448,13 +452,13 @@ GtkWidget* Scale(GtkConfigDialog* d, int id) {
   return box;
 }
 
-GtkWidget* Entry(bool digits, int widthChars) {
+GtkWidget* Entry(GtkConfigDialog* d, bool digits, int widthChars) {
   GtkWidget* entry = gtk_entry_new();
   gtk_entry_set_width_chars(GTK_ENTRY(entry), widthChars);
   gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
   if (digits) {
     gtk_entry_set_input_purpose(GTK_ENTRY(entry), GTK_INPUT_PURPOSE_DIGITS);
-    g_signal_connect(entry, "insert-text", G_CALLBACK(OnDigitsInsert), nullptr);
+    g_signal_connect(entry, "insert-text", G_CALLBACK(OnDigitsInsert), d);
   }
   return entry;
 }
@@ -535,14 +539,14 @@ GtkWidget* ClockGroup(GtkConfigDialog* d) {
   gtk_grid_attach(GTK_GRID(grid), Check(d, kDialog12HrClock), 1, 0, 1, 1);
   gtk_grid_attach(GTK_GRID(grid), Check(d, kDialogShowCountdown), 0, 1, 2, 1);
   GtkWidget* messageLabel = Label(WordsOf(kDialogCountMessage).label);
-  GtkWidget* message = Entry(false, 30);
+  GtkWidget* message = Entry(d, false, 30);
   Register(d, kDialogCountMessage, message, messageLabel);
   gtk_grid_attach(GTK_GRID(grid), messageLabel, 0, 2, 2, 1);
   gtk_grid_attach(GTK_GRID(grid), message, 0, 3, 2, 1);
   GtkWidget* date = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
   for (int id : {kDialogCountDay, kDialogCountMonth, kDialogCountYear}) {
     GtkWidget* label = Label(WordsOf(id).label);
-    GtkWidget* entry = Entry(true, id == kDialogCountYear ? 5 : 3);
+    GtkWidget* entry = Entry(d, true, id == kDialogCountYear ? 5 : 3);
     Register(d, id, entry, label);
     gtk_box_pack_start(GTK_BOX(date), label, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(date), entry, FALSE, FALSE, id == kDialogCountYear ? 0 : 6);
