@@ -876,8 +876,8 @@ int RunGtkConfigDialog(const std::string& displayName) {
                    shown);
     } else {
       std::fprintf(stderr,
-                   "sorvane3d: the settings dialog needs a display, and none is set (DISPLAY "
-                   "is empty; -display NAME names one).\n");
+                   "sorvane3d: the settings dialog needs a display: DISPLAY is not set (or "
+                   "use -display NAME).\n");
     }
     return kExitNoDisplay;
   }
