@@ -533,84 +533,124 @@ GtkWidget* Artwork(GtkConfigDialog* d, int scaleFactor) {
   return image;
 }
 
-GtkWidget* ClockGroup(GtkConfigDialog* d) {
-  GtkWidget* grid = Grid();
-  gtk_grid_attach(GTK_GRID(grid), Check(d, kDialogShowClock), 0, 0, 1, 1);
-  gtk_grid_attach(GTK_GRID(grid), Check(d, kDialog12HrClock), 1, 0, 1, 1);
-  gtk_grid_attach(GTK_GRID(grid), Check(d, kDialogShowCountdown), 0, 1, 2, 1);
-  GtkWidget* messageLabel = Label(WordsOf(kDialogCountMessage).label);
-  GtkWidget* message = Entry(d, false, 30);
-  Register(d, kDialogCountMessage, message, messageLabel);
-  gtk_grid_attach(GTK_GRID(grid), messageLabel, 0, 2, 2, 1);
-  gtk_grid_attach(GTK_GRID(grid), message, 0, 3, 2, 1);
-  GtkWidget* date = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
-  for (int id : {kDialogCountDay, kDialogCountMonth, kDialogCountYear}) {
-    GtkWidget* label = Label(WordsOf(id).label);
-    GtkWidget* entry = Entry(d, true, id == kDialogCountYear ? 5 : 3);
-    Register(d, id, entry, label);
-    gtk_box_pack_start(GTK_BOX(date), label, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(date), entry, FALSE, FALSE, id == kDialogCountYear ? 0 : 6);
-  }
-  gtk_grid_attach(GTK_GRID(grid), date, 0, 4, 2, 1);
-  return Group("Clock and countdown", grid);
+// The framed groups, and where each control sits in its group's grid (column, row, columns
+// spanned). Id 0 is a rule across the group, kDateRow the countdown's three date fields.
+enum class Frame : uint8_t { Clock, Rain, Scene, Pictures, Colours };
+constexpr const char* kFrameTitles[] = {"Clock and countdown", "Rain", "Scene", "Pictures",
+                                        "Colours"};
+
+constexpr int kDateRow = -1;
+
+struct Placement {
+  Frame frame;
+  int id;
+  int column, row, span;
+};
+
+constexpr Placement kLayout[] = {
+    {Frame::Clock, kDialogShowClock, 0, 0, 1},
+    {Frame::Clock, kDialog12HrClock, 1, 0, 1},
+    {Frame::Clock, kDialogShowCountdown, 0, 1, 2},
+    {Frame::Clock, kDialogCountMessage, 0, 2, 2},
+    {Frame::Clock, kDateRow, 0, 3, 3},
+    {Frame::Rain, kDialogGlyphSize, 0, 0, 1},
+    {Frame::Rain, kDialogNumLines, 1, 0, 1},
+    {Frame::Rain, kDialogSidewaysMotion, 0, 1, 1},
+    {Frame::Rain, kDialogForwardMotion, 1, 1, 1},
+    {Frame::Rain, kDialogFallSpeed, 0, 2, 1},
+    {Frame::Rain, kDialogForwardSpeed, 1, 2, 1},
+    {Frame::Scene, kDialog2DMode, 0, 0, 1},
+    {Frame::Scene, kDialog3DMode, 0, 1, 1},
+    {Frame::Scene, kDialogMouseControl, 1, 0, 1},
+    {Frame::Scene, kDialogCodeRotation, 1, 1, 1},
+    {Frame::Scene, kDialogAttemptStretch, 0, 2, 2},
+    {Frame::Pictures, kDialogWantPics, 0, 0, 1},
+    {Frame::Pictures, kDialog3DPics, 1, 0, 1},
+    {Frame::Pictures, kDialogGreenOnly, 0, 1, 1},
+    {Frame::Pictures, kDialogPictureScale, 0, 2, 1},
+    {Frame::Pictures, kDialogPicDelay, 1, 2, 1},
+    {Frame::Pictures, 0, 0, 3, 2},
+    {Frame::Pictures, kDialogShowMyPics, 0, 4, 1},
+    {Frame::Pictures, kDialogShowOnlyMyPics, 1, 4, 1},
+    {Frame::Pictures, kDialogFilenameCaptions, 0, 5, 2},
+    {Frame::Pictures, kDialogPictureFolder, 0, 6, 2},
+    {Frame::Colours, kDialogNormalColour, 0, 0, 1},
+    {Frame::Colours, kDialogHighlightColour, 1, 0, 1},
+    {Frame::Colours, kDialogBackgroundColour, 2, 0, 1},
+    {Frame::Colours, kDialogDefaultColours, 0, 1, 3},
+};
+
+// A text field with its label, above it (the message) or before it (the date's fields).
+GtkWidget* LabelledEntry(GtkConfigDialog* d, int id) {
+  const bool digits = FindDialogControl(id)->kind == DialogControlKind::DigitsEdit;
+  GtkWidget* box = gtk_box_new(digits ? GTK_ORIENTATION_HORIZONTAL : GTK_ORIENTATION_VERTICAL, 6);
+  GtkWidget* label = Label(WordsOf(id).label);
+  GtkWidget* entry = Entry(d, digits, !digits ? 30 : id == kDialogCountYear ? 5 : 3);
+  gtk_box_pack_start(GTK_BOX(box), label, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), entry, FALSE, FALSE, 0);
+  Register(d, id, entry, label);
+  return box;
 }
 
-GtkWidget* SceneGroup(GtkConfigDialog* d) {
-  GtkWidget* grid = Grid();
-  GtkWidget* flat = Radio(d, kDialog2DMode, nullptr);
-  gtk_grid_attach(GTK_GRID(grid), flat, 0, 0, 1, 1);
-  gtk_grid_attach(GTK_GRID(grid), Radio(d, kDialog3DMode, flat), 0, 1, 1, 1);
-  gtk_grid_attach(GTK_GRID(grid), Check(d, kDialogMouseControl), 1, 0, 1, 1);
-  gtk_grid_attach(GTK_GRID(grid), Check(d, kDialogCodeRotation), 1, 1, 1, 1);
-  gtk_grid_attach(GTK_GRID(grid), Check(d, kDialogAttemptStretch), 0, 2, 2, 1);
-  return Group("Scene", grid);
-}
-
-GtkWidget* RainGroup(GtkConfigDialog* d) {
-  GtkWidget* grid = Grid();
-  gtk_grid_attach(GTK_GRID(grid), Scale(d, kDialogGlyphSize), 0, 0, 1, 1);
-  gtk_grid_attach(GTK_GRID(grid), Scale(d, kDialogNumLines), 1, 0, 1, 1);
-  gtk_grid_attach(GTK_GRID(grid), Check(d, kDialogSidewaysMotion), 0, 1, 1, 1);
-  gtk_grid_attach(GTK_GRID(grid), Check(d, kDialogForwardMotion), 1, 1, 1, 1);
-  gtk_grid_attach(GTK_GRID(grid), Scale(d, kDialogFallSpeed), 0, 2, 1, 1);
-  gtk_grid_attach(GTK_GRID(grid), Scale(d, kDialogForwardSpeed), 1, 2, 1, 1);
-  return Group("Rain", grid);
-}
-
-GtkWidget* ColourGroup(GtkConfigDialog* d) {
-  GtkWidget* grid = Grid();
-  gtk_grid_attach(GTK_GRID(grid), Swatch(d, kDialogNormalColour), 0, 0, 1, 1);
-  gtk_grid_attach(GTK_GRID(grid), Swatch(d, kDialogHighlightColour), 1, 0, 1, 1);
-  gtk_grid_attach(GTK_GRID(grid), Swatch(d, kDialogBackgroundColour), 2, 0, 1, 1);
-  GtkWidget* defaults = Button(d, kDialogDefaultColours, WordsOf(kDialogDefaultColours).label);
-  gtk_grid_attach(GTK_GRID(grid), defaults, 0, 1, 3, 1);
-  return Group("Colours", grid);
-}
-
-GtkWidget* PictureGroup(GtkConfigDialog* d) {
-  GtkWidget* grid = Grid();
-  gtk_grid_attach(GTK_GRID(grid), Check(d, kDialogWantPics), 0, 0, 1, 1);
-  gtk_grid_attach(GTK_GRID(grid), Check(d, kDialog3DPics), 1, 0, 1, 1);
-  gtk_grid_attach(GTK_GRID(grid), Check(d, kDialogGreenOnly), 0, 1, 1, 1);
-  gtk_grid_attach(GTK_GRID(grid), Scale(d, kDialogPictureScale), 0, 2, 1, 1);
-  gtk_grid_attach(GTK_GRID(grid), Scale(d, kDialogPicDelay), 1, 2, 1, 1);
-  GtkWidget* mine = gtk_separator_new(GTK_ORIENTATION_HORIZONTAL);
-  gtk_widget_set_margin_top(mine, 4);
-  gtk_grid_attach(GTK_GRID(grid), mine, 0, 3, 2, 1);
-  gtk_grid_attach(GTK_GRID(grid), Check(d, kDialogShowMyPics), 0, 4, 1, 1);
-  gtk_grid_attach(GTK_GRID(grid), Check(d, kDialogShowOnlyMyPics), 1, 4, 1, 1);
-  gtk_grid_attach(GTK_GRID(grid), Check(d, kDialogFilenameCaptions), 0, 5, 2, 1);
-  GtkWidget* folderLabel = Label(WordsOf(kDialogPictureFolder).label);
+// The folder button under its label; its caption, the folder, is elided in the middle.
+GtkWidget* FolderButton(GtkConfigDialog* d) {
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
+  GtkWidget* label = Label(WordsOf(kDialogPictureFolder).label);
   GtkWidget* folder = gtk_button_new_with_label("");
   GtkWidget* caption = gtk_bin_get_child(GTK_BIN(folder));
   gtk_label_set_ellipsize(GTK_LABEL(caption), PANGO_ELLIPSIZE_MIDDLE);
   gtk_label_set_width_chars(GTK_LABEL(caption), kFolderCaptionChars);
   gtk_label_set_max_width_chars(GTK_LABEL(caption), kFolderCaptionChars);
-  Register(d, kDialogPictureFolder, folder, folderLabel);
+  gtk_box_pack_start(GTK_BOX(box), label, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), folder, FALSE, FALSE, 0);
+  Register(d, kDialogPictureFolder, folder, label);
   g_signal_connect(folder, "clicked", G_CALLBACK(OnClicked), d);
-  gtk_grid_attach(GTK_GRID(grid), folderLabel, 0, 6, 2, 1);
-  gtk_grid_attach(GTK_GRID(grid), folder, 0, 7, 2, 1);
-  return Group("Pictures", grid);
+  return box;
+}
+
+// The widget that stands for a control, with its label. radioGroup: the choice's first button.
+GtkWidget* ControlCell(GtkConfigDialog* d, int id, GtkWidget** radioGroup) {
+  if (id == 0) {
+    GtkWidget* rule = gtk_separator_new(GTK_ORIENTATION_HORIZONTAL);
+    gtk_widget_set_margin_top(rule, 4);
+    return rule;
+  }
+  if (id == kDateRow) {
+    GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 16);
+    for (int field : {kDialogCountDay, kDialogCountMonth, kDialogCountYear}) {
+      gtk_box_pack_start(GTK_BOX(row), LabelledEntry(d, field), FALSE, FALSE, 0);
+    }
+    return row;
+  }
+  switch (FindDialogControl(id)->kind) {
+    case DialogControlKind::CheckBox:
+      return Check(d, id);
+    case DialogControlKind::RadioButton: {
+      GtkWidget* radio = Radio(d, id, *radioGroup);
+      if (*radioGroup == nullptr) *radioGroup = radio;
+      return radio;
+    }
+    case DialogControlKind::TextEdit:
+    case DialogControlKind::DigitsEdit:
+      return LabelledEntry(d, id);
+    case DialogControlKind::ScrollBar:
+      return Scale(d, id);
+    case DialogControlKind::ColourSwatch:
+      return Swatch(d, id);
+    default:
+      return id == kDialogPictureFolder ? FolderButton(d) : Button(d, id, WordsOf(id).label);
+  }
+}
+
+GtkWidget* FrameGroup(GtkConfigDialog* d, Frame frame) {
+  GtkWidget* grid = Grid();
+  GtkWidget* radioGroup = nullptr;
+  for (const Placement& place : kLayout) {
+    if (place.frame != frame) continue;
+    gtk_grid_attach(GTK_GRID(grid), ControlCell(d, place.id, &radioGroup), place.column,
+                    place.row, place.span, 1);
+  }
+  return Group(kFrameTitles[static_cast<int>(frame)], grid);
 }
 
 void ApplyStyle() {
@@ -642,11 +682,14 @@ void BuildWindow(GtkConfigDialog* d) {
   GtkWidget* right = gtk_box_new(GTK_ORIENTATION_VERTICAL, 10);
   gtk_box_pack_start(GTK_BOX(left), Artwork(d, gtk_widget_get_scale_factor(window)), FALSE,
                      FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(left), ColourGroup(d), FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(middle), ClockGroup(d), FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(middle), RainGroup(d), FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(right), SceneGroup(d), FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(right), PictureGroup(d), FALSE, FALSE, 0);
+  const std::pair<GtkWidget*, Frame> columnOf[] = {{left, Frame::Colours},
+                                                   {middle, Frame::Clock},
+                                                   {middle, Frame::Rain},
+                                                   {right, Frame::Scene},
+                                                   {right, Frame::Pictures}};
+  for (const auto& group : columnOf) {
+    gtk_box_pack_start(GTK_BOX(group.first), FrameGroup(d, group.second), FALSE, FALSE, 0);
+  }
   gtk_box_pack_start(GTK_BOX(columns), left, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(columns), middle, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(columns), right, FALSE, FALSE, 0);
