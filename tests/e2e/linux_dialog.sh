@@ -204,6 +204,19 @@ check "... and the save goes on (got $rc)" [ "$rc" = 0 ]
 check "... with My pictures off" grep -qxF "Show My Pics=0" "$WORK/loaded.txt"
 check "... and the folder kept" grep -qxF "Picture Path=$WORK/empty/" "$WORK/loaded.txt"
 
+echo "== a save that fails"
+mv "$SETTINGS" "$WORK/kept.ini"
+mkdir "$SETTINGS"   # a folder where the file should be: the store cannot replace it
+open_dialog
+click 1
+check "the store's message" wait_message "Is a directory"
+check "... captioned GetLastError" grep -qF "$(printf 'message\tGetLastError\t')" "$PROBE"
+dismiss_box GetLastError
+wait_exit "$DIALOG_PID" 10; rc=$?
+check "... and the dialog still closes (got $rc)" [ "$rc" = 0 ]
+rmdir "$SETTINGS"
+mv "$WORK/kept.ini" "$SETTINGS"
+
 echo "== cancel forgets"
 cp "$SETTINGS" "$WORK/before.ini"
 open_dialog

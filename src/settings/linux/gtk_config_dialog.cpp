@@ -158,6 +158,18 @@ void StartInFolder(GtkFileChooser* chooser, const std::string& folder) {
   }
 }
 
+// A modal box with one OK button, listed in the probe. Transient for the dialog, so that no
+// window manager can put it behind the dialog.
+void ShowBox(GtkConfigDialog* d, const char* caption, const char* text, GtkMessageType type) {
+  d->messages.emplace_back(caption, text);
+  WriteProbe(d);
+  GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(d->window), GTK_DIALOG_MODAL, type,
+                                          GTK_BUTTONS_OK, "%s", text);
+  gtk_window_set_title(GTK_WINDOW(box), caption);
+  gtk_dialog_run(GTK_DIALOG(box));
+  gtk_widget_destroy(box);
+}
+
 struct GtkUi : public DialogFrontEnd {
   explicit GtkUi(GtkConfigDialog* dialog) : d(dialog) {}
 
@@ -209,14 +221,7 @@ struct GtkUi : public DialogFrontEnd {
     }
   }
   void ShowMessage(const char* caption, const char* text) override {
-    d->messages.emplace_back(caption, text);
-    WriteProbe(d);
-    // Transient for the dialog, so that no window manager can put it behind the dialog.
-    GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(d->window), GTK_DIALOG_MODAL,
-                                            GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", text);
-    gtk_window_set_title(GTK_WINDOW(box), caption);
-    gtk_dialog_run(GTK_DIALOG(box));
-    gtk_widget_destroy(box);
+    ShowBox(d, caption, text, GTK_MESSAGE_ERROR);
   }
   bool ChooseColour(const ColourChooserRecord& record, Rgb* chosen) override {
     const char* title = record.swatchId == kDialogNormalColour      ? "Normal colour"
@@ -814,14 +819,14 @@ void WriteProbe(GtkConfigDialog* d) {
 class GtkMessageUi : public SystemUi {
  public:
   explicit GtkMessageUi(SystemUi* fallback) : fallback_(fallback) {}
-  void ShowMessage(MessageSource, const char* caption, const char* text, MessageIcon icon) override {
-    GtkWidget* box = gtk_message_dialog_new(
-        nullptr, GTK_DIALOG_MODAL,
-        icon == MessageIcon::Error ? GTK_MESSAGE_ERROR : GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s",
-        text);
-    gtk_window_set_title(GTK_WINDOW(box), caption);
-    gtk_dialog_run(GTK_DIALOG(box));
-    gtk_widget_destroy(box);
+  void ShowMessage(MessageSource source, const char* caption, const char* text,
+                   MessageIcon icon) override {
+    if (dialog == nullptr) {
+      if (fallback_ != nullptr) fallback_->ShowMessage(source, caption, text, icon);
+      return;
+    }
+    ShowBox(dialog, caption, text,
+            icon == MessageIcon::Error ? GTK_MESSAGE_ERROR : GTK_MESSAGE_INFO);
   }
   void RequestQuit(int exitCode) override {
     if (fallback_ != nullptr) fallback_->RequestQuit(exitCode);
@@ -829,6 +834,8 @@ class GtkMessageUi : public SystemUi {
   std::string LastErrorText() override {
     return fallback_ != nullptr ? fallback_->LastErrorText() : std::string();
   }
+
+  GtkConfigDialog* dialog = nullptr;  // the boxes' owner once it is open
 
  private:
   SystemUi* fallback_;
@@ -929,6 +936,7 @@ int RunGtkConfigDialog(const std::string& displayName) {
   gPlatform.ui = &messages;
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, OnStopSignal, nullptr);
   GtkConfigDialog* dialog = OpenGtkConfigDialog();
+  messages.dialog = dialog;
   gtk_widget_show(dialog->window);
   if (!dialog->ended) {
     dialog->inMainLoop = true;
