@@ -2,8 +2,8 @@
 // as the right kind of widget, shows its setting and is sensitive exactly when its rule says;
 // clicks, scale keys and the digits fields go through the real widgets' signals. Needs a display
 // (tests/e2e/linux_dialog.sh runs it under Xvfb).
-#include <gtest/gtest.h>
 #include <glib/gstdio.h>
+#include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -172,11 +172,8 @@ TEST_F(GtkDialogTest, ScaleKeysStepAndClampTheSetting) {
   GtkWidget* glyphs = Widget(kDialogGlyphSize);
   const std::vector<std::pair<GtkScrollType, int>> steps = {
       {GTK_SCROLL_PAGE_FORWARD, 40},  // 45 clamped
-      {GTK_SCROLL_STEP_BACKWARD, 39},
-      {GTK_SCROLL_START, 10},
-      {GTK_SCROLL_STEP_BACKWARD, 10},
-      {GTK_SCROLL_PAGE_FORWARD, 20},
-      {GTK_SCROLL_END, 40},
+      {GTK_SCROLL_STEP_BACKWARD, 39}, {GTK_SCROLL_START, 10}, {GTK_SCROLL_STEP_BACKWARD, 10},
+      {GTK_SCROLL_PAGE_FORWARD, 20},  {GTK_SCROLL_END, 40},
   };
   for (const auto& step : steps) {
     g_signal_emit_by_name(glyphs, "move-slider", step.first);
@@ -198,8 +195,7 @@ TEST_F(GtkDialogTest, DigitsFieldsTakeDigitsOnlyFromTheUser) {
   gtk_editable_insert_text(year, "2031", -1, &at);
   EXPECT_EQ(std::string(gtk_entry_get_text(GTK_ENTRY(year))), "2031");
   gint atMessage = 0;
-  gtk_editable_insert_text(GTK_EDITABLE(Widget(kDialogCountMessage)), "Any text 1", -1,
-                           &atMessage);
+  gtk_editable_insert_text(GTK_EDITABLE(Widget(kDialogCountMessage)), "Any text 1", -1, &atMessage);
   EXPECT_NE(std::string(gtk_entry_get_text(GTK_ENTRY(Widget(kDialogCountMessage)))).find("Any"),
             std::string::npos);
 }

@@ -19,6 +19,7 @@ namespace {
 
 constexpr const char* kControlKey = "sorvane-control";
 constexpr const char* kLabelKey = "sorvane-label";
+constexpr const char* kBuddyKey = "sorvane-buddy";  // the label that greys with its control
 constexpr const char* kProbeVariable = "SORVANE3D_DIALOG_PROBE";
 constexpr const char* kWindowTitle = "Sorvane 3D Settings";
 constexpr const char* kReadMeUri = "man:sorvane3d(6)";
@@ -215,7 +216,7 @@ struct GtkUi : public DialogFrontEnd {
     if (GtkWidget* w = W(id)) {
       gtk_widget_set_sensitive(w, enabled);
       // A control's own label (beside or above it) greys with it.
-      if (auto* label = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(w), "sorvane-buddy"))) {
+      if (auto* label = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(w), kBuddyKey))) {
         gtk_widget_set_sensitive(label, enabled);
       }
     }
@@ -247,8 +248,8 @@ struct GtkUi : public DialogFrontEnd {
   }
   bool BrowseFolder(std::string* folder) override {
     GtkWidget* chooser = gtk_file_chooser_dialog_new(
-        "Picture folder", GTK_WINDOW(d->window), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
-        "_Cancel", GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT, nullptr);
+        "Picture folder", GTK_WINDOW(d->window), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
+        GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT, nullptr);
     gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(chooser), TRUE);
     gtk_window_set_default_size(GTK_WINDOW(chooser), 760, 520);
     StartInFolder(GTK_FILE_CHOOSER(chooser), d->logic.settings->picturePath);
@@ -315,7 +316,7 @@ gboolean OnChangeValue(GtkRange* range, GtkScrollType scroll, gdouble value, gpo
   auto* d = static_cast<GtkConfigDialog*>(data);
   if (d->updating > 0) return FALSE;
   const double position = std::round(value);
-  const int32_t clamped = position < INT32_MIN ? INT32_MIN
+  const int32_t clamped = position < INT32_MIN   ? INT32_MIN
                           : position > INT32_MAX ? INT32_MAX
                                                  : static_cast<int32_t>(position);
   StepScrollSetting(&d->logic, ControlIdOf(range), ScrollCodeFromGtk(scroll), clamped);
@@ -396,7 +397,7 @@ gboolean OnMapped(GtkWidget*, GdkEvent*, gpointer data) {
 void Register(GtkConfigDialog* d, int id, GtkWidget* widget, GtkWidget* buddy = nullptr) {
   g_object_set_data(G_OBJECT(widget), kControlKey, GINT_TO_POINTER(id));
   g_object_set_data(G_OBJECT(widget), kLabelKey, const_cast<char*>(WordsOf(id).label));
-  if (buddy != nullptr) g_object_set_data(G_OBJECT(widget), "sorvane-buddy", buddy);
+  if (buddy != nullptr) g_object_set_data(G_OBJECT(widget), kBuddyKey, buddy);
   d->widgets[id] = widget;
 }
 
@@ -419,8 +420,8 @@ GtkWidget* Check(GtkConfigDialog* d, int id) {
 GtkWidget* Radio(GtkConfigDialog* d, int id, GtkWidget* groupOf) {
   GtkWidget* radio = groupOf == nullptr
                          ? gtk_radio_button_new_with_label(nullptr, WordsOf(id).label)
-                         : gtk_radio_button_new_with_label_from_widget(
-                               GTK_RADIO_BUTTON(groupOf), WordsOf(id).label);
+                         : gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(groupOf),
+                                                                       WordsOf(id).label);
   Register(d, id, radio);
   g_signal_connect(radio, "toggled", G_CALLBACK(OnToggled), d);
   return radio;
@@ -506,8 +507,7 @@ GtkWidget* Artwork(GtkConfigDialog* d, int scaleFactor) {
   BitmapPixels bitmap;
   GtkWidget* image = nullptr;
   if (gPlatform.resources != nullptr &&
-      gPlatform.resources->ReadBitmap(factor == 2 ? kDialogBitmap2xId : kDialogBitmapId,
-                                      &bitmap)) {
+      gPlatform.resources->ReadBitmap(factor == 2 ? kDialogBitmap2xId : kDialogBitmapId, &bitmap)) {
     const double sx = static_cast<double>(bitmap.width) / kDialogWidthUnits;
     const double sy = static_cast<double>(bitmap.height) / kDialogHeightUnits;
     const int x0 = static_cast<int>(std::lround(kArtworkRect.x * sx));
@@ -652,8 +652,8 @@ GtkWidget* FrameGroup(GtkConfigDialog* d, Frame frame) {
   GtkWidget* radioGroup = nullptr;
   for (const Placement& place : kLayout) {
     if (place.frame != frame) continue;
-    gtk_grid_attach(GTK_GRID(grid), ControlCell(d, place.id, &radioGroup), place.column,
-                    place.row, place.span, 1);
+    gtk_grid_attach(GTK_GRID(grid), ControlCell(d, place.id, &radioGroup), place.column, place.row,
+                    place.span, 1);
   }
   return Group(kFrameTitles[static_cast<int>(frame)], grid);
 }
@@ -685,8 +685,8 @@ void BuildWindow(GtkConfigDialog* d) {
   GtkWidget* left = gtk_box_new(GTK_ORIENTATION_VERTICAL, 10);
   GtkWidget* middle = gtk_box_new(GTK_ORIENTATION_VERTICAL, 10);
   GtkWidget* right = gtk_box_new(GTK_ORIENTATION_VERTICAL, 10);
-  gtk_box_pack_start(GTK_BOX(left), Artwork(d, gtk_widget_get_scale_factor(window)), FALSE,
-                     FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(left), Artwork(d, gtk_widget_get_scale_factor(window)), FALSE, FALSE,
+                     0);
   const std::pair<GtkWidget*, Frame> columnOf[] = {{left, Frame::Colours},
                                                    {middle, Frame::Clock},
                                                    {middle, Frame::Rain},
@@ -773,9 +773,7 @@ void Walk(GtkWidget* widget, std::vector<DialogWidgetState>* out) {
     }
     out->push_back(s);
   }
-  if (GTK_IS_CONTAINER(widget)) {
-    gtk_container_forall(GTK_CONTAINER(widget), WalkChild, out);
-  }
+  if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), WalkChild, out);
 }
 
 std::string Field(const std::string& text) {
@@ -918,7 +916,7 @@ int RunGtkConfigDialog(const std::string& displayName) {
   int argc = displayName.empty() ? 1 : 2;
   char** argv = args;
   if (!gtk_init_check(&argc, &argv)) {
-    const char* shown = !displayName.empty()            ? displayName.c_str()
+    const char* shown = !displayName.empty()                ? displayName.c_str()
                         : std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY")
                                                             : nullptr;
     if (shown != nullptr && shown[0] != '\0') {

@@ -27,7 +27,7 @@ constexpr int kExitNoDisplay = 1;  // the dialog could not open a display
 // One control as the widget tree holds it.
 struct DialogWidgetState {
   int id = 0;
-  std::string kind;  // the GTK type: GtkCheckButton, GtkRadioButton, GtkScale, GtkEntry, ...
+  std::string kind;        // the GTK type: GtkCheckButton, GtkRadioButton, GtkScale, GtkEntry, ...
   bool sensitive = false;  // can take input: its own flag and every parent's
   bool active = false;     // check and radio buttons
   double value = 0.0;      // scales
