@@ -112,7 +112,7 @@ echo "== -window: our own 1280x720 window, Escape ends it"
 pid=$!
 window=$(wait_window_named "Sorvane 3D")
 check "the window exists" [ -n "$window" ]
-size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+size=$([ -n "$window" ] && xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
 check "it is 1280x720 (got $size)" [ "$size" = 1280x720 ]
 check "it shows the background" wait_for_share linux-window 1024x768+0+0 "$BACKGROUND_HEX" 0.8
 xdotool key --window "$window" a 2>/dev/null
