@@ -191,6 +191,14 @@ for expected in "Col1R=0" "Col1G=255" "Col1B=0" "BGCR=200" "Show My Pics=1" \
   check "LoadSettings reads back $expected" grep -qxF "$expected" "$WORK/loaded.txt"
 done
 open_dialog
+# A path the store could not read back (over 258 bytes with its separator) is refused.
+long="$WORK/$(printf 'a%.0s' $(seq 1 120))/$(printf 'b%.0s' $(seq 1 140))"
+mkdir -p "$long"
+choose_folder "$long"
+check "a folder path too long to store: the message" \
+  wait_message "The folder's path is too long (at most 258 characters)."
+dismiss_box "Picture folder"
+check "... and the folder stays" wait_field 1030 11 "$WORK/bmp only/"
 choose_folder "$WORK/empty"
 check "the empty folder chosen" wait_field 1030 11 "$WORK/empty/"
 click 1
