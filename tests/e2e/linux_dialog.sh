@@ -5,8 +5,6 @@
 # Screenshots: screenshots/linux-dialog*.png.
 source "$(dirname "$0")/linux_lib.bash"
 
-# GTK and fontconfig keep caches for the process's life; only memory errors count here.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export NO_AT_BRIDGE=1   # no accessibility bus on a bare Xvfb
 export GSETTINGS_BACKEND=memory  # the colour chooser's own settings stay in the process
 LOAD="$SORVANE_BUILD_DIR/tests/load_settings"

@@ -3,8 +3,9 @@
 # functions for an own Xvfb, screenshots, pixel checks and exit codes.
 
 set -u
-# In sanitizer builds the GLX driver's own leaks, reported after it is unloaded, cannot be told
-# apart from ours; the unit and render tests check leaks, here only memory errors count.
+# In sanitizer builds the GLX driver's own leaks (reported after it is unloaded) and the caches
+# GTK and fontconfig keep for the process's life cannot be told apart from ours; the unit and
+# render tests check leaks, here only memory errors count.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 : "${SORVANE_BUILD_DIR:?SORVANE_BUILD_DIR must name the build folder}"
 SAVER="$SORVANE_BUILD_DIR/sorvane3d"

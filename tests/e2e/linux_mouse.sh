@@ -14,7 +14,9 @@ write_settings $'Code Rotation=0\nShow Countdown=0\n'
 run_full_screen() {  # run_full_screen ARGS...: starts -s, waits for its window; sets pid
   "$SAVER" -s "$@" 2>"$WORK/s.err" &
   pid=$!
-  wait_window_named "Screen Saver" >/dev/null
+  if ! wait_window_named "Screen Saver" >/dev/null; then
+    echo "  no \"Screen Saver\" window; the saver said: $(cat "$WORK/s.err")"
+  fi
   sleep 3  # the start-up and the first strands
 }
 
@@ -26,7 +28,8 @@ sleep 2
 screenshot linux-mouse-still
 still=$(lean_ratio "$SHOTS/linux-mouse-still.png")
 check "untouched, the strands stand upright (lean ratio $still)" ratio_between "$still" 0.9 1.1
-check "no mouse error at the start" bash -c "! grep -q 'Error' '$WORK/s.err'"
+check "no mouse error at the start (said: \"$(tr '\n' ' ' < "$WORK/s.err")\")" \
+  bash -c "! grep -q 'Error' '$WORK/s.err'"
 
 shoot_rolled() { screenshot linux-mouse-rolled; }
 turn_in_rounds wheel_away shoot_rolled "$SHOTS/linux-mouse-rolled.png" lean_ratio 1

@@ -3,14 +3,16 @@
 
 # How much the picture leans like "\" (top left to bottom right): the mean difference of the
 # picture and itself moved 4 pixels down and to the right, over the same moved down and to the
-# left. Below 1: the glyph columns lean like "\"; about 1: upright (or no columns).
+# left. Below 1: the glyph columns lean like "\"; about 1: upright; "blank" for a picture of one
+# colour (which no check takes for either).
 lean_ratio() {  # lean_ratio FILE [GEOMETRY]: of the whole picture, or of that part of it
   local along across crop=(-crop "${2:-100%x100%+0+0}" +repage)
   along=$(/usr/bin/convert "$1" "${crop[@]}" -colorspace gray \( +clone -roll +4+4 \) \
     -compose difference -composite -format '%[fx:mean]' info:)
   across=$(/usr/bin/convert "$1" "${crop[@]}" -colorspace gray \( +clone -roll -4+4 \) \
     -compose difference -composite -format '%[fx:mean]' info:)
-  awk -v a="$along" -v b="$across" 'BEGIN { if (b <= 0) print 1; else printf "%.3f\n", a / b }'
+  awk -v a="$along" -v b="$across" \
+    'BEGIN { if (b <= 0) print "blank"; else printf "%.3f\n", a / b }'
 }
 
 # How much the columns converge downwards, as they do when the view looks down: the left half's
@@ -20,10 +22,13 @@ converge_ratio() {  # converge_ratio FILE
   local left right
   left=$(lean_ratio "$1" 50%x100%+0+0)
   right=$(lean_ratio "$1" 50%x100%+"$(/usr/bin/identify -format '%[fx:int(w/2)]' "$1")"+0)
-  awk -v l="$left" -v r="$right" 'BEGIN { if (r <= 0) print 1; else printf "%.3f\n", l / r }'
+  if [ "$left" = blank ] || [ "$right" = blank ]; then echo blank; return; fi
+  awk -v l="$left" -v r="$right" 'BEGIN { if (r <= 0) print "blank"; else printf "%.3f\n", l / r }'
 }
-ratio_below() { awk -v r="$1" -v m="$2" 'BEGIN { exit !(r < m) }'; }
-ratio_between() { awk -v r="$1" -v lo="$2" -v hi="$3" 'BEGIN { exit !(r >= lo && r <= hi) }'; }
+ratio_below() { [ "$1" != blank ] && awk -v r="$1" -v m="$2" 'BEGIN { exit !(r < m) }'; }
+ratio_between() {
+  [ "$1" != blank ] && awk -v r="$1" -v lo="$2" -v hi="$3" 'BEGIN { exit !(r >= lo && r <= hi) }'
+}
 scaled() { awk -v r="$1" -v f="$2" 'BEGIN { print r * f }'; }
 
 # Turns the scene in rounds until MEASURE of the picture falls 7 % below BASE: TURN (a command
