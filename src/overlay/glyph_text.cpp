@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int kFirstFontCharacter = 32;
+constexpr int kLastPrintableCharacter = 126;  // 127 is DEL, a control
 
 bool IsContinuationByte(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
 
@@ -24,7 +25,7 @@ int ContinuationCount(unsigned char b) {
 char NextShownCharacter(const char** cursor) {
   const unsigned char b = static_cast<unsigned char>(**cursor);
   ++*cursor;
-  if (b >= kFirstFontCharacter && b <= 127) return static_cast<char>(b);
+  if (b >= kFirstFontCharacter && b <= kLastPrintableCharacter) return static_cast<char>(b);
   // A short or broken sequence ends at the first byte that does not continue it; that byte is
   // read again as a character of its own.
   for (int left = ContinuationCount(b);

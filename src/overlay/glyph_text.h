@@ -8,18 +8,18 @@
 // x from the pen to pen + w. Texture t = 0 is the glyph's top edge. A space only moves the pen.
 //
 // Characters the font does not have: a caption can be a file name in any language, so strings
-// are read as UTF-8 where they can be. A byte 32..127 is itself. A UTF-8 sequence (a lead byte
-// 0xC0..0xF7 together with the continuation bytes 0x80..0xBF that follow it, at most as many as
-// the lead announces) shows as one '?', so "Caf\xC3\xA9" shows as "Caf?" in four places. Every
-// other byte (controls 1..31, a stray continuation byte, 0xF8..0xFF, a byte of an 8-bit code
-// page that is not followed by continuation bytes) shows as one '?' of its own. Nothing ever
-// reads past the font's 96 glyphs, whatever the sign of char.
+// are read as UTF-8 where they can be. A byte 32..126 (printable ASCII) is itself. A UTF-8
+// sequence (a lead byte 0xC0..0xF7 together with the continuation bytes 0x80..0xBF that follow
+// it, at most as many as the lead announces) shows as one '?', so "Caf\xC3\xA9" shows as "Caf?"
+// in four places. Every other byte (controls 1..31 and DEL 127, a stray continuation byte,
+// 0xF8..0xFF, a byte of an 8-bit code page that is not followed by continuation bytes) shows as
+// one '?' of its own. Nothing ever reads past the font's 96 glyphs, whatever the sign of char.
 #pragma once
 
 constexpr char kPlaceholderCharacter = '?';
 
 // The character shown for the bytes at *cursor, which must not be at the string's end (NUL):
-// 32..127. Moves *cursor past every byte it stands for (at least one).
+// 32..126. Moves *cursor past every byte it stands for (at least one).
 char NextShownCharacter(const char** cursor);
 
 // The number of places (pen advances) a NUL-terminated string takes. Null counts as empty.
