@@ -26,8 +26,11 @@ void InstallStopSignalHandlers() {
   std::memset(&action, 0, sizeof(action));
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
+  // A closed terminal (SIGHUP) and Ctrl-\ (SIGQUIT) end the saver like SIGTERM: cleanly, with
+  // the GL surface torn down, never with a core dump.
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaction(signal, &action, nullptr);
+  // A closed pipe (stderr into a pager that quit) is a failed write, not the end of the saver.
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool LoopShouldEnd() { return gEventLoop.quitRequested || gEventLoop.stopSignal != 0; }
