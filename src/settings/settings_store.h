@@ -10,8 +10,9 @@
 class SettingsKey {
  public:
   virtual ~SettingsKey() = default;
-  // The value's bytes as a 32-bit number, whatever its stored type; shorter data is zero-filled.
-  // False when the value is missing or unreadable, or its data is longer than 4 bytes.
+  // The value as a 32-bit number: a stored number's bytes (shorter data is zero-filled), or a
+  // number stored as text (ParseStoredNumber). False when the value is missing or unreadable,
+  // of another type, or its data is longer than 4 bytes.
   virtual bool QueryDword(const char* name, uint32_t* value) = 0;
   // The value's data into buffer; *size gets the byte count. A string's data includes its
   // terminating zero. False when missing or unreadable, or longer than capacity.

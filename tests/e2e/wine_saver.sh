@@ -50,6 +50,9 @@ set_dword BGCB 0
 set_dword 2DMode 7
 set_dword Col1G 434
 "$wine_run" reg add "$key" /v CountMessage /t REG_SZ /d "Ends at dawn" /f >/dev/null 2>&1
+# Without /t, reg add writes REG_SZ: numbers as text.
+"$wine_run" reg add "$key" /v "Show Clock" /d 0 /f >/dev/null 2>&1
+"$wine_run" reg add "$key" /v CountToYear /d 2100 /f >/dev/null 2>&1
 
 # ---------------------------------------------------------------- values written by reg add
 reg_log=$shots/win32_tests-reg-add.log
@@ -57,7 +60,7 @@ rc=0
 SORVANE_REG_ADD_CHECK=1 "$wine_run" "$SORVANE_BUILD_DIR/tests/win32_tests.exe" \
   --gtest_filter='RegAddTest.*' > "$reg_log" 2>&1 || rc=$?
 if [ "$rc" = 0 ] && grep -q '^\[  PASSED  \] 1 test' "$reg_log" && ! grep -q SKIPPED "$reg_log"; then
-  pass "values written by reg add load by the rules (2DMode 7 on, Col1G 434 is 178, BGCR 255)"
+  pass "values written by reg add load by the rules (2DMode 7 on, Col1G 434 is 178, BGCR 255, REG_SZ \"0\" is 0)"
 else
   fail "values written by reg add (exit $rc):"; cat "$reg_log"
 fi
