@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -44,7 +45,7 @@ struct IniLine {
   bool opensGroup = false;  // the [Sorvane3D] header
   bool hasValue = false;  // a Name=value line inside the group
   std::string name;       // trimmed
-  std::string value;      // verbatim
+  std::string value;      // verbatim, up to a zero byte
 };
 
 struct IniFile {
@@ -84,7 +85,10 @@ IniFile SplitLines(const std::string& content, bool cutByLimit) {
       const size_t equals = line.text.find('=');
       if (equals != std::string::npos) {
         line.name = Trim(line.text.substr(0, equals));
-        line.value = line.text.substr(equals + 1);
+        // A value ends at a zero byte, as a registry text does; CRs just before that end are
+        // as much no part of it as those before the LF.
+        line.value = line.text.substr(equals + 1, line.text.find('\0', equals + 1) - equals - 1);
+        while (!line.value.empty() && line.value.back() == '\r') line.value.pop_back();
         line.hasValue = !line.name.empty();
       }
     }
@@ -110,7 +114,11 @@ bool ReadFileHead(const std::string& path, std::string* content, bool* cutByLimi
     errno = error;
     return false;
   }
-  content->resize(kSettingsFileReadLimit + 1);
+  // Sized by what the file holds now (it may still grow while it is read), up to the limit and
+  // one byte more, which tells that the limit cut it.
+  const size_t wanted = kSettingsFileReadLimit + 1;
+  const size_t stated = info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
+  content->resize(stated < wanted ? stated + 1 : wanted);
   size_t used = 0;
   while (used < content->size()) {
     const ssize_t got = read(fd, &(*content)[used], content->size() - used);
@@ -123,6 +131,7 @@ bool ReadFileHead(const std::string& path, std::string* content, bool* cutByLimi
     }
     if (got == 0) break;
     used += static_cast<size_t>(got);
+    if (used == content->size() && used < wanted) content->resize(std::min(wanted, used * 2));
   }
   close(fd);
   if (used > kSettingsFileReadLimit) {

@@ -3,13 +3,13 @@
 //
 // One group [Sorvane3D] of "Name=value" lines, the name being the registry value name verbatim
 // ("Show Clock=1"); names, and the group's own name, match without regard to ASCII case, as
-// registry names do. A UTF-8 byte-order mark at the start is skipped (and kept on saving). Numbers
-// are decimal, -2147483648..4294967295, kept as their low 32 bits (the DWORD the registry would
-// hold); anything else reads as missing. Texts are the bytes after '=' up to the end of the line;
-// lines end at LF, and the CRs before it (CR LF, CR CR LF) are no part of the line. Lines in other
-// groups, comments (#, ;) and lines without '=' are ignored on reading and kept on saving. When a
-// name appears twice the last line wins. Only the first 1 MiB of the file is read; a line cut by
-// that limit is ignored.
+// registry names do. A UTF-8 byte-order mark at the start is skipped (and kept on saving).
+// Numbers are decimal, -2147483648..4294967295, kept as their low 32 bits (the DWORD the registry
+// would hold); anything else reads as missing. Texts are the bytes after '=' up to the end of the
+// line or a zero byte; lines end at LF, and the CRs before that end (CR LF, CR CR LF) are no part
+// of the line. Lines in other groups, comments (#, ;) and lines without '=' are ignored on
+// reading and kept on saving. When a name appears twice the last line wins. Only the first 1 MiB
+// of the file is read; a line cut by that limit is ignored.
 //
 // Saving writes numbers as unsigned decimals and rewrites the values in place (the first line of
 // each name; later duplicates are dropped), appends names not yet present to the group (or to a

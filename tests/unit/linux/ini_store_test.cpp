@@ -416,6 +416,8 @@ TEST_F(IniStoreTest, TheRoundTripIsStable) {
       {"a 258-byte Picture Path gaining a separator",
        "[Sorvane3D]\nPicture Path=" + longFolder + "\n", "[Sorvane3D]\n"},
       {"a byte-order mark", "\xEF\xBB\xBF[sorvane3d]\nNumLines=900\n", "\xEF\xBB\xBF[sorvane3d]\n"},
+      {"a CR before a zero byte", std::string("[Sorvane3D]\nCountMessage=two\r\0rest\n", 35),
+       "[Sorvane3D]\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
