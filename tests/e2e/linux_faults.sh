@@ -9,21 +9,6 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 write_settings
 start_xvfb
 
-# wait_exit_tenths PID TENTHS: the exit code, or 124 when it still runs after TENTHS / 10 s.
-wait_exit_tenths() {
-  local pid=$1 i
-  for i in $(seq 1 "$2"); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid"
-      return $?
-    fi
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  return 124
-}
-
 echo "== a window destroyed by another client"
 "$SAVER" -window 2>"$WORK/window.err" &
 pid=$!

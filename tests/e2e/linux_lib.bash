@@ -57,10 +57,11 @@ start_xvfb() {
   echo "Xvfb on $DISPLAY"
 }
 
-# wait_exit PID SECONDS: the process's exit code, or 124 when it is still running (then killed).
-wait_exit() {
+# wait_exit_tenths PID TENTHS: the process's exit code, or 124 when it is still running after
+# TENTHS tenths of a second (then killed).
+wait_exit_tenths() {
   local pid=$1 limit=$2 i
-  for i in $(seq 1 $((limit * 10))); do
+  for i in $(seq 1 "$limit"); do
     if ! kill -0 "$pid" 2>/dev/null; then
       wait "$pid"
       return $?
@@ -71,6 +72,9 @@ wait_exit() {
   wait "$pid" 2>/dev/null
   return 124
 }
+
+# wait_exit PID SECONDS: the same in whole seconds.
+wait_exit() { wait_exit_tenths "$1" $(($2 * 10)); }
 
 still_running() { kill -0 "$1" 2>/dev/null; }
 
