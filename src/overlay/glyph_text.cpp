@@ -1,13 +1,12 @@
 #include "overlay/glyph_text.h"
 
 #include "common/color.h"
+#include "common/font_glyphs.h"
 #include "common/gl.h"
-#include "rain/textures.h"
 #include "settings/saver_settings.h"
 
 namespace {
 
-constexpr int kFirstFontCharacter = 32;
 constexpr int kLastPrintableCharacter = 126;  // 127 is DEL, a control
 
 bool IsContinuationByte(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
@@ -52,7 +51,7 @@ void DrawGlyph(char c, float glyphSize) {
   }
   const float w = glyphSize;
   const float half = static_cast<float>(w * 0.5);
-  glBindTexture(GL_TEXTURE_2D, gTextures.fontGlyphs[code - kFirstFontCharacter]);
+  glBindTexture(GL_TEXTURE_2D, gFontGlyphs.glyphs[code - kFirstFontCharacter]);
   glBegin(GL_QUADS);
   glTexCoord2f(1.0f, 0.0f);
   glVertex3f(w, half, 0.0f);
@@ -65,7 +64,7 @@ void DrawGlyph(char c, float glyphSize) {
   glEnd();
 }
 
-void DrawGlyphText(const char* text, float glyphSize, float alpha) {
+void DrawGlyphText(const char* text, float glyphSize, float alpha, GlyphString kind) {
   const ColorF highlight = ColorFromBytes(gSettings.col2R, gSettings.col2G, gSettings.col2B);
   glColor4f(highlight.r, highlight.g, highlight.b, alpha);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -74,7 +73,8 @@ void DrawGlyphText(const char* text, float glyphSize, float alpha) {
   const double advance = 0.75 * glyphSize;
   if (text != nullptr) {
     while (*text != '\0') {
-      const char c = NextShownCharacter(&text);
+      // The font's own characters are drawn as they are, DEL's glyph included.
+      const char c = kind == GlyphString::FontCharacters ? *text++ : NextShownCharacter(&text);
       glTranslated(advance, 0.0, 0.0);
       if (c != ' ') DrawGlyph(c, glyphSize);
     }

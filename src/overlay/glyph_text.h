@@ -1,4 +1,4 @@
-// Text drawn with the font glyphs (gTextures.fontGlyphs, one texture per character 32..127) as
+// Text drawn with the font glyphs (gFontGlyphs.glyphs, one texture per character 32..127) as
 // textured quads, in whatever units the current model-view transform gives (the overlay pass
 // uses its 1024 x 768 overlay screen).
 //
@@ -29,9 +29,16 @@ int ShownLength(const char* text);
 // (z = 0). c outside 33..127 draws the placeholder's glyph. Leaves all other GL state alone.
 void DrawGlyph(char c, float glyphSize);
 
+// What the bytes of a string are: Text, read by NextShownCharacter (a caption, "CountMessage");
+// or FontCharacters, one glyph a byte (32..127, the rest the placeholder's glyph), for the
+// saver's own strings whose glitches put random characters of the font in (clock, countdown).
+// Both take one place a byte for ASCII, so ShownLength serves both.
+enum class GlyphString : unsigned char { Text, FontCharacters };
+
 // A NUL-terminated string in the highlight colour ("Col2R", "Col2G", "Col2B") at opacity alpha,
 // glyphSize overlay units per glyph, starting at the model-view origin. Leaves the model-view
 // translated to the end of the string (callers save and restore it) and always ends with
 // lighting enabled, blending disabled and the current colour opaque white. Null draws nothing
 // but still leaves that end state.
-void DrawGlyphText(const char* text, float glyphSize, float alpha);
+void DrawGlyphText(const char* text, float glyphSize, float alpha,
+                   GlyphString kind = GlyphString::Text);

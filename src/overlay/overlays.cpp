@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "common/drawing_area.h"
+#include "common/frame_times.h"
 #include "common/gl.h"
-#include "host/frame_driver.h"
-#include "host/saver_window.h"
 #include "overlay/decoding_message.h"
 #include "overlay/glyph_text.h"
 #include "pictures/picture_cycle.h"
@@ -58,7 +58,7 @@ bool UpdateClockAlpha(double step, bool pictureShowing) {
 }
 
 void DrawOverlays() {
-  AdvanceCountdownSlide(gFrameDriver.frameElapsed);
+  AdvanceCountdownSlide(gFrameTimes.frameElapsed);
 
   int width = gSaverWindow.drawingArea.width;
   int height = gSaverWindow.drawingArea.height;
@@ -90,17 +90,17 @@ void DrawOverlays() {
     glPushMatrix();
     BuildCountdownText(countdown, sizeof countdown);
     glTranslated(512.0 - 6.0 * ShownLength(countdown), 743.0 - gCountdown.bannerOffset, 0.0);
-    DrawGlyphText(countdown, 16.0f, 0.75f);
+    DrawGlyphText(countdown, 16.0f, 0.75f, GlyphString::FontCharacters);
     glPopMatrix();
   }
 
-  if (gSettings.showClock && UpdateClockAlpha(gFrameDriver.frameStep, gPictureCycle.showing)) {
+  if (gSettings.showClock && UpdateClockAlpha(gFrameTimes.frameStep, gPictureCycle.showing)) {
     char clock[kOverlayTextCapacity];
     glPushMatrix();
     clock[0] = '\0';
     BuildClockText(clock, sizeof clock);
     glTranslated(512.0 - 22.5 * (ShownLength(clock) + 2), 384.0, 0.0);
-    DrawGlyphText(clock, 60.0f, gClock.clockAlpha);
+    DrawGlyphText(clock, 60.0f, gClock.clockAlpha, GlyphString::FontCharacters);
     glPopMatrix();
   }
 
