@@ -4,8 +4,6 @@
 
 #include "common/month_lengths.h"
 
-SaverSettings gSettings;
-
 namespace {
 
 using S = SaverSettings;
@@ -66,6 +64,9 @@ const OptionInfo kOptions[] = {
 };
 const int kOptionCount = static_cast<int>(sizeof(kOptions) / sizeof(kOptions[0]));
 
+// After the table, which is constant-initialised anyway.
+SaverSettings gSettings = DefaultSettings();
+
 bool SameOptionName(const char* a, const char* b) {
   for (; *a != '\0' && *b != '\0'; ++a, ++b) {
     const char x = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a + 32) : *a;
@@ -108,8 +109,37 @@ int32_t UsedCountToDay(const SaverSettings& settings) {
   return Clamped(settings.countToDay, 1, MonthLengths[month]);
 }
 
+void SetOptionValue(const OptionInfo& option, int32_t value, SaverSettings* settings) {
+  switch (option.kind) {
+    case OptionKind::Number:
+      settings->*option.number = value;
+      break;
+    case OptionKind::Flag:
+      settings->*option.byte = value != 0;
+      break;
+    case OptionKind::ColorChannel:
+      settings->*option.byte = static_cast<uint8_t>(value & 0xFF);
+      break;
+    case OptionKind::Text:
+      break;
+  }
+}
+
+SaverSettings DefaultSettings() {
+  SaverSettings s;
+  for (const OptionInfo& option : kOptions) {
+    if (option.kind == OptionKind::Text) {
+      s.*option.text = option.defaultText != nullptr ? option.defaultText : "";
+    } else {
+      SetOptionValue(option, option.defaultValue, &s);
+    }
+  }
+  s.backgroundColor = ColorFromBytes(s.bgcR, s.bgcG, s.bgcB);
+  return s;
+}
+
 void ResetToDefaults(SaverSettings* settings) {
   const std::string folder = settings->picturePath;
-  *settings = SaverSettings{};
+  *settings = DefaultSettings();
   settings->picturePath = folder;
 }

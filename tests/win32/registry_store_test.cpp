@@ -219,7 +219,7 @@ TEST_F(RegistryTest, AKeyThatCannotBeCreatedIsReportedWithTheSystemsText) {
   EXPECT_FALSE(SaveSettings());
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_EQ(ui_.messages[0].caption, "GetLastError");
-  EXPECT_FALSE(ui_.messages[0].ownedBySurface);
+  EXPECT_EQ(ui_.messages[0].source, MessageSource::Program);
   SetLastError(ERROR_CHILD_MUST_BE_VOLATILE);
   EXPECT_EQ(ui_.messages[0].text, ui_.LastErrorText());
   SetLastError(ERROR_SUCCESS);
@@ -242,7 +242,7 @@ TEST(RegAddTest, ValuesWrittenByRegAddLoadByTheRules) {
   gPlatform.settings = &store;
   gPlatform.files = &files;
   gPlatform.ui = &ui;
-  gSettings = SaverSettings{};
+  gSettings = DefaultSettings();
   LoadSettings();
   gPlatform = saved;
   EXPECT_EQ(gSettings.twoDMode, 1);  // stored 7

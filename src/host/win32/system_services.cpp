@@ -9,10 +9,10 @@
 #include "common/calendar_days.h"
 #include "host/win32/gl_surface.h"
 
-void Win32Ui::ShowMessage(bool ownedBySurface, const char* caption, const char* text,
+void Win32Ui::ShowMessage(MessageSource source, const char* caption, const char* text,
                           MessageIcon icon) {
   HWND owner = nullptr;
-  if (ownedBySurface && gGlSurface.childWindow != nullptr && IsWindow(gGlSurface.childWindow)) {
+  if (source == MessageSource::RunningSaver && gGlSurface.childWindow != nullptr && IsWindow(gGlSurface.childWindow)) {
     owner = gGlSurface.childWindow;
   }
   const UINT iconFlag = icon == MessageIcon::Error ? MB_ICONERROR : MB_ICONINFORMATION;
