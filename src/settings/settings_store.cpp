@@ -35,7 +35,7 @@ void ReadOption(SettingsKey* key, const OptionInfo& option, SaverSettings* setti
 // the separator, which the load appends again.
 std::string StoredText(const OptionInfo& option, const std::string& text) {
   if (option.text == &SaverSettings::picturePath && text.size() + 1 > kStringBufferSize &&
-      text.back() == kPathSeparator) {
+      text.back() == gPlatform.files->PathSeparator()) {
     return text.substr(0, text.size() - 1);
   }
   return text;

@@ -37,6 +37,7 @@ for signal in HUP QUIT TERM INT; do
   kill -"$signal" "$pid"
   wait_exit_tenths "$pid" 50; rc=$?
   check "SIG$signal ends the saver with 0 (got $rc)" [ "$rc" = 0 ]
+  [ "$rc" = 0 ] || sed 's/^/  stderr: /' "$WORK/signal.err"
 done
 
 "$SAVER" -window 2>"$WORK/pipe.err" &

@@ -23,6 +23,7 @@ namespace {
 // Every folder can be entered and holds no pictures; the current directory is fixed.
 class AnyFolder : public FileSystem {
  public:
+  char PathSeparator() const override { return '/'; }
   std::string CurrentDirectory() override { return "/home/fuzz"; }
   bool ChangeDirectory(const std::string&) override { return true; }
   std::vector<std::string> FindFiles(const std::string&, const char*) override { return {}; }
@@ -30,7 +31,9 @@ class AnyFolder : public FileSystem {
 
 class CollectedUi : public SystemUi {
  public:
-  void ShowMessage(bool, const char*, const char* text, MessageIcon) override { last = text; }
+  void ShowMessage(MessageSource, const char*, const char* text, MessageIcon) override {
+    last = text;
+  }
   void RequestQuit(int) override {}
   std::string LastErrorText() override { return std::strerror(errno); }
   std::string last;

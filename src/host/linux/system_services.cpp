@@ -25,6 +25,9 @@ void InstallStopSignalHandlers() {
   struct sigaction action;
   std::memset(&action, 0, sizeof(action));
   action.sa_handler = OnStopSignal;
+  // The handler only sets a flag: system calls in progress (X, GL, file writes) go on rather than
+  // fail with EINTR; the frame loop's sleep still ends early.
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   // A closed terminal (SIGHUP) and Ctrl-\ (SIGQUIT) end the saver like SIGTERM: cleanly, with
   // the GL surface torn down, never with a core dump.
