@@ -11,6 +11,9 @@
 #define SORVANE_BITMAP_FONT_GLYPHS 103
 #define SORVANE_BITMAP_TITLE 105 /* image slot 2 */
 #define SORVANE_BITMAP_CROSS 106 /* image slot 1 */
+#define SORVANE_BITMAP_DIALOG 104     /* the settings dialog's surface, drawn for 96 dpi */
+#define SORVANE_BITMAP_DIALOG_2X 1104 /* the same at twice the size, for scaled displays */
+#define SORVANE_DIALOG_SETTINGS 2003  /* the settings dialog's template */
 
 #ifndef RC_INVOKED
 constexpr int kDescriptionStringId = SORVANE_STRING_DESCRIPTION;
@@ -20,4 +23,7 @@ constexpr int kCodeGlyphBitmap = SORVANE_BITMAP_CODE_GLYPHS;
 constexpr int kFontGlyphBitmap = SORVANE_BITMAP_FONT_GLYPHS;
 constexpr int kTitleBitmap = SORVANE_BITMAP_TITLE;
 constexpr int kCrossBitmap = SORVANE_BITMAP_CROSS;
+constexpr int kDialogBitmapId = SORVANE_BITMAP_DIALOG;
+constexpr int kDialogBitmap2xId = SORVANE_BITMAP_DIALOG_2X;
+constexpr int kDialogTemplateId = SORVANE_DIALOG_SETTINGS;
 #endif

@@ -23,9 +23,9 @@ constexpr int kFrames = 100;  // 0.1 s each: the clock is in view from about 7 s
 
 // State a careless pass, or a host, could leave behind.
 void ScrambleGlState() {
-  for (GLenum capability : {GL_LIGHTING, GL_DEPTH_TEST, GL_BLEND, GL_CULL_FACE, GL_ALPHA_TEST,
-                            GL_FOG, GL_SCISSOR_TEST, GL_TEXTURE_GEN_S, GL_POLYGON_STIPPLE,
-                            GL_COLOR_LOGIC_OP}) {
+  for (GLenum capability :
+       {GL_LIGHTING, GL_DEPTH_TEST, GL_BLEND, GL_CULL_FACE, GL_ALPHA_TEST, GL_FOG, GL_SCISSOR_TEST,
+        GL_TEXTURE_GEN_S, GL_POLYGON_STIPPLE, GL_COLOR_LOGIC_OP}) {
     glEnable(capability);
   }
   glDisable(GL_TEXTURE_2D);

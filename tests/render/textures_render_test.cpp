@@ -13,7 +13,7 @@ class TexturesRenderTest : public RenderFixture {
  protected:
   void SetUp() override {
     RenderFixture::SetUp();
-    ASSERT_TRUE(Start(64, 64));  // SetUpScene has loaded image slot 0
+    ASSERT_TRUE(Start(64, 64));  // the start has loaded image slot 0
   }
 
   struct Level {

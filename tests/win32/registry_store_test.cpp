@@ -235,16 +235,7 @@ namespace {
 // is skipped, since the real key belongs to the user.
 TEST(RegAddTest, ValuesWrittenByRegAddLoadByTheRules) {
   if (std::getenv("SORVANE_REG_ADD_CHECK") == nullptr) GTEST_SKIP() << "run by wine_saver.sh";
-  RegistrySettingsStore store;
-  Win32FileSystem files;
-  RecordingUi ui;
-  const Platform saved = gPlatform;
-  gPlatform.settings = &store;
-  gPlatform.files = &files;
-  gPlatform.ui = &ui;
-  gSettings = DefaultSettings();
-  LoadSettings();
-  gPlatform = saved;
+  LoadFromTheSaversOwnKey();
   EXPECT_EQ(gSettings.twoDMode, 1);  // stored 7
   EXPECT_EQ(gSettings.col1G, 178);   // stored 434
   EXPECT_EQ(gSettings.bgcR, 255);

@@ -91,6 +91,11 @@ class WithDisplay : public Win32Test {
   HWND parent_ = nullptr;
 };
 
+// gSettings as the saver loads it from its own key under HKEY_CURRENT_USER, with the real
+// registry store and file system; gPlatform is left as it was. For the whole-program Wine tests,
+// which write that key themselves.
+void LoadFromTheSaversOwnKey();
+
 // A folder of its own under the temporary folder, removed with everything in it.
 class TempFolder {
  public:

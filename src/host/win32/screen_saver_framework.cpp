@@ -5,7 +5,7 @@
 
 #include "host/saver_mode.h"
 #include "settings/run_options.h"
-#include "settings/win32/registry_store.h"
+#include "settings/win32/configure_dialog.h"
 
 ScreenSaverFramework gFramework;
 
@@ -79,7 +79,8 @@ int RunPreview(HINSTANCE instance, const SaverCommand& command) {
   return RunMessageLoop();
 }
 
-// The settings dialog is not built yet: the box says where the settings are kept.
+// The settings dialog, owned by the window whose handle follows "/c:", else by the foreground
+// window; with no command line at all it has no owner.
 int RunConfigure(HINSTANCE instance, const SaverCommand& command) {
   HWND owner = nullptr;
   if (command.owner == DialogOwner::Foreground) {
@@ -89,9 +90,7 @@ int RunConfigure(HINSTANCE instance, const SaverCommand& command) {
     if (!IsWindow(owner)) owner = nullptr;
   }
   if (!RegisterDialogClasses(instance)) return kExitOk;
-  const std::string text = std::string("The settings of Sorvane 3D are kept in the registry, "
-                                       "under HKEY_CURRENT_USER\\") + kSettingsKeyPath + ".";
-  MessageBoxA(owner, text.c_str(), "Sorvane 3D", MB_OK | MB_ICONINFORMATION);
+  RunConfigureDialog(instance, owner);
   return kExitOk;
 }
 

@@ -16,7 +16,10 @@ void Win32Ui::ShowMessage(MessageSource source, const char* caption, const char*
     owner = gGlSurface.childWindow;
   }
   const UINT iconFlag = icon == MessageIcon::Error ? MB_ICONERROR : MB_ICONINFORMATION;
-  MessageBoxA(owner, text, caption, MB_OK | iconFlag);
+  // An unowned box still keeps the clicks from the program's other windows while it shows
+  // (the settings dialog must not be confirmed again behind its own error box).
+  const UINT modality = owner == nullptr ? MB_TASKMODAL : 0;
+  MessageBoxA(owner, text, caption, MB_OK | iconFlag | modality);
 }
 
 void Win32Ui::RequestQuit(int exitCode) { PostQuitMessage(exitCode); }
