@@ -14,40 +14,15 @@
 
 #include "common/platform.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_platform.h"
 #include "settings/linux/ini_store.h"
 #include "settings/saver_settings.h"
 #include "settings/settings_store.h"
 
 namespace {
 
-// Every folder can be entered and holds no pictures; the current directory is fixed.
-class AnyFolder : public FileSystem {
- public:
-  char PathSeparator() const override { return '/'; }
-  std::string CurrentDirectory() override { return "/home/fuzz"; }
-  bool ChangeDirectory(const std::string&) override { return true; }
-  std::vector<std::string> FindFiles(const std::string&, const char*) override { return {}; }
-};
-
-class CollectedUi : public SystemUi {
- public:
-  void ShowMessage(MessageSource, const char*, const char* text, MessageIcon) override {
-    last = text;
-  }
-  void RequestQuit(int) override {}
-  std::string LastErrorText() override { return std::strerror(errno); }
-  std::string last;
-};
-
-std::string gFolder;
 std::string gPath;
-AnyFolder gFiles;
-CollectedUi gUi;
-
-void RemoveFolder() {
-  unlink(gPath.c_str());
-  rmdir(gFolder.c_str());
-}
+std::string gFolder;
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -108,14 +83,8 @@ bool OnlyTheFileIsLeft() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* shm = "/dev/shm";
-  std::string pattern = std::string(access(shm, W_OK) == 0 ? shm : "/tmp") + "/sorvane-fuzz-XXXXXX";
-  if (mkdtemp(&pattern[0]) == nullptr) std::abort();
-  gFolder = pattern;
-  gPath = gFolder + "/settings.ini";
-  std::atexit(RemoveFolder);
-  gPlatform.files = &gFiles;
-  gPlatform.ui = &gUi;
+  gPath = SetUpFuzzPlatform();
+  gFolder = gPath.substr(0, gPath.rfind('/'));
   return 0;
 }
 
@@ -128,7 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gSettings = SaverSettings{};
   LoadSettings();
   const SaverSettings first = gSettings;
-  gUi.last.clear();
   FUZZ_CHECK(SaveSettings());
   const std::string saved = ReadAll(gPath);
   FUZZ_CHECK(OnlyTheFileIsLeft());
