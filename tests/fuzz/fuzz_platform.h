@@ -16,6 +16,7 @@ class FuzzFolders : public FileSystem {
   std::string CurrentDirectory() override { return "/home/fuzz"; }
   bool ChangeDirectory(const std::string&) override { return true; }
   std::vector<std::string> FindFiles(const std::string&, const char*) override { return {}; }
+  bool ReadFileBytes(const std::string&, size_t, std::vector<uint8_t>*) override { return false; }
 };
 
 class FuzzUi : public SystemUi {
