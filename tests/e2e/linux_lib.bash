@@ -43,7 +43,9 @@ write_settings() {
 # Our own X server on a free display (Xvfb picks it and tells through -displayfd).
 start_xvfb() {
   local fifo="$WORK/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
+  # -noreset: without it the server resets whenever its last client leaves, and a saver started
+  # at that moment cannot open the display.
+  Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   local i
   for i in $(seq 1 100); do
