@@ -29,7 +29,14 @@ target_link_libraries(sorvane_linux PUBLIC sorvane_core PkgConfig::X11LIBS PkgCo
 target_include_directories(sorvane_linux PUBLIC ${CMAKE_SOURCE_DIR}/src)
 sorvane_strict(sorvane_linux)
 
+# The settings dialog, the only part that uses GTK: linked into the program and its tests, never
+# into the core or the adapters the saver modes use.
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+add_library(sorvane_gtk_dialog STATIC ${CMAKE_SOURCE_DIR}/src/settings/linux/gtk_config_dialog.cpp)
+target_link_libraries(sorvane_gtk_dialog PUBLIC sorvane_linux PkgConfig::GTK3)
+sorvane_strict(sorvane_gtk_dialog)
+
 add_executable(sorvane3d ${CMAKE_SOURCE_DIR}/src/host/linux/main.cpp)
-target_link_libraries(sorvane3d PRIVATE sorvane_linux)
+target_link_libraries(sorvane3d PRIVATE sorvane_linux sorvane_gtk_dialog)
 set_target_properties(sorvane3d PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 sorvane_strict(sorvane3d)

@@ -132,10 +132,11 @@ pixel() {  # pixel FILE X Y: srgb(r,g,b)
   /usr/bin/convert "$1" -format "%[pixel:p{$2,$3}]" info:
 }
 
-# Waits until a mapped window with this name exists; prints its id.
+# Waits until a mapped window with this name exists, 15 s at most (a sanitizer build on a busy
+# machine starts slowly); prints its id.
 wait_window_named() {
   local i id
-  for i in $(seq 1 50); do
+  for i in $(seq 1 150); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     sleep 0.1
