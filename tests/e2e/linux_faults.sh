@@ -3,9 +3,6 @@
 # by another client, and the signals a terminal or a pipe sends.
 source "$(dirname "$0")/linux_lib.bash"
 
-# In sanitizer builds the GLX driver's own leaks cannot be told apart from ours (see linux_modes).
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
 write_settings
 start_xvfb
 
