@@ -49,7 +49,9 @@ struct LinuxCommand {
   LinuxMode mode = LinuxMode::Invalid;
   uint32_t windowId = 0;  // WindowId and Preview
   std::string displayName;  // empty: $DISPLAY
-  std::vector<std::pair<std::string, std::string>> settingOverrides;  // in command-line order
+  // From --set and the settings' flags (--numlines 800, --no-clock, ...), in command-line order.
+  std::vector<std::pair<std::string, std::string>> settingOverrides;
+  bool showFps = false;  // --fps: the frame rate in a corner
   RenderOptions render;
   std::string error;  // why the mode is Invalid or BadOption
 };
