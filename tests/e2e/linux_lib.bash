@@ -13,9 +13,15 @@ FAILURES=0
 PASSES=0
 BACKGROUND_HEX="#C80096"   # the settings' background: BGCR=200 BGCG=0 BGCB=150
 
+TEST_UID=""
+
 cleanup() {
   local pid
   for pid in $(jobs -p); do kill "$pid" 2>/dev/null; done
+  # What the test user's programs left (a daemon's children): that uid is the test's alone.
+  if [ -n "$TEST_UID" ]; then
+    for pid in $(pgrep -u "$TEST_UID"); do kill "$pid" 2>/dev/null; done
+  fi
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$WORK"
@@ -41,9 +47,9 @@ write_settings() {
 }
 
 # Our own X server on a free display (Xvfb picks it and tells through -displayfd).
-start_xvfb() {
+start_xvfb() {  # start_xvfb [WIDTHxHEIGHT], 1024x768 by default
   local fifo="$WORK/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   local i
   for i in $(seq 1 100); do
@@ -135,4 +141,38 @@ wait_window_named() {
     sleep 0.1
   done
   return 1
+}
+
+# An ordinary user for programs that refuse to run as root (xscreensaver launches no hacks as
+# root): a free uid with no account, its home $TEST_HOME under $WORK. Needs root; without it the
+# test is skipped (exit 77).
+make_test_user() {
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "skipped: running the daemon as an ordinary user needs root"
+    exit 77
+  fi
+  local uid=61000
+  while getent passwd "$uid" >/dev/null || getent group "$uid" >/dev/null ||
+    pgrep -u "$uid" >/dev/null; do
+    uid=$((uid + 1))
+  done
+  TEST_UID=$uid
+  TEST_HOME="$WORK/home"
+  mkdir -p "$TEST_HOME"
+  chown "$TEST_UID:$TEST_UID" "$TEST_HOME"
+  chmod 755 "$WORK"
+}
+
+# as_test_user COMMAND...: runs it as $TEST_UID with a clean environment.
+as_test_user() {
+  setpriv --reuid="$TEST_UID" --regid="$TEST_UID" --clear-groups \
+    env -i HOME="$TEST_HOME" USER=sorvane-test LOGNAME=sorvane-test DISPLAY="$DISPLAY" \
+    PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 "$@"
+}
+
+# The share of FILE's pixels whose green channel is at least MIN (0..1): glyphs on a background
+# without green.
+green_share() {  # green_share FILE MIN
+  /usr/bin/convert "$1" -channel G -separate -threshold "$(awk -v m="$2" 'BEGIN { print m * 100 }')%" \
+    -format '%[fx:mean]' info:
 }
