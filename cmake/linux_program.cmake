@@ -11,11 +11,10 @@ add_custom_command(OUTPUT ${SORVANE_EMBEDDED}
   COMMENT "Embedding resources")
 
 pkg_check_modules(X11LIBS REQUIRED IMPORTED_TARGET x11 xrandr xi)
-pkg_check_modules(OSMESA REQUIRED IMPORTED_TARGET osmesa)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 
 add_library(sorvane_linux STATIC ${SORVANE_LINUX_SOURCES} ${SORVANE_EMBEDDED})
-target_link_libraries(sorvane_linux PUBLIC sorvane_core PkgConfig::X11LIBS PkgConfig::OSMESA PkgConfig::PNG OpenGL::GLX)
+target_link_libraries(sorvane_linux PUBLIC sorvane_core PkgConfig::X11LIBS PkgConfig::PNG OpenGL::GLX OpenGL::EGL)
 target_include_directories(sorvane_linux PUBLIC ${CMAKE_SOURCE_DIR}/src)
 sorvane_strict(sorvane_linux)
 

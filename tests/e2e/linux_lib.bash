@@ -151,7 +151,8 @@ make_test_user() {
     echo "skipped: running the daemon as an ordinary user needs root"
     exit 77
   fi
-  local uid=61000
+  # From this shell's pid, so tests running side by side take different ones.
+  local uid=$((61000 + $$ % 3000))
   while getent passwd "$uid" >/dev/null || getent group "$uid" >/dev/null ||
     pgrep -u "$uid" >/dev/null; do
     uid=$((uid + 1))
