@@ -19,6 +19,9 @@ target_include_directories(sorvane_linux PUBLIC ${CMAKE_SOURCE_DIR}/src)
 sorvane_strict(sorvane_linux)
 
 add_executable(sorvane3d ${CMAKE_SOURCE_DIR}/src/host/linux/main.cpp)
+# Debian's hardening: a read-only global offset table, and checked libc calls where optimised.
+target_link_options(sorvane3d PRIVATE -Wl,-z,relro,-z,now)
 target_link_libraries(sorvane3d PRIVATE sorvane_linux)
 set_target_properties(sorvane3d PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 sorvane_strict(sorvane3d)
+include(${CMAKE_SOURCE_DIR}/cmake/linux_install.cmake)

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The .deb: built by CPack from this build, lintian-clean (information tags aside), installed
+# into this machine with apt-get, the installed hack run as xscreensaver, MATE and a person would
+# run it, then removed again without a trace. Needs root (skipped otherwise) and leaves alone a
+# machine where the package is already installed. Screenshot: screenshots/linux-package-*.png.
+source "$(dirname "$0")/linux_lib.bash"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "skipped: installing a package needs root"
+  exit 77
+fi
+if dpkg-query -W -f='${Status}' sorvane3d 2>/dev/null | grep -q 'install ok installed'; then
+  echo "skipped: sorvane3d is already installed here, and this test would remove it"
+  exit 77
+fi
+APT=(apt-get -y -q -o DPkg::Lock::Timeout=300)
+
+echo "== the package"
+cpack -G DEB -B "$WORK/package" --config "$SORVANE_BUILD_DIR/CPackConfig.cmake" \
+  >"$WORK/cpack.log" 2>&1
+deb=$(ls "$WORK"/package/sorvane3d_*_amd64.deb 2>/dev/null | head -n1)
+check "cpack makes the .deb" [ -n "$deb" ]
+[ -n "$deb" ] || { cat "$WORK/cpack.log"; finish; exit 1; }
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "  Depends: $depends"
+check "its dependencies come from the binary (libX11, libGLX, libEGL)" \
+  bash -c "grep -q libx11-6 <<<'$depends' && grep -q libglx0 <<<'$depends' && grep -q libegl1 <<<'$depends'"
+check "... and OSMesa is not one of them" bash -c "! grep -q osmesa <<<'$depends'"
+# Information tags stay: the .comment section CPack's plain strip leaves, and the words of the
+# saver's own messages ("alocating").
+lintian --fail-on error,warning "$deb" >"$WORK/lintian.txt" 2>&1
+rc=$?
+check "lintian finds no error or warning (got $rc)" [ "$rc" = 0 ]
+grep -E '^[EW]:' "$WORK/lintian.txt"
+
+echo "== apt-get install ./$(basename "$deb")"
+(cd "$WORK/package" && "${APT[@]}" install "./$(basename "$deb")") >"$WORK/install.log" 2>&1
+rc=$?
+check "it installs (got $rc)" [ "$rc" = 0 ]
+[ "$rc" = 0 ] || tail -n 20 "$WORK/install.log"
+for file in /usr/libexec/xscreensaver/sorvane3d /usr/share/xscreensaver/config/sorvane3d.xml \
+  /usr/share/applications/screensavers/sorvane3d.desktop /usr/share/man/man6/sorvane3d.6.gz \
+  /usr/share/icons/hicolor/48x48/apps/sorvane3d.png /usr/share/doc/sorvane3d/copyright; do
+  check "$file is installed" [ -f "$file" ]
+done
+check "/usr/bin/sorvane3d leads to the hack" \
+  [ "$(readlink -f /usr/bin/sorvane3d)" = /usr/libexec/xscreensaver/sorvane3d ]
+check "man finds the page" [ "$(man -w 6 sorvane3d 2>/dev/null)" = /usr/share/man/man6/sorvane3d.6.gz ]
+
+echo "== the installed program"
+check "sorvane3d --help from the PATH" bash -c "sorvane3d --help | grep -q -- '--numlines N'"
+XDG_CONFIG_HOME="$WORK/config" sorvane3d --render "$WORK/frames" --frames 30 --every 30 \
+  --size 320x180 --background '#c80096' 2>"$WORK/render.err"
+check "sorvane3d --render draws without a display" \
+  share_at_least "$WORK/frames/frame-00030.png" 320x180+0+0 "$BACKGROUND_HEX" 0.9
+
+start_xvfb
+xev -geometry 400x300+100+100 >"$WORK/xev.txt" 2>&1 &
+for i in $(seq 1 50); do
+  host=$(sed -n 's/^Outer window is \(0x[0-9a-f]*\).*/\1/p' "$WORK/xev.txt")
+  [ -n "$host" ] && break
+  sleep 0.1
+done
+sleep 0.3
+# MATE's locker runs the desktop file's Exec line with the window in XSCREENSAVER_WINDOW.
+exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/screensavers/sorvane3d.desktop)
+echo "  Exec=$exec_line"
+read -r -a exec_words <<<"$exec_line"
+XDG_CONFIG_HOME="$WORK/config" XSCREENSAVER_WINDOW="$host" \
+  "${exec_words[@]}" --background '#c80096' 2>"$WORK/hack.err" &
+pid=$!
+check "the desktop file's command draws into the given window" \
+  wait_for_share linux-package-installed-hack 320x220+140+140 "$BACKGROUND_HEX" 0.8
+kill -TERM "$pid"
+wait_exit "$pid" 5; rc=$?
+check "... and ends on SIGTERM with 0 (got $rc)" [ "$rc" = 0 ]
+
+echo "== apt-get remove --purge sorvane3d"
+"${APT[@]}" remove --purge sorvane3d >"$WORK/remove.log" 2>&1
+rc=$?
+check "it is removed (got $rc)" [ "$rc" = 0 ]
+check "no file of it is left" bash -c "! ls /usr/libexec/xscreensaver/sorvane3d /usr/bin/sorvane3d \
+  /usr/share/xscreensaver/config/sorvane3d.xml /usr/share/doc/sorvane3d 2>/dev/null"
+check "dpkg no longer knows it" bash -c "! dpkg-query -W sorvane3d >/dev/null 2>&1"
+finish
