@@ -1,6 +1,15 @@
 # sorvane3d: the Linux adapters, the embedded resources and the portable core.
-file(GLOB SORVANE_LINUX_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*/linux/*.cpp)
-list(FILTER SORVANE_LINUX_SOURCES EXCLUDE REGEX "/main\\.cpp$")
+set(SORVANE_LINUX_SOURCES
+  src/host/linux/close_on_input.cpp
+  src/host/linux/command_line.cpp
+  src/host/linux/glx_pixel_format.cpp
+  src/host/linux/offscreen_surface.cpp
+  src/host/linux/render_command.cpp
+  src/host/linux/system_services.cpp
+  src/host/linux/x11_saver.cpp
+  src/rain/linux/bitmap_resources.cpp
+  src/settings/linux/ini_store.cpp)
+list(TRANSFORM SORVANE_LINUX_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 
 # The bitmaps become one generated source file of byte arrays, looked up by id.
 set(SORVANE_EMBEDDED ${CMAKE_BINARY_DIR}/generated/embedded_resources.cpp)

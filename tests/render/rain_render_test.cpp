@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "camera/camera_rig.h"
+#include "common/gl.h"
 #include "common/random.h"
 #include "host/frame_driver.h"
 #include "pictures/picture_cycle.h"
@@ -167,6 +168,48 @@ TEST_F(RainRenderTest, FlatModeStandsTheStrandsOnColumns) {
   for (int i = 0; i < gField.strandCount; ++i) ASSERT_EQ(gField.strands[i].position.z, 0.0f);
 }
 
+TEST_F(RainRenderTest, FlatViewSpansTheColumnsAcrossTheWidth) {
+  // Worked by hand: the columns are one pitch (2 x "GlyphSize" / 100) apart, and their span,
+  // columns x pitch, fills the width with the origin at the centre.
+  struct Case {
+    int32_t glyphSize;
+    int width, height;
+    double halfSpan;       // world units from the centre to either side
+    double pixelsPerUnit;  // width / span
+  };
+  const Case cases[] = {
+      {20, 1024, 768, 13.8, 1024 / 27.6},  // 69 columns of 0.4
+      {25, 800, 600, 14.0, 800 / 28.0},    // 56 columns of 0.5
+      {40, 640, 480, 13.6, 640 / 27.2},    // 34 columns of 0.8
+  };
+  ASSERT_TRUE(OpenSurface(1024, 768));
+  for (const Case& c : cases) {
+    gSettings.glyphSize = c.glyphSize;
+    SetUpFlatView(c.width, c.height);
+    GLdouble modelview[16], projection[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    const GLint viewport[4] = {0, 0, c.width, c.height};
+    struct Point {
+      double x, y;     // world
+      double px, py;   // window pixels, y up
+    };
+    const Point points[] = {
+        {0, 0, c.width / 2.0, c.height / 2.0},
+        {-c.halfSpan, 0, 0, c.height / 2.0},
+        {c.halfSpan, 0, double(c.width), c.height / 2.0},
+        {0, 1, c.width / 2.0, c.height / 2.0 + c.pixelsPerUnit},
+    };
+    for (const Point& p : points) {
+      GLdouble wx, wy, wz;
+      ASSERT_TRUE(gluProject(p.x, p.y, 0, modelview, projection, viewport, &wx, &wy, &wz));
+      EXPECT_NEAR(wx, p.px, 1e-3) << c.glyphSize << " x " << p.x;
+      EXPECT_NEAR(wy, p.py, 1e-3) << c.glyphSize << " y " << p.y;
+      EXPECT_NEAR(wz, 0.5, 1e-9) << c.glyphSize;  // z = 0 halfway between near and far
+    }
+  }
+}
+
 // Everything a paint reads or writes, so that one frame can be painted twice from one state.
 // Code glyphs lit right up to their edges, each cell in its own shades: a neighbouring atlas cell
 // bleeding in, or an edge sampled differently from a lone texture's clamp, would show.
@@ -194,6 +237,7 @@ struct FrameState {
   ViewFrustum frustum;
   PictureCycle pictures;
   FrameDriver driver;
+  FrameTimes times;
   int64_t counter = 0;
 
   void Take(int64_t ticks) {
@@ -205,6 +249,7 @@ struct FrameState {
     frustum = gFrustum;
     pictures = gPictureCycle;
     driver = gFrameDriver;
+    times = gFrameTimes;
     counter = ticks;
   }
   void Restore(int64_t* ticks) const {
@@ -219,6 +264,7 @@ struct FrameState {
     gFrustum = frustum;
     gPictureCycle = pictures;
     gFrameDriver = driver;
+    gFrameTimes = times;
     *ticks = counter;
   }
 };

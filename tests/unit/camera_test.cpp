@@ -32,8 +32,8 @@ void ExpectVecNear(Vec3 got, Vec3 want, float tol) {
 }
 
 TEST_F(CameraTest, WithoutRotationEveryFrameLooksFromTheFront) {
-  gSettings.codeRotation = 0;
-  gSettings.mouseControl = 0;
+  gRunOptions.codeRotation = false;
+  gRunOptions.mouseControl = false;
   gCamera.angles = Vec3{30, 40, 50};  // kept but not applied
   const RandomGenerator before = gRandom;
   for (int frame = 0; frame < 3; ++frame) {
@@ -64,11 +64,11 @@ TEST_F(CameraTest, PhaseClockFlipsAndDrawsTheNextLength) {
     gCamera = CameraRig{};
     gCamera.phaseTimer = c.timer;
     gCamera.turning = c.turning;
-    const int draw = PeekRandom(1)[0];
+    SeedRandom(1);  // the flip's draw is 41: 41 % 120 = 41 seconds
     StepCamera(0.1);
     if (c.flips) {
       EXPECT_EQ(gCamera.turning, !c.turning) << c.timer;
-      EXPECT_EQ(gCamera.phaseTimer, static_cast<float>(draw % 120 + c.extra)) << c.timer;
+      EXPECT_EQ(gCamera.phaseTimer, 41.0f + c.extra) << c.timer;
     } else {
       EXPECT_EQ(gCamera.turning, c.turning) << c.timer;
       EXPECT_FLOAT_EQ(gCamera.phaseTimer, static_cast<float>(c.timer - 0.1)) << c.timer;
@@ -126,11 +126,11 @@ TEST_F(CameraTest, ThreeHundredFiftyDegreesComesBackThroughNegativeAngles) {
 }
 
 TEST_F(CameraTest, ReturningDrawsVelocitiesZThenYThenX) {
-  const std::vector<int> draws = PeekRandom(3);
+  SeedRandom(1);  // draws 41, 18467, 6334: remainders by 40 of 1, 27 and 14, less 20
   StepCamera(0.1);
-  EXPECT_EQ(gCamera.angularVelocity.z, static_cast<float>(draws[0] % 40 - 20));
-  EXPECT_EQ(gCamera.angularVelocity.y, static_cast<float>(draws[1] % 40 - 20));
-  EXPECT_EQ(gCamera.angularVelocity.x, static_cast<float>(draws[2] % 40 - 20));
+  EXPECT_EQ(gCamera.angularVelocity.z, -19.0f);
+  EXPECT_EQ(gCamera.angularVelocity.y, 7.0f);
+  EXPECT_EQ(gCamera.angularVelocity.x, -6.0f);
 }
 
 TEST_F(CameraTest, TurningAdvancesTargetsAndWrapsBothAnglesTogether) {

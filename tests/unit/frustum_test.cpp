@@ -167,13 +167,14 @@ TEST_F(FrustumTest, SolvePlaneAxesAndOutOfRangeIndices) {
 }
 
 TEST_F(FrustumTest, FlatViewPutsZeroOneUnitInsideNearAndFar) {
-  ExtractFlat(1024, 768, 1024 / (2 * 69 * 0.2f));
+  // 1024 x 768 pixels over 69 columns of 0.4 units: 27.6 units wide, 37.101449 pixels a unit.
+  ExtractFlat(1024, 768, 37.101449f);
   EXPECT_NEAR(gFrustum.planes[kNearPlane][0] * 0 + gFrustum.planes[kNearPlane][3], 1.0f, 1e-6);
   EXPECT_NEAR(gFrustum.planes[kFarPlane][3], 1.0f, 1e-6);
-  // Its sides are the columns' span, 69 columns of 0.4 units.
-  EXPECT_NEAR(SolvePlane(kRightPlane, 0, 0, 0).x, 69 * 0.2f, 1e-3);
-  EXPECT_NEAR(SolvePlane(kLeftPlane, 0, 0, 0).x, -69 * 0.2f, 1e-3);
-  EXPECT_NEAR(SolvePlane(kTopPlane, 0, 0, 0).y, 69 * 0.2f * 768 / 1024, 1e-3);
+  // Its sides are half the span either side of 0, its top 384 pixels up: 10.35 units.
+  EXPECT_NEAR(SolvePlane(kRightPlane, 0, 0, 0).x, 13.8f, 1e-3);
+  EXPECT_NEAR(SolvePlane(kLeftPlane, 0, 0, 0).x, -13.8f, 1e-3);
+  EXPECT_NEAR(SolvePlane(kTopPlane, 0, 0, 0).y, 10.35f, 1e-3);
 }
 
 }  // namespace

@@ -76,12 +76,15 @@ TEST_F(OverlayTimingTest, StartKeepsAtMost55ShownCharactersWithRandomOpacities) 
   EXPECT_EQ(gDecodingMessage.holdTime, 30.0f);
   EXPECT_EQ(gDecodingMessage.glyphSize, 32.0f);
   EXPECT_EQ(gDecodingMessage.color.z, 0.7f);
-  SeedRandom(5);
+  // Seed 5 draws 54, 28693, 12255, 24449, 27660, 31430: remainders by 200 of 54, 93, 55, 49,
+  // 60 and 30 hundredths below -2.5.
+  const float firstSix[] = {-3.04f, -3.43f, -3.05f, -2.99f, -3.1f, -2.8f};
+  for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(gDecodingMessage.alpha[i], firstSix[i]) << i;
   for (int i = 0; i < 55; ++i) {
-    const int r = Random();
-    EXPECT_EQ(gDecodingMessage.alpha[i], static_cast<float>(-(r % 200) / 100.0 - 2.5)) << i;
-    EXPECT_LE(gDecodingMessage.alpha[i], -2.5f);
-    EXPECT_GE(gDecodingMessage.alpha[i], -4.4901f);
+    const float a = gDecodingMessage.alpha[i];
+    EXPECT_LE(a, -2.5f) << i;
+    EXPECT_GE(a, -4.4901f) << i;
+    EXPECT_NEAR((a + 2.5f) * 100, std::round((a + 2.5f) * 100), 1e-3) << i;  // 0.01 steps
   }
 
   // The limit counts shown characters, so a sequence is never cut in half.

@@ -41,24 +41,25 @@ TEST_F(SettingsStoreTest, EncodingRulesOfStoredNumbers) {
   struct Case {
     const char* name;
     uint32_t stored;
-    int expected;
+    int64_t expected;
+    // The field the value lands in, named here rather than taken from the option table.
+    int32_t SaverSettings::*number;
+    uint8_t SaverSettings::*byte;
   };
   const Case cases[] = {
-      {"2DMode", 7, 1},                 // any non-zero is on
-      {"Col1G", 434, 178},              // low 8 bits of a colour
-      {"BGCR", 0xFFFFFF00u, 0},         //
-      {"CountToMonth", 11, 11},         // held 0-based: December
-      {"NumLines", 0x80000000u, INT32_MIN},  // numbers load unchanged
-      {"GlyphSize", 0, 0},
+      {"2DMode", 7, 1, nullptr, &SaverSettings::twoDMode},       // any non-zero is on
+      {"Col1G", 0x1A5, 0xA5, nullptr, &SaverSettings::col1G},    // low 8 bits of a colour
+      {"BGCR", 0xFFFFFF33u, 0x33, nullptr, &SaverSettings::bgcR},  // (both unlike the defaults)
+      {"CountToMonth", 11, 11, &SaverSettings::countToMonth, nullptr},  // 0-based: December
+      {"NumLines", 0x80000000u, INT32_MIN, &SaverSettings::numLines, nullptr},  // unchanged
+      {"GlyphSize", 0, 0, &SaverSettings::glyphSize, nullptr},
   };
   for (const Case& c : cases) store.SetDword(c.name, c.stored);
-  LoadSettings();
-  EXPECT_EQ(gSettings.twoDMode, 1);
-  EXPECT_EQ(gSettings.col1G, 178);
-  EXPECT_EQ(gSettings.bgcR, 0);
-  EXPECT_EQ(gSettings.countToMonth, 11);
-  EXPECT_EQ(gSettings.numLines, INT32_MIN);
-  EXPECT_EQ(gSettings.glyphSize, 0);
+  ASSERT_TRUE(LoadSettings());
+  for (const Case& c : cases) {
+    const int64_t got = c.number != nullptr ? gSettings.*c.number : gSettings.*c.byte;
+    EXPECT_EQ(got, c.expected) << c.name;
+  }
 }
 
 TEST_F(SettingsStoreTest, BackgroundColourIsBytesOver255) {
@@ -67,8 +68,8 @@ TEST_F(SettingsStoreTest, BackgroundColourIsBytesOver255) {
   store.SetDword("BGCB", 1);
   LoadSettings();
   EXPECT_EQ(gSettings.backgroundColor.r, 1.0f);
-  EXPECT_EQ(gSettings.backgroundColor.g, static_cast<float>(51 / 255.0));
-  EXPECT_EQ(gSettings.backgroundColor.b, static_cast<float>(1 / 255.0));
+  EXPECT_FLOAT_EQ(gSettings.backgroundColor.g, 0.2f);
+  EXPECT_FLOAT_EQ(gSettings.backgroundColor.b, 0.0039215686f);
   EXPECT_EQ(gSettings.backgroundColor.a, 1.0f);
 }
 
@@ -158,30 +159,6 @@ TEST_F(SettingsStoreTest, FailedSaveShowsTheSystemTextAndWritesNothing) {
   EXPECT_EQ(ui.messages[0].text, "Access is denied.");
   EXPECT_FALSE(ui.messages[0].ownedBySurface);
   EXPECT_TRUE(store.values.empty());
-}
-
-TEST(UsedValueTest, NumbersAreBroughtIntoTheDialogsRange) {
-  SaverSettings s;
-  struct Case {
-    int32_t SaverSettings::*field;
-    int32_t stored;
-    int32_t used;
-  };
-  const Case cases[] = {
-      {&SaverSettings::numLines, 0, 100},          {&SaverSettings::numLines, INT32_MAX, 1500},
-      {&SaverSettings::numLines, 777, 777},        {&SaverSettings::glyphSize, 0, 10},
-      {&SaverSettings::pictureScale, 0, 100},      {&SaverSettings::countToMonth, -3, 0},
-      {&SaverSettings::countToMonth, 12, 11},      {&SaverSettings::fallSpeed, -1, 0},
-  };
-  for (const Case& c : cases) {
-    s.*c.field = c.stored;
-    EXPECT_EQ(UsedValue(s, c.field), c.used) << c.stored;
-  }
-  s.countToMonth = 1;
-  s.countToDay = 31;
-  EXPECT_EQ(UsedCountToDay(s), 28);  // February always 28
-  s.countToDay = -5;
-  EXPECT_EQ(UsedCountToDay(s), 1);
 }
 
 }  // namespace

@@ -168,19 +168,20 @@ TEST_F(StrandDrawingTest, GlyphsOutsideTheViewAreSkippedWithoutFlicker) {
   CodeStrand& s = Strand(39, 6);
   for (int i = 0; i < 6; ++i) s.flicker[i] = 1;
   s.flickerTimer = 0.05f;  // runs out this frame
-  const std::vector<int> d = PeekRandom(5);
+  SeedRandom(1);  // draws 41, 18467, 6334, 26500, 19169
   const std::vector<DrawnGlyph> drawn = Draw();
   // Slot 2 is at 1.0: distance 0 > -0.25, inside; slot 1 at 0.5 touches -0.5, outside.
   ASSERT_EQ(drawn.size(), 4u);
   EXPECT_FLOAT_EQ(drawn[0].y, 1.0f);
   EXPECT_EQ(s.glyphs[0], 0);
   EXPECT_EQ(s.glyphs[1], 1);
+  const int changed[4] = {41, 60, 14, 35};  // the first four draws % 79
   for (int i = 2; i < 6; ++i) {
-    EXPECT_EQ(s.glyphs[i], d[i - 2] % 79) << i;
-    EXPECT_EQ(drawn[i - 2].glyph, s.glyphs[i]) << i;
+    EXPECT_EQ(s.glyphs[i], changed[i - 2]) << i;
+    EXPECT_EQ(drawn[i - 2].glyph, changed[i - 2]) << i;
   }
-  // The timer's new interval is the draw after the glyphs'.
-  EXPECT_EQ(s.flickerTimer, static_cast<float>((d[4] % 40) / 100.0));
+  // The timer's new interval is the draw after the glyphs': 19169 % 40 = 9 hundredths.
+  EXPECT_FLOAT_EQ(s.flickerTimer, 0.09f);
 }
 
 TEST_F(StrandDrawingTest, FlickerChangesFlaggedGlyphsOnlyWhenTheTimerRunsOut) {
@@ -194,13 +195,13 @@ TEST_F(StrandDrawingTest, FlickerChangesFlaggedGlyphsOnlyWhenTheTimerRunsOut) {
     s.flicker[1] = 1;
     s.flicker[3] = 1;
     s.flickerTimer = c.timer;
-    const std::vector<int> d = PeekRandom(3);
+    SeedRandom(1);  // draws 41, 18467, 6334
     const RandomGenerator before = gRandom;
     Draw();
     if (c.runsOut) {
-      EXPECT_EQ(s.glyphs[1], d[0] % 79) << c.timer;
-      EXPECT_EQ(s.glyphs[3], d[1] % 79) << c.timer;
-      EXPECT_EQ(s.flickerTimer, static_cast<float>((d[2] % 40) / 100.0)) << c.timer;
+      EXPECT_EQ(s.glyphs[1], 41) << c.timer;
+      EXPECT_EQ(s.glyphs[3], 60) << c.timer;             // 18467 % 79
+      EXPECT_FLOAT_EQ(s.flickerTimer, 0.14f) << c.timer;  // 6334 % 40 = 14 hundredths
     } else {
       EXPECT_EQ(gRandom.state, before.state);
       EXPECT_EQ(s.glyphs[1], 1);
@@ -213,18 +214,33 @@ TEST_F(StrandDrawingTest, FlickerChangesFlaggedGlyphsOnlyWhenTheTimerRunsOut) {
 }
 
 TEST_F(StrandDrawingTest, PictureStrandsTakeTheGridColours) {
-  // A grid of 4 columns and 3 rows; cell (c, r) has r = c / 4, g = r / 3, b = 1.
+  // A grid of 4 columns and 3 rows; cell (c, r) has r = c / 4, g = r / 4, b = 1 and brightness
+  // (r + 1) / 4, so the row a glyph samples shows in its green and its brightness.
   std::vector<PictureCell> cells(5 * 4);
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 4; ++c) {
       PictureCell& cell = cells[r * 4 + c];
       cell.r = c / 4.0f;
-      cell.g = r / 3.0f;
+      cell.g = r / 4.0f;
       cell.b = 1.0f;
-      cell.brightness = (cell.r + cell.g + cell.b) / 3;
+      cell.brightness = (r + 1) / 4.0f;
     }
   gPictureGrid = PictureGrid{cells.data(), 4, 3};
   gPictureCycle.wobble[1] = -3.5f;
+
+  // Worked with the normal colour (0.2, 0.6, 0.4): at fade 0 a glyph is brightness times it,
+  // at fade 1 the cell's colour, halfway their mean. Rows 2, 1, 0 have brightness 0.75, 0.5,
+  // 0.25 and green 0.5, 0.25, 0.
+  struct Rgb3 {
+    float r, g, b;
+  };
+  const Rgb3 kDimmed[3] = {{0.15f, 0.45f, 0.3f}, {0.1f, 0.3f, 0.2f}, {0.05f, 0.15f, 0.1f}};
+  const Rgb3 kColumn2[3] = {{0.5f, 0.5f, 1.0f}, {0.5f, 0.25f, 1.0f}, {0.5f, 0.0f, 1.0f}};
+  const Rgb3 kColumn2Halfway[3] = {
+      {0.325f, 0.475f, 0.65f}, {0.3f, 0.275f, 0.6f}, {0.275f, 0.075f, 0.55f}};
+  const Rgb3 kColumn1[3] = {{0.25f, 0.5f, 1.0f}, {0.25f, 0.25f, 1.0f}, {0.25f, 0.0f, 1.0f}};
+  const float kFlat[3] = {0, 0, 0};
+  const float kLifted[3] = {2.25f, 1.5f, 0.75f};  // brightness times 3
 
   struct Case {
     const char* what;
@@ -232,22 +248,23 @@ TEST_F(StrandDrawingTest, PictureStrandsTakeTheGridColours) {
     float wobble;  // column offset
     uint8_t greenOnly, threeDPics;
     float fade;
-    int column;  // -1: outside the grid
+    const Rgb3* rows;  // slots 2, 3, 4 (rows 2, 1, 0); null: outside the grid
+    const float* z;
   };
   const Case cases[] = {
-      {"fade 0: brightness times the normal colour", 2.5f, 0.5f, 0, 0, 0.0f, 2},
-      {"fade 1: the cell's own colour", 2.5f, 0.5f, 0, 0, 1.0f, 2},
-      {"halfway", 2.5f, 0.5f, 0, 0, 0.5f, 2},
-      {"green only ignores the fade", 2.5f, 0.5f, 1, 0, 1.0f, 2},
-      {"3D pics lift the glyph by its brightness", 1.0f, 0.5f, 0, 1, 1.0f, 1},
-      {"the wobble's fraction is dropped", 2.9f, 0.99f, 0, 0, 1.0f, 2},
-      {"column exactly 4 = columns is outside", 4.5f, 0.0f, 0, 0, 1.0f, -1},
-      {"column exactly 0 is outside", 0.5f, 0.0f, 0, 0, 1.0f, -1},
-      {"a negative column is outside", -1.5f, 0.0f, 0, 0, 1.0f, -1},
+      {"fade 0: brightness times the normal colour", 2.5f, 0.5f, 0, 0, 0.0f, kDimmed, kFlat},
+      {"fade 1: the cell's own colour", 2.5f, 0.5f, 0, 0, 1.0f, kColumn2, kFlat},
+      {"halfway", 2.5f, 0.5f, 0, 0, 0.5f, kColumn2Halfway, kFlat},
+      {"green only ignores the fade", 2.5f, 0.5f, 1, 0, 1.0f, kDimmed, kFlat},
+      {"3D pics lift the glyph by its brightness", 1.0f, 0.5f, 0, 1, 1.0f, kColumn1, kLifted},
+      {"the wobble's fraction is dropped", 2.9f, 0.99f, 0, 0, 1.0f, kColumn2, kFlat},
+      {"column exactly 4 = columns is outside", 4.5f, 0.0f, 0, 0, 1.0f, nullptr, kFlat},
+      {"column exactly 0 is outside", 0.5f, 0.0f, 0, 0, 1.0f, nullptr, kFlat},
+      {"a negative column is outside", -1.5f, 0.0f, 0, 0, 1.0f, nullptr, kFlat},
   };
   for (const Case& c : cases) {
     gSettings.greenOnly = c.greenOnly;
-    gSettings.threeDPics = c.threeDPics;
+    gRunOptions.threeDPics = c.threeDPics;
     gPictureCycle.fade = c.fade;
     gPictureCycle.wobble[0] = c.wobble;
     CodeStrand& s = Strand(39, 7);
@@ -259,24 +276,20 @@ TEST_F(StrandDrawingTest, PictureStrandsTakeTheGridColours) {
     // 2, 1, 0; slots 0 and 1 are below the grid, 5 and 6 above it.
     const std::vector<DrawnGlyph> drawn = Draw();
     ASSERT_EQ(drawn.size(), 7u) << c.what;
-    const ColorF& n = gField.normalColor;
     for (int i = 0; i < 7; ++i) {
-      const int row = (i >= 2 && i <= 4) ? 4 - i : -1;
-      if (c.column < 0 || row < 0) {
-        const ColorF& tint = i == 0 ? gField.highlightColor : n;
-        EXPECT_FLOAT_EQ(drawn[i].r, 0.5f * tint.r) << c.what << " slot " << i;
+      if (c.rows == nullptr || i < 2 || i > 4) {
+        // Ordinary colours at half strength (distance fade 0.5): 0.5 and 0.1 in red.
+        EXPECT_FLOAT_EQ(drawn[i].r, i == 0 ? 0.5f : 0.1f) << c.what << " slot " << i;
         EXPECT_LT(drawn[i].a, 1.0f) << c.what << " slot " << i;
         EXPECT_EQ(drawn[i].z, 0.0f);
         continue;
       }
-      const PictureCell& cell = cells[row * 4 + c.column];
-      const float b = cell.brightness;
-      const float f = c.greenOnly ? 0.0f : c.fade;
-      EXPECT_NEAR(drawn[i].r, b * n.r + (cell.r - b * n.r) * f, 1e-6) << c.what << " slot " << i;
-      EXPECT_NEAR(drawn[i].g, b * n.g + (cell.g - b * n.g) * f, 1e-6) << c.what << " slot " << i;
-      EXPECT_NEAR(drawn[i].b, b * n.b + (cell.b - b * n.b) * f, 1e-6) << c.what << " slot " << i;
+      const Rgb3& want = c.rows[i - 2];
+      EXPECT_NEAR(drawn[i].r, want.r, 1e-6) << c.what << " slot " << i;
+      EXPECT_NEAR(drawn[i].g, want.g, 1e-6) << c.what << " slot " << i;
+      EXPECT_NEAR(drawn[i].b, want.b, 1e-6) << c.what << " slot " << i;
       EXPECT_EQ(drawn[i].a, 1.0f) << c.what;
-      EXPECT_FLOAT_EQ(drawn[i].z, c.threeDPics ? b * 3.0f : 0.0f) << c.what;
+      EXPECT_FLOAT_EQ(drawn[i].z, c.z[i - 2]) << c.what;
     }
   }
   // Without a grid a picture strand keeps its ordinary colours.
@@ -285,7 +298,7 @@ TEST_F(StrandDrawingTest, PictureStrandsTakeTheGridColours) {
   s.inPicture = 1;
   const std::vector<DrawnGlyph> drawn = Draw();
   ASSERT_EQ(drawn.size(), 3u);
-  EXPECT_FLOAT_EQ(drawn[1].g, gField.normalColor.g);
+  EXPECT_FLOAT_EQ(drawn[1].g, 0.6f);  // the normal green at full strength
 }
 
 TEST_F(StrandDrawingTest, StrandsAreDrawnInTheDrawOrder) {

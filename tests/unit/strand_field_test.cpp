@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 #include "host/frame_driver.h"
 #include "settings/saver_settings.h"
@@ -22,7 +25,7 @@ TEST_F(StrandFieldTest, SetUpRainUsesNumLinesWithinItsRangeAndStartsAtTheTop) {
   const Case cases[] = {{0, 100}, {-7, 100}, {500, 500}, {std::numeric_limits<int32_t>::max(), 1500}};
   for (const Case& c : cases) {
     gSettings.numLines = c.stored;
-    gSettings.codeRotation = 0;  // the start-height rule would say otherwise; y is 25 anyway
+    gRunOptions.codeRotation = 0;  // the start-height rule would say otherwise; y is 25 anyway
     SetUpRain();
     ASSERT_EQ(gField.strandCount, c.used) << c.stored;
     ASSERT_NE(gField.strands, nullptr);
@@ -50,13 +53,17 @@ TEST_F(StrandFieldTest, SetUpRainMakesTheColoursAndFlatModeSwitchesOffTheRest) {
   gSettings.twoDMode = 1;
   gSettings.threeDPics = 1;
   gSettings.codeRotation = 1;
+  gRunOptions = RunOptionsFrom(gSettings);
   SetUpRain();
   EXPECT_EQ(gField.normalColor.r, 1.0f);
   EXPECT_EQ(gField.normalColor.g, 0.2f);
   EXPECT_EQ(gField.highlightColor.b, 0.4f);
   EXPECT_EQ(gField.highlightColor.a, 1.0f);
-  EXPECT_EQ(gSettings.threeDPics, 0);
-  EXPECT_EQ(gSettings.codeRotation, 0);
+  EXPECT_FALSE(gRunOptions.threeDPics);
+  EXPECT_FALSE(gRunOptions.codeRotation);
+  // The stored record keeps what was loaded: a run's switches are never saved.
+  EXPECT_EQ(gSettings.threeDPics, 1);
+  EXPECT_EQ(gSettings.codeRotation, 1);
   // Every strand stands on one of the 69 columns 0.4 apart in the plane z = 0.
   for (int i = 0; i < gField.strandCount; ++i) {
     const Vec3 p = gField.strands[i].position;
@@ -71,28 +78,35 @@ TEST_F(StrandFieldTest, SetUpRainMakesTheColoursAndFlatModeSwitchesOffTheRest) {
 TEST_F(StrandFieldTest, SpawnDrawsItsRandomNumbersInOrder) {
   gSettings.fallSpeed = 40;
   gSettings.glyphSize = 25;
+  SeedRandom(1);
+  // Seed 1 draws 41, 18467, 6334, 26500, then three a slot from 19169, 15724, 11478.
+  ASSERT_EQ(PeekRandom(4), (std::vector<int>{41, 18467, 6334, 26500}));
   CodeStrand s;
   s.flickerTimer = 0.33f;
-  const std::vector<int> d = PeekRandom(4 + 39 * 3 + 1);
   SpawnStrand(&s);
-  EXPECT_EQ(s.glyphCount, d[0] % 30 + 10);
-  EXPECT_EQ(s.position.z, static_cast<float>((d[1] % 5000 - 2500) / 100.0));
-  EXPECT_EQ(s.position.x, static_cast<float>((d[2] % 5000 - 2500) / 100.0));
-  EXPECT_EQ(s.position.y, 25.0f);  // "Code Rotation" on
-  EXPECT_EQ(s.fallSpeed, static_cast<float>((d[3] % 70) / 10.0 + 2));
-  for (int i = 0; i < s.glyphCount; ++i) {
-    EXPECT_EQ(s.glyphs[i], d[4 + 3 * i] % 79) << i;
-    EXPECT_EQ(s.flicker[i], d[5 + 3 * i] % 4 == 0 ? 1 : 0) << i;
-    EXPECT_EQ(s.mirrored[i], d[6 + 3 * i] % 2 != 0 ? 1 : 0) << i;
+  EXPECT_EQ(s.glyphCount, 21);                  // 41 % 30 + 10
+  EXPECT_FLOAT_EQ(s.position.z, 9.67f);         // (18467 % 5000 - 2500) / 100 = 967 / 100
+  EXPECT_FLOAT_EQ(s.position.x, -11.66f);       // (6334 % 5000 - 2500) / 100 = -1166 / 100
+  EXPECT_EQ(s.position.y, 25.0f);               // "Code Rotation" on
+  EXPECT_FLOAT_EQ(s.fallSpeed, 6.0f);           // 26500 % (40 + 30) = 40; 40 / 10 + 2
+  // Slot 0: 19169 % 79 = 51, 15724 % 4 = 0 flickers, 11478 % 2 = 0 not mirrored; and so on.
+  const int glyphs[21] = {51, 49, 17, 0,  72, 64, 31, 58, 47, 1, 52,
+                          71, 26, 76, 52, 74, 35, 61, 37, 33, 51};
+  const int flickers[] = {0, 10};
+  const int mirrored[] = {2, 3, 4, 8, 10, 14, 16, 17};
+  for (int i = 0; i < 21; ++i) {
+    EXPECT_EQ(s.glyphs[i], glyphs[i]) << i;
+    EXPECT_EQ(s.flicker[i], std::count(std::begin(flickers), std::end(flickers), i)) << i;
+    EXPECT_EQ(s.mirrored[i], std::count(std::begin(mirrored), std::end(mirrored), i)) << i;
   }
-  EXPECT_EQ(s.fade2D, static_cast<float>((d[4 + 3 * s.glyphCount] % 90 + 10) / 100.0));
+  EXPECT_FLOAT_EQ(s.fade2D, 0.42f);  // the 68th draw, 8942: (8942 % 90 + 10) / 100
   EXPECT_EQ(s.glyphSize, 0.25f);
   EXPECT_EQ(s.visibleCount, 1);
   EXPECT_EQ(s.scroll, 0.0f);
   EXPECT_EQ(s.flickerTimer, 0.33f);  // carried over
   EXPECT_EQ(s.inPicture, 0);
-  const float dz = s.position.z - 25.0f;
-  EXPECT_EQ(s.distanceSq, s.position.x * s.position.x + 25.0f * 25.0f + dz * dz);
+  // From the eye (0, 0, 25): 11.66^2 + 25^2 + 15.33^2 = 135.9556 + 625 + 235.0089.
+  EXPECT_NEAR(s.distanceSq, 995.9645, 1e-3);
 }
 
 TEST_F(StrandFieldTest, ColumnLayoutFallsOneShortAtSeveralSizes) {
@@ -141,7 +155,7 @@ TEST_F(StrandFieldTest, StartHeightComesFromTheTopOfTheView) {
       {"so does one dividing 0 by 0", 0, false, 0, 0, 25},
   };
   for (const Case& c : cases) {
-    gSettings.codeRotation = c.codeRotation;
+    gRunOptions.codeRotation = c.codeRotation;
     gPictureCycle.showing = c.showing;
     gFrustum.planes[kTopPlane][1] = c.topB;
     gFrustum.planes[kTopPlane][3] = c.topD;
@@ -168,18 +182,21 @@ TEST_F(StrandFieldTest, WritingGlyphsFollowsTheWorkedExample) {
   CodeStrand s = StillStrand();
   s.visibleCount = 1;
   s.fallSpeed = 8.9f;
-  const std::vector<int> d = PeekRandom(6);
+  // Seed 38 draws 162, 22942, 11948 for the first new glyph, which the second shift moves up to
+  // slot 1: glyph 162 % 79 = 4, flickering (22942 % 5 = 2), not mirrored (11948 even); then
+  // 32107, 7593, 29941 for slot 0: glyph 33, no flicker (7593 % 5 = 3), mirrored (odd).
+  SeedRandom(38);
   UpdateStrand(&s);
   EXPECT_NEAR(s.position.y, -0.89f, 1e-6);
   EXPECT_NEAR(s.scroll, 0.09f, 1e-6);
   EXPECT_EQ(s.visibleCount, 3);
   EXPECT_EQ(s.glyphs[2], 100);  // the old leading glyph, two slots up
-  EXPECT_EQ(s.glyphs[1], d[0] % 79);
-  EXPECT_EQ(s.flicker[1], d[1] % 5 == 2 ? 1 : 0);
-  EXPECT_EQ(s.mirrored[1], d[2] % 2 != 0 ? 1 : 0);
-  EXPECT_EQ(s.glyphs[0], d[3] % 79);
-  EXPECT_EQ(s.flicker[0], d[4] % 5 == 2 ? 1 : 0);
-  EXPECT_EQ(s.mirrored[0], d[5] % 2 != 0 ? 1 : 0);
+  EXPECT_EQ(s.glyphs[1], 4);
+  EXPECT_EQ(s.flicker[1], 1);
+  EXPECT_EQ(s.mirrored[1], 0);
+  EXPECT_EQ(s.glyphs[0], 33);
+  EXPECT_EQ(s.flicker[0], 0);
+  EXPECT_EQ(s.mirrored[0], 1);
   EXPECT_EQ(s.glyphs[9], 107);  // slots beyond glyphCount - 1 are not touched
   EXPECT_EQ(s.glyphs[10], 110);
   // The written glyphs stay where they were: the old head is still at height 0.
@@ -197,7 +214,7 @@ TEST_F(StrandFieldTest, VisibleCountNeverPassesGlyphCount) {
 }
 
 TEST_F(StrandFieldTest, StrandsWrapAcrossTheSidesOfTheBox) {
-  gFrameDriver.frameStep = 0.0;
+  gFrameTimes.frameStep = 0.0;
   gSettings.forwardMotion = 0;
   struct Case {
     Vec3 in;
@@ -209,7 +226,7 @@ TEST_F(StrandFieldTest, StrandsWrapAcrossTheSidesOfTheBox) {
       {{25.0f, 0, -25.0f}, {25.0f, 0, -25.0f}},
       {{0, -100, 0}, {0, -100, 0}},  // heights are not wrapped (the respawn deals with them)
   };
-  gSettings.codeRotation = 0;  // the view test, and the open view keeps every strand
+  gRunOptions.codeRotation = 0;  // the view test, and the open view keeps every strand
   for (const Case& c : cases) {
     CodeStrand s = StillStrand();
     s.position = c.in;
@@ -221,7 +238,7 @@ TEST_F(StrandFieldTest, StrandsWrapAcrossTheSidesOfTheBox) {
 }
 
 TEST_F(StrandFieldTest, RespawnByTheBoxOrByTheView) {
-  gFrameDriver.frameStep = 0.0;
+  gFrameTimes.frameStep = 0.0;
   // The bottom edge of the view at y = -5.
   gFrustum.planes[kBottomPlane][1] = 1;
   gFrustum.planes[kBottomPlane][3] = 5;
@@ -246,9 +263,9 @@ TEST_F(StrandFieldTest, RespawnByTheBoxOrByTheView) {
       {"no height at all", 1, 0, 0, 0, false, NAN, true},
   };
   for (const Case& c : cases) {
-    gSettings.codeRotation = c.codeRotation;
+    gRunOptions.codeRotation = c.codeRotation;
     gSettings.twoDMode = c.twoD;
-    gSettings.threeDPics = c.threeDPics;
+    gRunOptions.threeDPics = c.threeDPics;
     gPictureCycle.showing = c.showing;
     CodeStrand s = StillStrand();
     s.inPicture = c.inPicture;
@@ -299,7 +316,7 @@ TEST_F(StrandFieldTest, TheRampReachesFullStrengthInTenSecondsOfFrameTime) {
   gSettings.numLines = 500;
   for (const Case& c : cases) {
     SetUpRain();
-    gFrameDriver.frameStep = c.dt;
+    gFrameTimes.frameStep = c.dt;
     int frame = 0;
     while (gField.activeCount < 500.0f && frame < 1000) {
       ++frame;
@@ -316,7 +333,7 @@ TEST_F(StrandFieldTest, TheRampReachesFullStrengthInTenSecondsOfFrameTime) {
 TEST_F(StrandFieldTest, OnlyTheActivePrefixMovesAndIsSorted) {
   gSettings.numLines = 100;
   SetUpRain();
-  gFrameDriver.frameStep = 0.001;  // the ramp adds 0.01
+  gFrameTimes.frameStep = 0.001;  // the ramp adds 0.01
   gField.activeCount = 3.2f;
   const float z[] = {20, -20, 0, -24, -24.5f};
   for (int i = 0; i < 5; ++i) {
@@ -346,15 +363,15 @@ TEST_F(StrandFieldTest, SideDriftDrawsTargetsOrEasesBackWhileAPictureShows) {
   gSettings.sidewaysMotion = 1;
   SetUpRain();
   gField.activeCount = 0;
-  gFrameDriver.frameStep = 0.0;  // no strand moves, no ramp
+  gFrameTimes.frameStep = 0.0;  // no strand moves, no ramp
   // The timer runs out: a new target, then a new timer.
   gField.driftTimer = -0.01f;
-  const std::vector<int> d = PeekRandom(2);
+  SeedRandom(1);  // draws 41, then 18467
   UpdateField();
-  EXPECT_EQ(gField.driftTarget, static_cast<float>((d[0] % 2000 - 1000) / 100.0));
-  EXPECT_EQ(gField.driftTimer, static_cast<float>((d[1] % 500) / 100.0));
+  EXPECT_FLOAT_EQ(gField.driftTarget, -9.59f);  // (41 % 2000 - 1000) / 100
+  EXPECT_FLOAT_EQ(gField.driftTimer, 4.67f);    // (18467 % 500) / 100
 
-  gFrameDriver.frameStep = 0.1;
+  gFrameTimes.frameStep = 0.1;
   gField.driftVelocity = 4.0f;
   gField.driftTarget = 8.0f;
   gField.driftTimer = 3.0f;
@@ -376,13 +393,13 @@ TEST_F(StrandFieldTest, PicturesOffHoldTheTimerAndPictureStrandsKeepTheCycleAliv
   SetUpRain();
   gField.activeCount = 2.0f;
   gPictureCycle.timer = -3.0f;
-  gSettings.wantPics = 0;
+  gRunOptions.wantPics = 0;
   gPictureCycle.strandsAlive = true;
   UpdateField();
   EXPECT_EQ(gPictureCycle.timer, 20.0f);
   EXPECT_FALSE(gPictureCycle.strandsAlive);
 
-  gSettings.wantPics = 1;
+  gRunOptions.wantPics = 1;
   gPictureCycle.timer = 7.0f;
   gField.strands[1].inPicture = 1;
   gField.strands[1].position.y = 0.0f;
