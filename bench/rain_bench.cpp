@@ -1,4 +1,4 @@
-// Frames per second and CPU seconds per frame of the rain, drawn offscreen through EGL, both
+// Frames per second and CPU seconds per frame of the rain, drawn offscreen through OSMesa, both
 // ways of drawing it, the time of the field update alone, and the process's peak memory.
 //
 // Each run starts the saver with the real frame driver and the compiled-in bitmaps, lets the

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The .deb: built by CPack from this build, lintian-clean (information tags aside), installed
-# into this machine with apt-get, the installed hack run as xscreensaver, MATE and a person would
-# run it, then removed again without a trace. Needs root (skipped otherwise) and leaves alone a
+# The two .deb files: built by CPack from this build, lintian-clean (information tags aside),
+# installed into this machine with apt-get, the installed hack run as MATE and a person would run
+# it, --render once its helper package is there, then both removed again without a trace. Needs root (skipped otherwise) and leaves alone a
 # machine where the package is already installed. Screenshot: screenshots/linux-package-*.png.
 source "$(dirname "$0")/linux_lib.bash"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
@@ -10,26 +10,32 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "skipped: installing a package needs root"
   exit 77
 fi
-if dpkg-query -W -f='${Status}' sorvane3d 2>/dev/null | grep -q 'install ok installed'; then
+if dpkg-query -W -f='${Status}' sorvane3d sorvane3d-render 2>/dev/null | grep -q 'ok installed'; then
   echo "skipped: sorvane3d is already installed here, and this test would remove it"
   exit 77
 fi
 APT=(apt-get -y -q -o DPkg::Lock::Timeout=300)
 
-echo "== the package"
+echo "== the packages"
 cpack -G DEB -B "$WORK/package" --config "$SORVANE_BUILD_DIR/CPackConfig.cmake" \
   >"$WORK/cpack.log" 2>&1
 deb=$(ls "$WORK"/package/sorvane3d_*_amd64.deb 2>/dev/null | head -n1)
-check "cpack makes the .deb" [ -n "$deb" ]
-[ -n "$deb" ] || { cat "$WORK/cpack.log"; finish; exit 1; }
+render_deb=$(ls "$WORK"/package/sorvane3d-render_*_amd64.deb 2>/dev/null | head -n1)
+check "cpack makes both" [ -n "$deb" ] && [ -n "$render_deb" ]
+[ -n "$deb" ] && [ -n "$render_deb" ] || { cat "$WORK/cpack.log"; finish; exit 1; }
 depends=$(dpkg-deb -f "$deb" Depends)
-echo "  Depends: $depends"
-check "its dependencies come from the binary (libX11, libGLX, libEGL)" \
-  bash -c "grep -q libx11-6 <<<'$depends' && grep -q libglx0 <<<'$depends' && grep -q libegl1 <<<'$depends'"
-check "... and OSMesa is not one of them" bash -c "! grep -q osmesa <<<'$depends'"
+render_depends=$(dpkg-deb -f "$render_deb" Depends)
+echo "  sorvane3d Depends: $depends"
+echo "  sorvane3d-render Depends: $render_depends"
+has() { grep -q -- "$2" <<<"$1"; }
+check "the saver's dependencies come from its binary (libX11, libGLX, libOpenGL)" \
+  bash -c "$(declare -f has); has '$depends' libx11-6 && has '$depends' libglx0 && has '$depends' libopengl0"
+check "... and OSMesa is not one of them" bash -c "$(declare -f has); ! has '$depends' osmesa"
+check "the render helper's take OSMesa and the saver" \
+  bash -c "$(declare -f has); has '$render_depends' libosmesa6 && has '$render_depends' 'sorvane3d (='"
 # Information tags stay: the .comment section CPack's plain strip leaves, and the words of the
 # saver's own messages ("alocating").
-lintian --fail-on error,warning "$deb" >"$WORK/lintian.txt" 2>&1
+lintian --fail-on error,warning "$deb" "$render_deb" >"$WORK/lintian.txt" 2>&1
 rc=$?
 check "lintian finds no error or warning (got $rc)" [ "$rc" = 0 ]
 grep -E '^[EW]:' "$WORK/lintian.txt"
@@ -50,9 +56,16 @@ check "man finds the page" [ "$(man -w 6 sorvane3d 2>/dev/null)" = /usr/share/ma
 
 echo "== the installed program"
 check "sorvane3d --help from the PATH" bash -c "sorvane3d --help | grep -q -- '--numlines N'"
-XDG_CONFIG_HOME="$WORK/config" sorvane3d --render "$WORK/frames" --frames 30 --every 30 \
-  --size 320x180 --background '#c80096' 2>"$WORK/render.err"
-check "sorvane3d --render draws without a display" \
+render=(sorvane3d --render "$WORK/frames" --frames 30 --every 30 --size 320x180
+  --background '#c80096')
+rc=$(XDG_CONFIG_HOME="$WORK/config" exit_code_of "${render[@]}")
+check "without its helper --render ends with 1 (got $rc)" [ "$rc" = 1 ]
+check "... and names the package it needs" grep -q "sorvane3d-render" "$WORK/err.txt"
+(cd "$WORK/package" && "${APT[@]}" install "./$(basename "$render_deb")") >>"$WORK/install.log" 2>&1
+rc=$?
+check "the helper's package installs (got $rc)" [ "$rc" = 0 ]
+XDG_CONFIG_HOME="$WORK/config" "${render[@]}" 2>"$WORK/render.err"
+check "then sorvane3d --render draws without a display" \
   share_at_least "$WORK/frames/frame-00030.png" 320x180+0+0 "$BACKGROUND_HEX" 0.9
 
 start_xvfb
@@ -76,11 +89,13 @@ kill -TERM "$pid"
 wait_exit "$pid" 5; rc=$?
 check "... and ends on SIGTERM with 0 (got $rc)" [ "$rc" = 0 ]
 
-echo "== apt-get remove --purge sorvane3d"
-"${APT[@]}" remove --purge sorvane3d >"$WORK/remove.log" 2>&1
+echo "== apt-get remove --purge sorvane3d sorvane3d-render"
+"${APT[@]}" remove --purge sorvane3d sorvane3d-render >"$WORK/remove.log" 2>&1
 rc=$?
-check "it is removed (got $rc)" [ "$rc" = 0 ]
-check "no file of it is left" bash -c "! ls /usr/libexec/xscreensaver/sorvane3d /usr/bin/sorvane3d \
-  /usr/share/xscreensaver/config/sorvane3d.xml /usr/share/doc/sorvane3d 2>/dev/null"
-check "dpkg no longer knows it" bash -c "! dpkg-query -W sorvane3d >/dev/null 2>&1"
+check "both are removed (got $rc)" [ "$rc" = 0 ]
+check "no file of them is left" bash -c "! ls /usr/libexec/xscreensaver/sorvane3d /usr/bin/sorvane3d \
+  /usr/share/xscreensaver/config/sorvane3d.xml /usr/share/doc/sorvane3d /usr/libexec/sorvane3d \
+  2>/dev/null"
+check "dpkg no longer knows them" \
+  bash -c "! dpkg-query -W sorvane3d >/dev/null 2>&1 && ! dpkg-query -W sorvane3d-render >/dev/null 2>&1"
 finish

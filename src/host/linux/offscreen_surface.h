@@ -1,6 +1,5 @@
-// An offscreen GL surface through EGL with no window system (Mesa's surfaceless platform), with
-// no X server: for the render command, the render tests and the benchmark. RGBA, 24-bit depth,
-// an OpenGL compatibility context drawing into a framebuffer object that stays bound.
+// An offscreen GL surface through Mesa (OSMesa), with no X server: for the render command and
+// the render tests. RGBA, 24-bit depth, OpenGL 1.x compatibility.
 #pragma once
 
 #include <cstdint>
