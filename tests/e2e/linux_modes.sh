@@ -22,10 +22,9 @@ check "--help gives 0" [ "$(exit_code_of "$SAVER" --help)" = 0 ]
 check "--help shows the render command and --set" grep -q -- "--set NAME=VALUE" "$WORK/out.txt"
 check "-c gives 0" [ "$(exit_code_of "$SAVER" -c)" = 0 ]
 check "-c names the settings file" grep -qF "$WORK/config/sorvane3d/settings.ini" "$WORK/out.txt"
-check "no display gives 1 with the window message" \
-  [ "$(exit_code_of "$SAVER" -window)" = 1 ]
-check "... captioned Error Creating Window" \
-  grep -q "^Error Creating Window: Sorry dude. Can't create the window.$" "$WORK/err.txt"
+check "no display gives 1" [ "$(DISPLAY=:nowhere exit_code_of "$SAVER" -window)" = 1 ]
+check "... and says which display" grep -qx 'sorvane3d: cannot open the display ":nowhere"' "$WORK/err.txt"
+check "... with no creation message after it" [ "$(wc -l <"$WORK/err.txt")" = 1 ]
 
 echo "== a display without OpenGL"
 exec 4< <(exec Xvfb -displayfd 1 -extension GLX -screen 0 640x480x24 -nolisten tcp 2>/dev/null & echo "pid $!")

@@ -133,9 +133,7 @@ bool RenderFrames(const RenderOptions& options, const FrameSink& sink, std::stri
   LoadSaverSettings();
   OffscreenSurface* surface = CreateOffscreenSurface(options.width, options.height);
   if (surface == nullptr) {
-    gPlatform.ui->ShowMessage(false, "Error Creating Window",
-                              "Sorry dude. Can't get a rendering context.", MessageIcon::Error);
-    *error = "no offscreen OpenGL surface";
+    *error = "Mesa's offscreen library (OSMesa) could not make an OpenGL context";
     gPlatform = saved;
     return false;
   }
