@@ -34,4 +34,5 @@ void ResetSaverRecords() {
   gDecodingMessage = DecodingMessage{};
   gCountdown = CountdownOverlay{};
   gClock = ClockOverlay{};
+  gFrameRate = FrameRateOverlay{};
 }

@@ -505,6 +505,7 @@ LinuxCommand ParseLinuxCommand(int argc, const char* const* argv) {
       return Fail(LinuxMode::BadOption, "--every must not exceed --frames");
     }
     c.mode = LinuxMode::Render;
+    c.render.showFps = c.showFps;
   } else if (s.letterMode) {
     c.mode = s.letter;
   } else {

@@ -43,6 +43,7 @@ struct RenderOptions {
   int every = 1;             // write frames every, 2 x every, ...
   bool hasStartTime = false;  // else the calendar starts now
   CalendarTime startTime;     // fields as given by --time; millisecond 0
+  bool showFps = false;       // --fps, as LinuxCommand::showFps
 };
 
 struct LinuxCommand {

@@ -140,6 +140,7 @@ bool RenderFrames(const RenderOptions& options, const FrameSink& sink, std::stri
   SaverStart saver;
   saver.drawingArea = DrawingArea{0, 0, options.width, options.height};
   saver.seed = options.seed;
+  saver.showFrameRate = options.showFps;
   StartSaver(saver);
 
   bool ok = true;

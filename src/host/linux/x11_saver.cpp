@@ -440,6 +440,7 @@ int RunX11Saver(const LinuxCommand& command) {
   SaverStart start;
   start.drawingArea = DrawingArea{0, 0, drawn.width, drawn.height};
   start.previewMode = command.mode == LinuxMode::Preview;
+  start.showFrameRate = command.showFps;
   start.seed = static_cast<uint32_t>(gPlatform.calendar->Now().epochSeconds);
   StartSaver(start);
   EnableVerticalSync(x.display, x.screen, x.target);
