@@ -177,3 +177,25 @@ green_share() {  # green_share FILE MIN
   /usr/bin/convert "$1" -channel G -separate -threshold "$(awk -v m="$2" 'BEGIN { print m * 100 }')%" \
     -format '%[fx:mean]' info:
 }
+
+# blank_with_xscreensaver NAME GEOMETRY HEX MIN: asks the test user's xscreensaver daemon to blank
+# the screen until the root window's screenshot $SHOTS/NAME.png shows HEX over at least MIN of
+# GEOMETRY. A daemon that has only just started may not hear the first request, so it is asked
+# again every 3 seconds, five times at most.
+blank_with_xscreensaver() {
+  local attempt i share
+  for attempt in 1 2 3 4 5; do
+    as_test_user xscreensaver-command -activate >/dev/null 2>&1
+    for i in 1 2 3 4 5 6; do
+      sleep 0.5
+      screenshot "$1"
+      share=$(color_share "$SHOTS/$1.png" "$2" "$3")
+      if awk -v s="$share" -v m="$4" 'BEGIN { exit !(s >= m) }'; then
+        echo "  $1.png $2: share of $3 = $share (at least $4)"
+        return 0
+      fi
+    done
+  done
+  echo "  $1.png $2: share of $3 = $share, wanted at least $4"
+  return 1
+}

@@ -70,6 +70,7 @@ check "then sorvane3d --render draws without a display" \
 
 start_xvfb
 xev -geometry 400x300+100+100 >"$WORK/xev.txt" 2>&1 &
+xev_pid=$!
 for i in $(seq 1 50); do
   host=$(sed -n 's/^Outer window is \(0x[0-9a-f]*\).*/\1/p' "$WORK/xev.txt")
   [ -n "$host" ] && break
@@ -88,6 +89,41 @@ check "the desktop file's command draws into the given window" \
 kill -TERM "$pid"
 wait_exit "$pid" 5; rc=$?
 check "... and ends on SIGTERM with 0 (got $rc)" [ "$rc" = 0 ]
+
+echo "== the README's steps for xscreensaver and XSecureLock, as written there"
+kill "$xev_pid" 2>/dev/null
+make_test_user
+mkdir -p "$TEST_HOME/.config/sorvane3d"
+printf '[Sorvane3D]\nBGCR=200\nBGCG=0\nBGCB=150\n' >"$TEST_HOME/.config/sorvane3d/settings.ini"
+readme_entry=$(grep -m1 -E '^ +"Sorvane 3D" +sorvane3d ' "$SORVANE_SOURCE_DIR/README.md")
+readme_lock=$(grep -m1 -E '^ *XSECURELOCK_SAVER=' "$SORVANE_SOURCE_DIR/README.md")
+echo "  programs: $readme_entry"
+echo "  $readme_lock"
+printf 'mode:\t\tone\nselected:\t0\nlock:\t\tFalse\nfade:\t\tFalse\nunfade:\t\tFalse\nprograms:\t\\\n%s\n' \
+  "$readme_entry" >"$TEST_HOME/.xscreensaver"
+chown -R "$TEST_UID:$TEST_UID" "$TEST_HOME"
+as_test_user xscreensaver -no-splash -verbose >"$WORK/daemon.log" 2>&1 &
+daemon=$!
+for i in $(seq 1 50); do
+  as_test_user xscreensaver-command -version >/dev/null 2>&1 && break
+  sleep 0.2
+done
+check "xscreensaver runs the README's entry" \
+  blank_with_xscreensaver linux-package-xscreensaver 1024x768+0+0 "$BACKGROUND_HEX" 0.8
+hack=$(pgrep -u "$TEST_UID" -x sorvane3d | head -n1)
+[ "$FAILURES" -eq 0 ] || tail -n 15 "$WORK/daemon.log"
+check "... the installed hack" \
+  [ "$(readlink "/proc/$hack/exe" 2>/dev/null)" = /usr/libexec/xscreensaver/sorvane3d ]
+as_test_user xscreensaver-command -exit >/dev/null 2>&1
+wait_exit "$daemon" 10
+read -r -a lock_words <<<"$readme_lock"
+as_test_user env "${lock_words[@]}" >"$WORK/xsecurelock.log" 2>&1 &
+check "XSecureLock runs the README's saver" \
+  wait_for_share linux-package-xsecurelock 1024x768+0+0 "$BACKGROUND_HEX" 0.8
+for pid in $(pgrep -u "$TEST_UID" -x xsecurelock); do kill -TERM "$pid"; done
+for i in $(seq 1 50); do pgrep -u "$TEST_UID" -x xsecurelock >/dev/null || break; sleep 0.1; done
+for i in $(seq 1 50); do pgrep -u "$TEST_UID" -x sorvane3d >/dev/null || break; sleep 0.1; done
+check "... and ends with it" bash -c "! pgrep -u $TEST_UID -x sorvane3d"
 
 echo "== apt-get remove --purge sorvane3d sorvane3d-render"
 "${APT[@]}" remove --purge sorvane3d sorvane3d-render >"$WORK/remove.log" 2>&1

@@ -119,9 +119,8 @@ second=$(entry_text)
 check "the entry is unchanged by the second save" [ "$first" = "$second" ]
 
 echo "== the daemon runs the saved entry"
-as_test_user xscreensaver-command -activate >/dev/null 2>&1
 check "the screen shows the background colour" \
-  wait_for_share linux-xscreensaver-running 1600x1000+0+0 "#C80096" 0.4
+  blank_with_xscreensaver linux-xscreensaver-running 1600x1000+0+0 "#C80096" 0.4
 # The rain fills in over the first seconds.
 for i in $(seq 1 20); do
   share=$(green_share "$SHOTS/linux-xscreensaver-running.png" 0.5)
