@@ -178,6 +178,19 @@ green_share() {  # green_share FILE MIN
     -format '%[fx:mean]' info:
 }
 
+# Starts the xscreensaver daemon as the test user, its log in $WORK/daemon.log, its pid in
+# DAEMON_PID, and waits (10 s at most) until it answers.
+start_xscreensaver() {
+  as_test_user xscreensaver -no-splash -verbose >"$WORK/daemon.log" 2>&1 &
+  DAEMON_PID=$!
+  local i
+  for i in $(seq 1 50); do
+    as_test_user xscreensaver-command -version >/dev/null 2>&1 && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
 # blank_with_xscreensaver NAME GEOMETRY HEX MIN: asks the test user's xscreensaver daemon to blank
 # the screen until the root window's screenshot $SHOTS/NAME.png shows HEX over at least MIN of
 # GEOMETRY. A daemon that has only just started may not hear the first request, so it is asked

@@ -102,12 +102,7 @@ echo "  $readme_lock"
 printf 'mode:\t\tone\nselected:\t0\nlock:\t\tFalse\nfade:\t\tFalse\nunfade:\t\tFalse\nprograms:\t\\\n%s\n' \
   "$readme_entry" >"$TEST_HOME/.xscreensaver"
 chown -R "$TEST_UID:$TEST_UID" "$TEST_HOME"
-as_test_user xscreensaver -no-splash -verbose >"$WORK/daemon.log" 2>&1 &
-daemon=$!
-for i in $(seq 1 50); do
-  as_test_user xscreensaver-command -version >/dev/null 2>&1 && break
-  sleep 0.2
-done
+start_xscreensaver
 check "xscreensaver runs the README's entry" \
   blank_with_xscreensaver linux-package-xscreensaver 1024x768+0+0 "$BACKGROUND_HEX" 0.8
 hack=$(pgrep -u "$TEST_UID" -x sorvane3d | head -n1)
@@ -115,7 +110,7 @@ hack=$(pgrep -u "$TEST_UID" -x sorvane3d | head -n1)
 check "... the installed hack" \
   [ "$(readlink "/proc/$hack/exe" 2>/dev/null)" = /usr/libexec/xscreensaver/sorvane3d ]
 as_test_user xscreensaver-command -exit >/dev/null 2>&1
-wait_exit "$daemon" 10
+wait_exit "$DAEMON_PID" 10
 read -r -a lock_words <<<"$readme_lock"
 as_test_user env "${lock_words[@]}" >"$WORK/xsecurelock.log" 2>&1 &
 check "XSecureLock runs the README's saver" \

@@ -50,12 +50,7 @@ entry_lines() {
 
 start_xvfb 1600x1000
 
-as_test_user xscreensaver -no-splash -verbose >"$WORK/daemon.log" 2>&1 &
-DAEMON_PID=$!
-for i in $(seq 1 50); do
-  as_test_user xscreensaver-command -version >/dev/null 2>&1 && break
-  sleep 0.2
-done
+start_xscreensaver
 
 # save_in_settings_tool NAME: opens the tool, our hack's settings dialog, presses Save, closes.
 save_in_settings_tool() {
