@@ -10,6 +10,10 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "skipped: installing a package needs root"
   exit 77
 fi
+if grep -q '^SORVANE_SANITIZE:BOOL=ON' "$SORVANE_BUILD_DIR/CMakeCache.txt" 2>/dev/null; then
+  echo "skipped: packages are made from the release build, not a sanitizer build"
+  exit 77
+fi
 if dpkg-query -W -f='${Status}' sorvane3d sorvane3d-render 2>/dev/null | grep -q 'ok installed'; then
   echo "skipped: sorvane3d is already installed here, and this test would remove it"
   exit 77
