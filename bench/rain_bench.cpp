@@ -30,7 +30,7 @@ namespace {
 
 class QuietUi : public SystemUi {
  public:
-  void ShowMessage(bool, const char* caption, const char* text, MessageIcon) override {
+  void ShowMessage(MessageSource, const char* caption, const char* text, MessageIcon) override {
     std::fprintf(stderr, "message: %s: %s\n", caption, text);
   }
   void RequestQuit(int) override {}

@@ -5,21 +5,23 @@ set(SORVANE_WIN32_SOURCES
   src/host/win32/screen_saver_framework.cpp
   src/host/win32/system_services.cpp
   src/rain/win32/bitmap_resources.cpp
+  src/settings/win32/configure_dialog.cpp
   src/settings/win32/registry_store.cpp)
 list(TRANSFORM SORVANE_WIN32_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 
-# The compiled resources (strings, icon, bitmaps, manifest). Every program linked with the
+# The compiled resources (strings, icon, bitmaps, pictures, manifest). Every program linked with the
 # adapters gets them, so the Windows tests load the same bitmaps as the saver.
 set(SORVANE_RC ${CMAKE_SOURCE_DIR}/resources/sorvane3d.rc)
 add_library(sorvane_resources OBJECT ${SORVANE_RC})
 file(GLOB SORVANE_ICONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/icons/*.ico)
 set_source_files_properties(${SORVANE_RC} PROPERTIES
-  OBJECT_DEPENDS "${SORVANE_BITMAPS};${SORVANE_ICONS};${CMAKE_SOURCE_DIR}/resources/sorvane3d.manifest")
-target_include_directories(sorvane_resources PRIVATE ${CMAKE_SOURCE_DIR}/resources)
+  OBJECT_DEPENDS "${SORVANE_BITMAPS};${SORVANE_PICTURES};${SORVANE_ICONS};${CMAKE_SOURCE_DIR}/resources/sorvane3d.manifest;${CMAKE_SOURCE_DIR}/src/common/resource_ids.h")
+target_include_directories(sorvane_resources PRIVATE ${CMAKE_SOURCE_DIR}/resources ${CMAKE_SOURCE_DIR}/src)
 
 # Everything but the entry point, so the Windows tests can link the real adapters.
 add_library(sorvane_win32 STATIC ${SORVANE_WIN32_SOURCES})
-target_link_libraries(sorvane_win32 PUBLIC sorvane_core gdi32 user32 advapi32 winmm)
+# comdlg32, shell32 and ole32: the settings dialog's colour chooser, folder browser and COM.
+target_link_libraries(sorvane_win32 PUBLIC sorvane_core gdi32 user32 advapi32 winmm comdlg32 shell32 ole32)
 target_sources(sorvane_win32 INTERFACE $<TARGET_OBJECTS:sorvane_resources>)
 target_compile_definitions(sorvane_win32 PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
 sorvane_strict(sorvane_win32)

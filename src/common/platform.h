@@ -7,20 +7,18 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-constexpr char kPathSeparator = '\\';
-#else
-constexpr char kPathSeparator = '/';
-#endif
-
 enum class MessageIcon : uint8_t { Error, Information };
+
+// Whose message a box is: the program's, or the running saver's (an error that ends it), which a
+// platform keeps with the saver's window (Windows: owned by the GL window).
+enum class MessageSource : uint8_t { Program, RunningSaver };
 
 // Message boxes, the quit request and the system's error texts.
 class SystemUi {
  public:
   virtual ~SystemUi() = default;
-  // A modal box with one OK button. ownedBySurface: owned by the GL child window, else unowned.
-  virtual void ShowMessage(bool ownedBySurface, const char* caption, const char* text,
+  // A modal box with one OK button.
+  virtual void ShowMessage(MessageSource source, const char* caption, const char* text,
                            MessageIcon icon) = 0;
   // Asks the message loop to end with this exit code; returns at once.
   virtual void RequestQuit(int exitCode) = 0;
@@ -61,6 +59,8 @@ class Calendar {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
+  // What ends a folder in a path: '\\' on Windows, '/' elsewhere.
+  virtual char PathSeparator() const = 0;
   // Empty when it cannot be read. Never more than 259 characters.
   virtual std::string CurrentDirectory() = 0;
   virtual bool ChangeDirectory(const std::string& folder) = 0;
@@ -83,6 +83,9 @@ class Resources {
   virtual ~Resources() = default;
   // False when there is no bitmap with this id or it cannot be read.
   virtual bool ReadBitmap(int id, BitmapPixels* out) = 0;
+  // The complete bytes of the built-in picture with this id (an "IPIC" resource: a JPEG file),
+  // replacing out's content. False, with out unchanged, when there is none or it is empty.
+  virtual bool ReadPictureBytes(int id, std::vector<uint8_t>* out) = 0;
 };
 
 // The GL surface's buffer swap (with vertical sync where the driver offers it).

@@ -17,7 +17,7 @@
 #include "settings/saver_settings.h"
 
 void ResetSaverRecords() {
-  gSettings = SaverSettings{};
+  gSettings = DefaultSettings();
   gRunOptions = RunOptionsFrom(gSettings);
   gSaverWindow = SaverWindow{};
   gFrameDriver = FrameDriver{};

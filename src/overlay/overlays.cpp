@@ -5,6 +5,7 @@
 #include "common/drawing_area.h"
 #include "common/frame_times.h"
 #include "common/gl.h"
+#include "common/pixel_projection.h"
 #include "overlay/decoding_message.h"
 #include "overlay/glyph_text.h"
 #include "pictures/picture_cycle.h"
@@ -65,11 +66,7 @@ void DrawOverlays() {
   int height = gSaverWindow.drawingArea.height;
   if (width <= 0) width = 1;  // a preview being resized can report an empty area
   if (height <= 0) height = 1;
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  SetPixelProjection(width, height);
   glScaled(width / kScreenWidth, height / kScreenHeight, 1.0);
   glDisable(GL_DEPTH_TEST);
 

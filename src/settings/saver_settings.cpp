@@ -4,8 +4,6 @@
 
 #include "common/month_lengths.h"
 
-SaverSettings gSettings;
-
 namespace {
 
 using S = SaverSettings;
@@ -65,6 +63,9 @@ const OptionInfo kOptions[] = {
     Text("Picture Path", kPicturePathMaxLength, nullptr, &S::picturePath),
 };
 const int kOptionCount = static_cast<int>(sizeof(kOptions) / sizeof(kOptions[0]));
+
+// After the table, which is constant-initialised anyway.
+SaverSettings gSettings = DefaultSettings();
 
 const OptionFlag kOptionFlags[] = {
     {"numlines", "NumLines", FlagStyle::Number, "N", "strands of glyphs"},
@@ -148,8 +149,37 @@ int32_t UsedCountToDay(const SaverSettings& settings) {
   return day;
 }
 
+void SetOptionValue(const OptionInfo& option, int32_t value, SaverSettings* settings) {
+  switch (option.kind) {
+    case OptionKind::Number:
+      settings->*option.number = value;
+      break;
+    case OptionKind::Flag:
+      settings->*option.byte = value != 0;
+      break;
+    case OptionKind::ColorChannel:
+      settings->*option.byte = static_cast<uint8_t>(value & 0xFF);
+      break;
+    case OptionKind::Text:
+      break;
+  }
+}
+
+SaverSettings DefaultSettings() {
+  SaverSettings s;
+  for (const OptionInfo& option : kOptions) {
+    if (option.kind == OptionKind::Text) {
+      s.*option.text = option.defaultText != nullptr ? option.defaultText : "";
+    } else {
+      SetOptionValue(option, option.defaultValue, &s);
+    }
+  }
+  s.backgroundColor = ColorFromBytes(s.bgcR, s.bgcG, s.bgcB);
+  return s;
+}
+
 void ResetToDefaults(SaverSettings* settings) {
   const std::string folder = settings->picturePath;
-  *settings = SaverSettings{};
+  *settings = DefaultSettings();
   settings->picturePath = folder;
 }

@@ -10,7 +10,8 @@ namespace {
 constexpr uint32_t kStringBufferSize = 259;
 
 void EnsureTrailingSeparator(std::string* folder) {
-  if (folder->empty() || folder->back() != kPathSeparator) folder->push_back(kPathSeparator);
+  const char separator = gPlatform.files->PathSeparator();
+  if (folder->empty() || folder->back() != separator) folder->push_back(separator);
 }
 
 std::string CurrentDirectoryWithSeparator() {
@@ -20,25 +21,14 @@ std::string CurrentDirectoryWithSeparator() {
 }
 
 void ReadOption(SettingsKey* key, const OptionInfo& option, SaverSettings* settings) {
-  switch (option.kind) {
-    case OptionKind::Number:
-      settings->*option.number = ReadDwordSetting(key, option.name, option.defaultValue);
-      break;
-    case OptionKind::Flag:
-      settings->*option.byte = ReadDwordSetting(key, option.name, option.defaultValue) != 0;
-      break;
-    case OptionKind::ColorChannel:
-      settings->*option.byte =
-          static_cast<uint8_t>(ReadDwordSetting(key, option.name, option.defaultValue) & 0xFF);
-      break;
-    case OptionKind::Text: {
-      // A hand-edited text longer than the dialog allows is cut to its limit.
-      std::string text = ReadStringSetting(key, option.name, option.defaultText);
-      if (text.size() > static_cast<size_t>(option.maxValue)) text.resize(option.maxValue);
-      settings->*option.text = text;
-      break;
-    }
+  if (option.kind != OptionKind::Text) {
+    SetOptionValue(option, ReadDwordSetting(key, option.name, option.defaultValue), settings);
+    return;
   }
+  // A hand-edited text longer than the dialog allows is cut to its limit.
+  std::string text = ReadStringSetting(key, option.name, option.defaultText);
+  if (text.size() > static_cast<size_t>(option.maxValue)) text.resize(option.maxValue);
+  settings->*option.text = text;
 }
 
 bool FolderHasPictures(const std::string& folder) {
@@ -139,7 +129,7 @@ bool SaveSettings() {
     }
     if (key->Close(&error)) return true;
   }
-  gPlatform.ui->ShowMessage(false, "GetLastError", error.c_str(), MessageIcon::Information);
+  gPlatform.ui->ShowMessage(MessageSource::Program, "GetLastError", error.c_str(), MessageIcon::Information);
   return false;
 }
 

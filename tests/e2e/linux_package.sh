@@ -19,6 +19,13 @@ if dpkg-query -W -f='${Status}' sorvane3d sorvane3d-render 2>/dev/null | grep -q
   exit 77
 fi
 APT=(apt-get -y -q -o DPkg::Lock::Timeout=300)
+# A test stopped half way still removes what it installed.
+remove_packages() {
+  dpkg-query -W sorvane3d sorvane3d-render >/dev/null 2>&1 &&
+    "${APT[@]}" remove --purge sorvane3d sorvane3d-render >/dev/null 2>&1
+  cleanup
+}
+trap remove_packages EXIT
 
 echo "== the packages"
 cpack -G DEB -B "$WORK/package" --config "$SORVANE_BUILD_DIR/CPackConfig.cmake" \

@@ -138,7 +138,7 @@ TEST_F(GlyphTextRenderTest, CharactersOutsideTheFontDrawThePlaceholder) {
 }
 
 TEST_F(GlyphTextRenderTest, TextTakesTheHighlightColourAndOpacity) {
-  gSettings = SaverSettings{};  // highlight (0, 255, 178)
+  gSettings = DefaultSettings();  // highlight (0, 255, 178)
   resources.bitmaps[103] = FilledFontStrip(false);
   ReleaseFontGlyphs();
   LoadFontGlyphs();

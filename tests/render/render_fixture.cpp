@@ -4,6 +4,7 @@
 
 #include "camera/camera_rig.h"
 #include "common/gl.h"
+#include "common/resource_ids.h"
 #include "host/frame_driver.h"
 #include "host/saver_core.h"
 #include "host/saver_records.h"
@@ -83,24 +84,17 @@ char CharacterOfRed(int red) {
 }
 
 TestResources::TestResources() {
-  bitmaps[102] = GlyphStrip();
-  bitmaps[103] = GlyphStrip();
-  bitmaps[101] = Image(3, 3);
-  bitmaps[106] = Image(3, 3);
-  bitmaps[105] = Image(256, 128);
-}
-
-bool TestResources::ReadBitmap(int id, BitmapPixels* out) {
-  auto it = bitmaps.find(id);
-  if (it == bitmaps.end()) return false;
-  *out = it->second;
-  return true;
+  bitmaps[kCodeGlyphBitmap] = GlyphStrip();
+  bitmaps[kFontGlyphBitmap] = GlyphStrip();
+  bitmaps[kDotBitmap] = Image(3, 3);
+  bitmaps[kCrossBitmap] = Image(3, 3);
+  bitmaps[kTitleBitmap] = Image(256, 128);
 }
 
 void TestResources::UseOverlayBitmaps(bool labelled) {
   bitmaps.clear();
-  bitmaps[102] = BlackStrip();
-  bitmaps[103] = FilledFontStrip(labelled);
+  bitmaps[kCodeGlyphBitmap] = BlackStrip();
+  bitmaps[kFontGlyphBitmap] = FilledFontStrip(labelled);
 }
 
 void RenderFixture::SetUp() {

@@ -15,7 +15,7 @@
 #include "settings/settings_store.h"
 
 struct ShownMessage {
-  bool ownedBySurface;
+  MessageSource source;
   std::string caption;
   std::string text;
   MessageIcon icon;
@@ -23,8 +23,8 @@ struct ShownMessage {
 
 class FakeUi : public SystemUi {
  public:
-  void ShowMessage(bool owned, const char* caption, const char* text, MessageIcon icon) override {
-    messages.push_back({owned, caption, text, icon});
+  void ShowMessage(MessageSource source, const char* caption, const char* text, MessageIcon icon) override {
+    messages.push_back({source, caption, text, icon});
   }
   void RequestQuit(int code) override { quitCodes.push_back(code); }
   std::string LastErrorText() override { return lastError; }
@@ -58,17 +58,29 @@ class FakeCalendar : public Calendar {
 // A flat folder tree: files by folder text (with its trailing separator).
 class FakeFiles : public FileSystem {
  public:
+  char PathSeparator() const override { return separator; }
   std::string CurrentDirectory() override { return current; }
   bool ChangeDirectory(const std::string& folder) override {
     if (folders.count(folder) == 0) return false;
     current = folder;
-    if (current.size() > 1 && current.back() == kPathSeparator) current.pop_back();
+    if (current.size() > 1 && current.back() == separator) current.pop_back();
     return true;
   }
   std::vector<std::string> FindFiles(const std::string& folderText, const char* pattern) override;
 
+  char separator = '/';
   std::string current = "/home/user";
   std::map<std::string, std::vector<std::string>> folders;
+};
+
+// Bitmaps and picture files by resource id; an id missing from the map is missing.
+class FakeResources : public Resources {
+ public:
+  bool ReadBitmap(int id, BitmapPixels* out) override;
+  bool ReadPictureBytes(int id, std::vector<uint8_t>* out) override;
+
+  std::map<int, BitmapPixels> bitmaps;
+  std::map<int, std::vector<uint8_t>> pictures;
 };
 
 // A stored value: a number, a string (stored with its zero) or raw bytes of any type.

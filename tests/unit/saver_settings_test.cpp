@@ -6,8 +6,42 @@
 
 namespace {
 
+TEST(DefaultSettingsTest, TheTablesDefaultsMakeTheRecord) {
+  const SaverSettings s = DefaultSettings();
+  EXPECT_EQ(s.numLines, 500);
+  EXPECT_EQ(s.glyphSize, 20);
+  EXPECT_EQ(s.fallSpeed, 40);
+  EXPECT_EQ(s.forwardSpeed, 20);
+  EXPECT_EQ(s.picDelay, 60);
+  EXPECT_EQ(s.countToYear, 2003);
+  EXPECT_EQ(s.countToMonth, 10);
+  EXPECT_EQ(s.countToDay, 7);
+  EXPECT_EQ(s.forwardMotion, 1);
+  EXPECT_EQ(s.wantPics, 1);
+  EXPECT_EQ(s.codeRotation, 1);
+  EXPECT_EQ(s.attemptStretch, 1);
+  EXPECT_EQ(s.showCountdown, 1);
+  EXPECT_EQ(s.filenameCaptions, 1);
+  EXPECT_EQ(s.twoDMode, 0);
+  EXPECT_EQ(s.mouseControl, 0);
+  EXPECT_EQ(s.col1G, 178);
+  EXPECT_EQ(s.col2G, 255);
+  EXPECT_EQ(s.col2B, 178);
+  EXPECT_EQ(s.countMessage, "The battle concludes in...");
+  EXPECT_EQ(s.picturePath, "");
+  EXPECT_FLOAT_EQ(s.backgroundColor.r, 0.0f);
+  EXPECT_FLOAT_EQ(s.backgroundColor.a, 1.0f);
+  // The dialog's reset keeps the folder.
+  SaverSettings edited = s;
+  edited.numLines = 9;
+  edited.picturePath = "/pics/";
+  ResetToDefaults(&edited);
+  EXPECT_EQ(edited.numLines, 500);
+  EXPECT_EQ(edited.picturePath, "/pics/");
+}
+
 TEST(UsedValueTest, NumbersAreBroughtIntoTheDialogsRange) {
-  SaverSettings s;
+  SaverSettings s = DefaultSettings();
   struct Case {
     int32_t SaverSettings::*field;
     int32_t stored;

@@ -2,25 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "common/platform.h"
 #include "unit/fakes.h"
 
 namespace {
-
-class MapResources : public Resources {
- public:
-  bool ReadBitmap(int id, BitmapPixels* out) override {
-    ++loads;
-    auto it = bitmaps.find(id);
-    if (it == bitmaps.end()) return false;
-    *out = it->second;
-    return true;
-  }
-  std::map<int, BitmapPixels> bitmaps;
-  int loads = 0;
-};
 
 BitmapPixels Solid(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
   BitmapPixels p;
@@ -43,7 +28,7 @@ class TexturesTest : public CoreTest {
     gTextures = GlyphTextures{};
     CoreTest::TearDown();
   }
-  MapResources resources;
+  FakeResources resources;
 };
 
 TEST_F(TexturesTest, AlphaModes) {
@@ -137,7 +122,7 @@ TEST_F(TexturesTest, NoWorkingBufferShowsTheBoxAndAsksToQuit) {
     ui.quitCodes.clear();
     EXPECT_FALSE(c.load()) << c.text;
     ASSERT_EQ(ui.messages.size(), 1u) << c.text;
-    EXPECT_FALSE(ui.messages[0].ownedBySurface);
+    EXPECT_EQ(ui.messages[0].source, MessageSource::Program);
     EXPECT_EQ(ui.messages[0].caption, "Error");
     EXPECT_EQ(ui.messages[0].text, c.text);
     EXPECT_EQ(ui.messages[0].icon, MessageIcon::Error);

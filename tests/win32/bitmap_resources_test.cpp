@@ -1,6 +1,8 @@
 // The bitmap loader over the resources linked into this program, the same as the saver's.
 #include <string>
+#include <vector>
 
+#include "unit/picture_set_check.h"
 #include "win32/win32_fixture.h"
 
 namespace {
@@ -32,7 +34,8 @@ TEST(BitmapResources, EveryBitmapLoadsTopRowFirstWithGetPixelsColours) {
     int id, width, height, step;
   };
   const Case cases[] = {
-      {101, 3, 3, 1}, {102, 3072, 32, 7}, {103, 3072, 32, 7}, {105, 256, 128, 3}, {106, 3, 3, 1},
+      {101, 3, 3, 1},     {102, 3072, 32, 7},   {103, 3072, 32, 7},  {104, 557, 480, 97},
+      {105, 256, 128, 3}, {106, 3, 3, 1},       {1104, 1114, 960, 389},
   };
   for (const Case& c : cases) {
     BitmapPixels pixels;
@@ -58,9 +61,24 @@ TEST(BitmapResources, GlyphStripsAreNotBlank) {
 TEST(BitmapResources, AnUnknownIdIsRefused) {
   ModuleBitmapResources resources;
   BitmapPixels pixels;
-  EXPECT_FALSE(resources.ReadBitmap(104, &pixels));  // the dialog's, not built yet
+  EXPECT_FALSE(resources.ReadBitmap(107, &pixels));
   EXPECT_FALSE(resources.ReadBitmap(9999, &pixels));
   EXPECT_EQ(pixels.width, 0);
+}
+
+TEST(BitmapResources, TheBuiltInPicturesAreLinkedInAsIpicResources) {
+  ModuleBitmapResources resources;
+  ExpectBuiltInPictureSet(&resources);
+}
+
+TEST(BitmapResources, AMissingPictureLeavesTheBufferAlone) {
+  ModuleBitmapResources resources;
+  std::vector<uint8_t> bytes = {1, 2, 3};
+  // 102 is a bitmap, not a picture; 65536 + 201 would wrap onto 201 if it reached the module.
+  for (int id : {0, -1, 243, 102, 9999, 65536 + 201}) {
+    EXPECT_FALSE(resources.ReadPictureBytes(id, &bytes)) << id;
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3})) << id;
+  }
 }
 
 }  // namespace

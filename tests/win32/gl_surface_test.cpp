@@ -1,6 +1,8 @@
 // The GL surface: the palette rules, and on a real device (a display is needed: run under Xvfb
 // by the Wine end-to-end test, skipped elsewhere) the scored pixel format and the context.
 #include "common/gl.h"
+#include "host/saver_core.h"
+#include "host/saver_records.h"
 #include "host/win32/gl_surface.h"
 #include "host/win32/saver_window.h"
 #include "host/win32/screen_saver_framework.h"
@@ -76,6 +78,43 @@ TEST(Palette, OnlyPaletteFormatsAskForOne) {
   EXPECT_EQ(entry.peRed, 0);
 }
 
+TEST(PixelFormatFacts, DescriptorsMapToTheScoresFacts) {
+  struct Case {
+    DWORD flags;
+    BYTE pixelType;
+    bool window, doubleBuffer, rgba;
+    FormatAcceleration acceleration;
+  };
+  const DWORD gl = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  const Case cases[] = {
+      {gl, PFD_TYPE_RGBA, true, true, true, FormatAcceleration::Driver},
+      {gl | PFD_GENERIC_FORMAT, PFD_TYPE_RGBA, true, true, true, FormatAcceleration::Software},
+      {gl | PFD_GENERIC_FORMAT | PFD_GENERIC_ACCELERATED, PFD_TYPE_RGBA, true, true, true,
+       FormatAcceleration::PartlyAccelerated},
+      {gl & ~static_cast<DWORD>(PFD_SUPPORT_OPENGL), PFD_TYPE_RGBA, false, true, true,
+       FormatAcceleration::Driver},
+      {gl & ~static_cast<DWORD>(PFD_DRAW_TO_WINDOW), PFD_TYPE_RGBA, false, true, true,
+       FormatAcceleration::Driver},
+      {PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL, PFD_TYPE_COLORINDEX, true, false, false,
+       FormatAcceleration::Driver},
+  };
+  for (const Case& c : cases) {
+    PIXELFORMATDESCRIPTOR d;
+    ZeroMemory(&d, sizeof(d));
+    d.dwFlags = c.flags;
+    d.iPixelType = c.pixelType;
+    d.cColorBits = 24;
+    d.cDepthBits = 16;
+    const PixelFormatInfo f = DescribeFormat(d);
+    EXPECT_EQ(f.window, c.window) << c.flags;
+    EXPECT_EQ(f.doubleBuffer, c.doubleBuffer) << c.flags;
+    EXPECT_EQ(f.rgba, c.rgba) << c.flags;
+    EXPECT_EQ(f.acceleration, c.acceleration) << c.flags;
+    EXPECT_EQ(f.colorBits, 24);
+    EXPECT_EQ(f.depthBits, 16);
+  }
+}
+
 TEST(SystemChoice, AsksForA24Bit24DepthDoubleBufferedRgbaWindowFormat) {
   const PIXELFORMATDESCRIPTOR d = SystemChoiceDescriptor();
   EXPECT_EQ(d.nSize, 40);
@@ -124,6 +163,41 @@ TEST_F(WithDisplay, TheSurfaceTakesTheBestScoredFormatAndACurrentContext) {
   EXPECT_EQ(wglGetCurrentContext(), s.renderingContext);
   EXPECT_EQ(wglGetCurrentDC(), s.deviceContext);
   EXPECT_NE(glGetString(GL_VERSION), nullptr);
+}
+
+// A preview window that changes size: the saver window's WM_SIZE moves the GL child over its new
+// client area, and the child's own WM_SIZE gives the core the new drawing area.
+TEST_F(WithDisplay, APreviewWindowsNewSizeReachesTheCore) {
+  HWND child = CreateGlSurface(0, 0, 200, 100, parent_);
+  ASSERT_NE(child, nullptr);
+  WglSwap swap;
+  gPlatform.surface = &swap;
+  SaverStart start;
+  start.drawingArea = DrawingArea{0, 0, 200, 100};
+  start.previewMode = true;
+  ASSERT_TRUE(StartSaver(start));
+  gGlSurface.framesReady = true;
+  for (int i = 0; i < 8; ++i) RunSaverFrame();
+
+  SetWindowPos(parent_, nullptr, 0, 0, 160, 90, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT client;
+  GetClientRect(parent_, &client);
+  ScreenSaverProc(parent_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+  RECT childClient;
+  GetClientRect(child, &childClient);
+  EXPECT_EQ(childClient.right, client.right);
+  EXPECT_EQ(childClient.bottom, client.bottom);
+  EXPECT_EQ(gSaverWindow.drawingArea.width, client.right);
+  EXPECT_EQ(gSaverWindow.drawingArea.height, client.bottom);
+  RunSaverFrame();
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], client.right);
+  EXPECT_EQ(viewport[3], client.bottom);
+
+  StopSaver();
+  gPlatform.surface = nullptr;
+  ResetSaverRecords();
 }
 
 }  // namespace

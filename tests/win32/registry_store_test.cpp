@@ -185,7 +185,7 @@ TEST_F(RegistryTest, AKeyThatCannotBeCreatedIsReportedWithTheSystemsText) {
   EXPECT_FALSE(SaveSettings());
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_EQ(ui_.messages[0].caption, "GetLastError");
-  EXPECT_FALSE(ui_.messages[0].ownedBySurface);
+  EXPECT_EQ(ui_.messages[0].source, MessageSource::Program);
   SetLastError(ERROR_CHILD_MUST_BE_VOLATILE);
   EXPECT_EQ(ui_.messages[0].text, ui_.LastErrorText());
   SetLastError(ERROR_SUCCESS);
@@ -201,16 +201,7 @@ namespace {
 // is skipped, since the real key belongs to the user.
 TEST(RegAddTest, ValuesWrittenByRegAddLoadByTheRules) {
   if (std::getenv("SORVANE_REG_ADD_CHECK") == nullptr) GTEST_SKIP() << "run by wine_saver.sh";
-  RegistrySettingsStore store;
-  Win32FileSystem files;
-  RecordingUi ui;
-  const Platform saved = gPlatform;
-  gPlatform.settings = &store;
-  gPlatform.files = &files;
-  gPlatform.ui = &ui;
-  gSettings = SaverSettings{};
-  LoadSettings();
-  gPlatform = saved;
+  LoadFromTheSaversOwnKey();
   EXPECT_EQ(gSettings.twoDMode, 1);  // stored 7
   EXPECT_EQ(gSettings.col1G, 178);   // stored 434
   EXPECT_EQ(gSettings.bgcR, 255);

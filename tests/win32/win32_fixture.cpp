@@ -5,6 +5,8 @@
 #include "host/win32/gl_surface.h"
 #include "host/win32/saver_window.h"
 #include "host/win32/screen_saver_framework.h"
+#include "settings/settings_store.h"
+#include "settings/win32/registry_store.h"
 
 void WithDisplay::SetUp() {
   Win32Test::SetUp();
@@ -68,4 +70,17 @@ void TempFolder::AddFile(const std::string& name) const {
 
 void TempFolder::AddFolder(const std::string& name) const {
   CreateDirectoryA((path_ + name).c_str(), nullptr);
+}
+
+void LoadFromTheSaversOwnKey() {
+  RegistrySettingsStore store;
+  Win32FileSystem files;
+  RecordingUi ui;
+  const Platform saved = gPlatform;
+  gPlatform.settings = &store;
+  gPlatform.files = &files;
+  gPlatform.ui = &ui;
+  gSettings = DefaultSettings();
+  LoadSettings();
+  gPlatform = saved;
 }

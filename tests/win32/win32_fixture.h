@@ -14,7 +14,7 @@
 #include "settings/saver_settings.h"
 
 struct RecordedMessage {
-  bool ownedBySurface;
+  MessageSource source;
   std::string caption;
   std::string text;
 };
@@ -22,9 +22,9 @@ struct RecordedMessage {
 // Win32Ui without the boxes and the quit; the system's error texts are real.
 class RecordingUi : public Win32Ui {
  public:
-  void ShowMessage(bool ownedBySurface, const char* caption, const char* text,
+  void ShowMessage(MessageSource source, const char* caption, const char* text,
                    MessageIcon) override {
-    messages.push_back({ownedBySurface, caption, text});
+    messages.push_back({source, caption, text});
   }
   void RequestQuit(int exitCode) override { quitCodes.push_back(exitCode); }
 
@@ -42,7 +42,7 @@ class Win32Test : public ::testing::Test {
     gPlatform.calendar = &calendar_;
     gPlatform.files = &files_;
     gPlatform.resources = &resources_;
-    gSettings = SaverSettings{};
+    gSettings = DefaultSettings();
     char folder[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, folder);
     startFolder_ = folder;
@@ -50,7 +50,7 @@ class Win32Test : public ::testing::Test {
   void TearDown() override {
     SetCurrentDirectoryA(startFolder_.c_str());
     gPlatform = saved_;
-    gSettings = SaverSettings{};
+    gSettings = DefaultSettings();
   }
 
   RecordingUi ui_;
@@ -90,6 +90,11 @@ class WithDisplay : public Win32Test {
   int parentHeight_ = 100;
   HWND parent_ = nullptr;
 };
+
+// gSettings as the saver loads it from its own key under HKEY_CURRENT_USER, with the real
+// registry store and file system; gPlatform is left as it was. For the whole-program Wine tests,
+// which write that key themselves.
+void LoadFromTheSaversOwnKey();
 
 // A folder of its own under the temporary folder, removed with everything in it.
 class TempFolder {

@@ -32,7 +32,7 @@ void InstallStopSignalHandlers() {
 
 bool LoopShouldEnd() { return gEventLoop.quitRequested || gEventLoop.stopSignal != 0; }
 
-void StderrUi::ShowMessage(bool, const char* caption, const char* text, MessageIcon) {
+void StderrUi::ShowMessage(MessageSource, const char* caption, const char* text, MessageIcon) {
   std::fprintf(stderr, "%s: %s\n", caption, text);
   std::fflush(stderr);
 }

@@ -26,7 +26,7 @@ bool LoopShouldEnd();  // quit requested or a stop signal arrived
 // "caption: text" on stderr. The quit request ends gEventLoop with the code.
 class StderrUi : public SystemUi {
  public:
-  void ShowMessage(bool ownedBySurface, const char* caption, const char* text,
+  void ShowMessage(MessageSource source, const char* caption, const char* text,
                    MessageIcon icon) override;
   void RequestQuit(int exitCode) override;
   std::string LastErrorText() override;  // strerror(errno)
@@ -51,6 +51,7 @@ class LocalCalendar : public Calendar {
 // byte, letters matched without regard to ASCII case. Sorted by name in byte order.
 class PosixFileSystem : public FileSystem {
  public:
+  char PathSeparator() const override { return '/'; }
   std::string CurrentDirectory() override;  // empty when longer than 259 characters
   bool ChangeDirectory(const std::string& folder) override;
   std::vector<std::string> FindFiles(const std::string& folderText, const char* pattern) override;

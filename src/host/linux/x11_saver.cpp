@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/gl.h"
-#include "host/linux/close_on_input.h"
+#include "host/close_on_input.h"
 #include "host/linux/glx_pixel_format.h"
 #include "host/linux/system_services.h"
 #include "host/saver_core.h"
@@ -64,7 +64,7 @@ class GlxSwap : public GlSurfaceOps {
 };
 
 void ShowCreationError(const char* text) {
-  gPlatform.ui->ShowMessage(false, "Error Creating Window", text, MessageIcon::Error);
+  gPlatform.ui->ShowMessage(MessageSource::Program, "Error Creating Window", text, MessageIcon::Error);
 }
 
 int ConfigAttribute(Display* display, GLXFBConfig config, int attribute) {

@@ -9,14 +9,17 @@
 #include "common/calendar_days.h"
 #include "host/win32/gl_surface.h"
 
-void Win32Ui::ShowMessage(bool ownedBySurface, const char* caption, const char* text,
+void Win32Ui::ShowMessage(MessageSource source, const char* caption, const char* text,
                           MessageIcon icon) {
   HWND owner = nullptr;
-  if (ownedBySurface && gGlSurface.childWindow != nullptr && IsWindow(gGlSurface.childWindow)) {
+  if (source == MessageSource::RunningSaver && gGlSurface.childWindow != nullptr && IsWindow(gGlSurface.childWindow)) {
     owner = gGlSurface.childWindow;
   }
   const UINT iconFlag = icon == MessageIcon::Error ? MB_ICONERROR : MB_ICONINFORMATION;
-  MessageBoxA(owner, text, caption, MB_OK | iconFlag);
+  // An unowned box still keeps the clicks from the program's other windows while it shows
+  // (the settings dialog must not be confirmed again behind its own error box).
+  const UINT modality = owner == nullptr ? MB_TASKMODAL : 0;
+  MessageBoxA(owner, text, caption, MB_OK | iconFlag | modality);
 }
 
 void Win32Ui::RequestQuit(int exitCode) { PostQuitMessage(exitCode); }

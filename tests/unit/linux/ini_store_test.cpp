@@ -82,7 +82,7 @@ TEST_F(IniStoreTest, SaveThenLoadGivesBackEveryValue) {
   }
 
   const SaverSettings saved = gSettings;
-  gSettings = SaverSettings{};
+  gSettings = DefaultSettings();
   ASSERT_TRUE(LoadSettings());
   EXPECT_EQ(gSettings.numLines, 1234);
   EXPECT_EQ(gSettings.glyphSize, -3);
@@ -141,7 +141,7 @@ TEST_F(IniStoreTest, NumberLinesAndTheirReading) {
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.file);
     WriteFile(c.file);
-    gSettings = SaverSettings{};
+    gSettings = DefaultSettings();
     LoadSettings();
     EXPECT_EQ(gSettings.numLines, c.numLines);
   }
@@ -192,7 +192,7 @@ TEST_F(IniStoreTest, DamagedFilesNeverHurt) {
 
   // An overlong line is too long for any value; the lines around it still count.
   WriteFile("[Sorvane3D]\nCountMessage=" + std::string(100000, 'x') + "\nNumLines=901\n");
-  gSettings = SaverSettings{};
+  gSettings = DefaultSettings();
   LoadSettings();
   EXPECT_EQ(gSettings.numLines, 901);
   EXPECT_EQ(gSettings.countMessage, "The battle concludes in...");
@@ -228,7 +228,7 @@ TEST_F(IniStoreTest, SavingKeepsOtherLinesAndDropsDuplicates) {
   EXPECT_NE(text.find("\nPicture Path=/home/user/\n[Tail]\nx=1\n"), std::string::npos) << text;
   EXPECT_EQ(CountOf(text, "[Sorvane3D]"), 1);
 
-  gSettings = SaverSettings{};
+  gSettings = DefaultSettings();
   LoadSettings();
   EXPECT_EQ(gSettings.numLines, 1100);
 }
@@ -236,7 +236,7 @@ TEST_F(IniStoreTest, SavingKeepsOtherLinesAndDropsDuplicates) {
 TEST_F(IniStoreTest, ATextCannotAddLinesToTheFile) {
   gSettings.countMessage = "first line\nNumLines=9\r\n[Other]";
   ASSERT_TRUE(SaveSettings());
-  gSettings = SaverSettings{};
+  gSettings = DefaultSettings();
   LoadSettings();
   EXPECT_EQ(gSettings.countMessage, "first line");
   EXPECT_EQ(gSettings.numLines, 500);
@@ -271,7 +271,7 @@ TEST_F(IniStoreTest, UnwritableFolderShowsTheSystemErrorText) {
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].caption, "GetLastError");
   EXPECT_EQ(ui.messages[0].text, std::strerror(ENOTDIR));
-  EXPECT_FALSE(ui.messages[0].ownedBySurface);
+  EXPECT_EQ(ui.messages[0].source, MessageSource::Program);
   EXPECT_EQ(gSettings.numLines, 1100);  // the record is unchanged
 
   // The folder exists but the file's place is taken by a folder: the rename fails.
@@ -299,7 +299,7 @@ TEST_F(IniStoreTest, CommandLineOverridesWinOverTheFile) {
 
   std::filesystem::remove(FilePath());
   UseStore({{"BGCR", "255"}});
-  gSettings = SaverSettings{};
+  gSettings = DefaultSettings();
   LoadSettings();
   EXPECT_EQ(gSettings.bgcR, 255);
   EXPECT_EQ(gSettings.numLines, 500);
