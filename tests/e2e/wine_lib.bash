@@ -21,8 +21,10 @@ finish() {
 
 xvfb_pid=
 saver_pid=
+wm_pid=  # a window manager a test starts
 cleanup() {
   [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
   WINEPREFIX=$SORVANE_WINEPREFIX wineserver -k 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
 }

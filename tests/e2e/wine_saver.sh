@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Sorvane3D.scr under Wine in its own Xvfb: the exit codes of the modes that end at once, the
 # full-screen saver (background colour from the registry, one instance, ends on a key and on a
-# mouse movement of more than 4 pixels but not on a smaller one), the preview inside
-# preview_host, and the Windows tests that need a display. Screenshots go to $SORVANE_BUILD_DIR/screenshots/.
+# mouse movement of more than 4 pixels but not on a smaller one; also under a window manager),
+# the preview inside preview_host, and the Windows tests that need a display. Screenshots go to
+# $SORVANE_BUILD_DIR/screenshots/.
 #
-# Wine draws a GL child window into an offscreen X window of its own and, on this Wine and Xvfb,
-# never copies it onto the screen, so the root screenshots show the saver's window black. The
-# colour checks therefore read the GL window itself, which holds exactly what the saver drew.
+# Every colour check reads a screenshot of the root window, as a user sees the screen: under Wine
+# the saver's drawing reaches it only through the copy at each swap (host/win32/wine_gl_copy.h).
 set -euo pipefail
 
 # A prefix of this build's own: its wineserver is stopped around the test, which must not touch
@@ -29,7 +29,8 @@ set_dword Col1G 434
 windows_tests "values written by reg add load by the rules (2DMode 7 on, Col1G 434 is 178, BGCR 255)" \
   win32_tests-reg-add.log 'RegAddTest.*' SORVANE_REG_ADD_CHECK=1
 
-# The X window of a Wine GL child of the given size: parked in a 1x1 parent at (-1, -1).
+# The X window Wine draws a GL child of the given size into, offscreen (parked in a 1x1 parent at
+# (-1, -1)): once it exists the saver is drawing.
 gl_window() { xwininfo -root -tree | awk -v size="$1" '$0 ~ " " size "\\+0\\+0  \\+-1\\+-1" {print $1; exit}'; }
 wait_for_gl_window() {
   local size=$1 id
@@ -66,17 +67,16 @@ windows_tests "the GL surface tests pass on the display" win32_tests-display.log
 start_full_screen() {
   "$wine_run" "$saver" /s >/dev/null 2>&1 &
   saver_pid=$!
-  gl=$(wait_for_gl_window 1024x768) || { fail "no full-screen GL window appeared"; return 1; }
+  wait_for_gl_window 1024x768 >/dev/null || { fail "no full-screen GL window appeared"; return 1; }
   sleep 1.5  # a few frames
 }
 
 if start_full_screen; then
   import -window root "$shots/wine-fullscreen.png"
-  import -window "$gl" "$shots/wine-fullscreen-gl.png"
-  check_red "$shots/wine-fullscreen-gl.png" 512,384 "the full-screen drawing's centre"
-  check_red "$shots/wine-fullscreen-gl.png" 3,3 "the full-screen drawing's corner"
+  check_red "$shots/wine-fullscreen.png" 512,384 "the screen's centre"
+  check_red "$shots/wine-fullscreen.png" 3,3 "the screen's corner"
   # The countdown banner's two lines, in the highlight colour, along the top edge.
-  banner=$(/usr/bin/convert "$shots/wine-fullscreen-gl.png" -crop 1024x40+0+0 -channel G -separate \
+  banner=$(/usr/bin/convert "$shots/wine-fullscreen.png" -crop 1024x40+0+0 -channel G -separate \
     -threshold 50% -format '%[fx:mean]' info:)
   if awk -v b="$banner" 'BEGIN { exit !(b > 0.01) }'; then
     pass "the countdown banner shows along the top (lit share $banner)"
@@ -115,11 +115,24 @@ fi
 saver_windows=$("$wine_run" winepath -w "$saver" 2>/dev/null)
 "$wine_run" "$host" "$saver_windows" 6 --exit-code > "$shots/preview_host.log" 2>/dev/null &
 saver_pid=$!
-if gl=$(wait_for_gl_window 320x240); then
+if wait_for_gl_window 320x240 >/dev/null; then
   sleep 1.5
   import -window root "$shots/wine-preview.png"
-  import -window "$gl" "$shots/wine-preview-gl.png"
-  check_red "$shots/wine-preview-gl.png" 160,120 "the preview drawing's centre"
+  # The host's 320x240 client area inside the frame Wine draws: equal side borders, the caption
+  # above. Its centre and two points just inside opposite corners must show the drawing, and a
+  # point just outside it must not.
+  read -r hx hy hw hh < <(xwininfo -root -tree | awk '/"Preview Host"/ {
+    split($0, a, "  "); for (i in a) if (a[i] ~ /^[0-9]+x[0-9]+\+/) g = a[i]
+    split(g, b, /[x+]/); print b[3], b[4], b[1], b[2]; exit }')
+  border=$(((hw - 320) / 2))
+  cx=$((hx + border))
+  cy=$((hy + hh - border - 240))
+  check_red "$shots/wine-preview.png" $((cx + 160)),$((cy + 120)) "the preview's centre on the screen"
+  check_red "$shots/wine-preview.png" $((cx + 2)),$((cy + 2)) "the preview's top left on the screen"
+  check_red "$shots/wine-preview.png" $((cx + 317)),$((cy + 237)) "the preview's bottom right on the screen"
+  outside=$(pixel "$shots/wine-preview.png" $((cx + 160)),$((cy + 250)))
+  if [ "$outside" != "srgb(255,0,0)" ]; then pass "below the preview the screen is not the drawing's colour"
+  else fail "the drawing's colour spills below the preview, at ($((cx + 160)), $((cy + 250)))"; fi
 else
   fail "no 320x240 preview GL window appeared"
 fi
@@ -130,12 +143,33 @@ else
   fail "preview host: $saver_rc, $(tr '\n' ' ' < "$shots/preview_host.log")"
 fi
 
+# ---------------------------------------------------------------- under a window manager
+# As on a desktop: Wine's windows managed (its default) by a window manager. The full-screen
+# popup is undecorated, so its picture sits exactly on the screen there too.
+"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d Y /f >/dev/null 2>&1
+twm >/dev/null 2>&1 &
+wm_pid=$!
+sleep 0.5
+if start_full_screen; then
+  import -window root "$shots/wine-fullscreen-managed.png"
+  check_red "$shots/wine-fullscreen-managed.png" 512,384 "under a window manager the screen's centre"
+  check_red "$shots/wine-fullscreen-managed.png" 1020,764 "under a window manager the screen's far corner"
+  xdotool key x
+  wait_exit 10
+  if [ "$saver_rc" = 0 ]; then pass "under a window manager a key press ends the saver with 0"
+  else fail "under a window manager, after a key press: $saver_rc"; fi
+fi
+kill "$wm_pid" 2>/dev/null || true
+wait "$wm_pid" 2>/dev/null || true
+wm_pid=
+"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+
 # ---------------------------------------------------------------- the rain
 # With the stored settings gone every value takes its default: the 3D rain on black.
 "$wine_run" reg delete "$key" /f >/dev/null 2>&1 || true
 if start_full_screen; then
   sleep 10  # the rain reaches full strength ten seconds after the start-up
-  import -window "$gl" "$shots/wine-rain.png"
+  import -window root "$shots/wine-rain.png"
   lit=$(/usr/bin/convert "$shots/wine-rain.png" -channel G -separate -threshold 30% -format '%[fx:mean]' info:)
   red=$(/usr/bin/convert "$shots/wine-rain.png" -channel R -separate -threshold 50% -format '%[fx:mean]' info:)
   if awk -v lit="$lit" -v red="$red" 'BEGIN { exit !(lit > 0.01 && lit < 0.6 && red < 0.01) }'; then

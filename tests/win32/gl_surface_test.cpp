@@ -1,11 +1,13 @@
 // The GL surface: the palette rules, and on a real device (a display is needed: run under Xvfb
-// by the Wine end-to-end test, skipped elsewhere) the scored pixel format and the context.
+// by the Wine end-to-end test, skipped elsewhere) the scored pixel format, the context and,
+// under Wine, the X window its swaps are copied onto.
 #include "common/gl.h"
 #include "host/saver_core.h"
 #include "host/saver_records.h"
 #include "host/win32/gl_surface.h"
 #include "host/win32/saver_window.h"
 #include "host/win32/screen_saver_framework.h"
+#include "host/win32/wine_gl_copy.h"
 #include "win32/win32_fixture.h"
 
 namespace {
@@ -198,6 +200,42 @@ TEST_F(WithDisplay, APreviewWindowsNewSizeReachesTheCore) {
   StopSaver();
   gPlatform.surface = nullptr;
   ResetSaverRecords();
+}
+
+// Under Wine the child's DC must end up on the top-level's X window, at the child's place, so
+// that the copy made at each swap reaches the screen; on Windows nothing is touched.
+TEST_F(WithDisplay, UnderWineTheSwapsCopyLandsOnTheTopLevelsXWindow) {
+  HWND child = CreateGlSurface(10, 20, 120, 60, parent_);
+  ASSERT_NE(child, nullptr);
+  HDC dc = gGlSurface.deviceContext;
+  uint64_t drawable = 0;
+  if (!RunningUnderWine()) {
+    EXPECT_FALSE(WineDcDrawable(dc, &drawable));
+    EXPECT_FALSE(AimWineGlCopy(child, dc));
+    return;
+  }
+  const uint64_t topWindow =
+      reinterpret_cast<uintptr_t>(GetPropA(parent_, "__wine_x11_whole_window"));
+  ASSERT_NE(topWindow, 0u) << "the top-level has no X window";
+  ASSERT_TRUE(WineDcDrawable(dc, &drawable)) << "the X11 driver does not answer";
+  if (drawable == 0) {
+    EXPECT_TRUE(AimWineGlCopy(child, dc));
+    ASSERT_TRUE(WineDcDrawable(dc, &drawable));
+    EXPECT_EQ(drawable, topWindow);
+  } else {
+    EXPECT_FALSE(AimWineGlCopy(child, dc)) << "a Wine that gives the DC a drawable is left alone";
+  }
+  EXPECT_FALSE(AimWineGlCopy(child, dc)) << "once aimed, later swaps change nothing";
+  // The top-level's own DC always has its X window: nothing to do there.
+  HDC topDc = GetDC(parent_);
+  EXPECT_FALSE(AimWineGlCopy(parent_, topDc));
+  ReleaseDC(parent_, topDc);
+  // A swap after the aim draws and keeps the DC on the X window.
+  glClearColor(1, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  WglSwap().SwapBuffers();
+  ASSERT_TRUE(WineDcDrawable(dc, &drawable));
+  EXPECT_NE(drawable, 0u);
 }
 
 }  // namespace

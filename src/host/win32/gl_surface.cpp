@@ -6,6 +6,7 @@
 #include "host/saver_core.h"
 #include "host/win32/saver_window.h"
 #include "host/win32/screen_saver_framework.h"
+#include "host/win32/wine_gl_copy.h"
 
 GlSurface gGlSurface;
 
@@ -284,5 +285,8 @@ LRESULT CALLBACK GlSurfaceProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 }
 
 void WglSwap::SwapBuffers() {
-  if (gGlSurface.deviceContext != nullptr) ::SwapBuffers(gGlSurface.deviceContext);
+  if (gGlSurface.deviceContext == nullptr) return;
+  // Nothing on Windows; under Wine it gives the copy of the child's picture a destination.
+  AimWineGlCopy(gGlSurface.childWindow, gGlSurface.deviceContext);
+  ::SwapBuffers(gGlSurface.deviceContext);
 }
