@@ -195,10 +195,10 @@ start_xscreensaver() {
 # blank_with_xscreensaver NAME GEOMETRY HEX MIN: asks the test user's xscreensaver daemon to blank
 # the screen until the root window's screenshot $SHOTS/NAME.png shows HEX over at least MIN of
 # GEOMETRY. A daemon that has only just started may not hear the first request, so it is asked
-# again every 3 seconds, five times at most.
+# again every 3 seconds, eight times at most.
 blank_with_xscreensaver() {
   local attempt i share
-  for attempt in 1 2 3 4 5; do
+  for attempt in 1 2 3 4 5 6 7 8; do
     as_test_user xscreensaver-command -activate >/dev/null 2>&1
     for i in 1 2 3 4 5 6; do
       sleep 0.5

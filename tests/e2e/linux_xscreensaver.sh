@@ -114,8 +114,12 @@ second=$(entry_text)
 check "the entry is unchanged by the second save" [ "$first" = "$second" ]
 
 echo "== the daemon runs the saved entry"
-check "the screen shows the background colour" \
-  blank_with_xscreensaver linux-xscreensaver-running 1600x1000+0+0 "#C80096" 0.4
+if blank_with_xscreensaver linux-xscreensaver-running 1600x1000+0+0 "#C80096" 0.4; then
+  pass "the screen shows the background colour"
+else
+  fail "the screen shows the background colour"
+  tail -n 20 "$WORK/daemon.log"
+fi
 # The rain fills in over the first seconds.
 for i in $(seq 1 20); do
   share=$(green_share "$SHOTS/linux-xscreensaver-running.png" 0.5)
