@@ -114,6 +114,11 @@ second=$(entry_text)
 check "the entry is unchanged by the second save" [ "$first" = "$second" ]
 
 echo "== the daemon runs the saved entry"
+# A daemon of its own for the run: the one the tool talked to does not always hear -activate
+# afterwards when the machine is busy.
+as_test_user xscreensaver-command -exit >/dev/null 2>&1
+wait_exit "$DAEMON_PID" 10
+start_xscreensaver
 if blank_with_xscreensaver linux-xscreensaver-running 1600x1000+0+0 "#C80096" 0.4; then
   pass "the screen shows the background colour"
 else
