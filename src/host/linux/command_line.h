@@ -6,11 +6,17 @@
 //   -window                our own 1280x720 window
 //   -s | -p ID | -c | -a   the screen-saver letters, parsed like the Windows ones
 //   --render DIR [...]     frames to PNG files offscreen, no X server
-//   --set NAME=VALUE       overrides the settings file (repeatable, any mode)
+//   --numlines N, --clock, --no-clock, --color '#RRGGBB', --count-to YYYY-MM-DD, ...
+//                          one flag per setting (kOptionFlags), overriding the settings file
+//   --set NAME=VALUE       overrides any setting by its name (repeatable, any mode)
+//   --fps                  the frame rate in a corner
 //   -display NAME          the X display (else $DISPLAY)
 //   --help
 //
-// Window ids are hex (0x...) or decimal, 1..0xFFFFFFFF. Nothing here touches X or the files.
+// Every word may have one dash or two, as xscreensaver writes them. Text values (and --set's
+// names) come back whole from xscreensaver's settings tool, which wraps long lines inside quotes:
+// a run of blanks holding a tab or a line break reads as one space. Window ids are hex (0x...)
+// or decimal, 1..0xFFFFFFFF. Nothing here touches X or the files.
 #pragma once
 
 #include <cstdint>
