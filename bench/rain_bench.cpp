@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/bench_platform.h"
 #include "common/gl.h"
 #include "common/platform.h"
 #include "host/frame_driver.h"
@@ -37,40 +38,17 @@ class QuietUi : public SystemUi {
   std::string LastErrorText() override { return std::string(); }
 };
 
-// One tick a microsecond, moved by hand.
-class ManualTicks : public TickSource {
- public:
-  bool QueryFrequency(int64_t* f) override {
-    *f = 1000000;
-    return true;
-  }
-  int64_t ReadCounter() override { return counter; }
-  uint32_t ReadMilliseconds() override { return static_cast<uint32_t>(counter / 1000); }
-  int64_t counter = 0;
-};
-
 class FixedCalendar : public Calendar {
  public:
   CalendarTime Now() override { return CalendarTime{}; }
 };
-
-class NullSurface : public GlSurfaceOps {
- public:
-  void SwapBuffers() override { glFinish(); }
-};
-
-double Seconds(clockid_t clock) {
-  timespec t{};
-  clock_gettime(clock, &t);
-  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
 
 struct Services {
   QuietUi ui;
   ManualTicks ticks;
   FixedCalendar calendar;
   EmbeddedBitmapResources resources;
-  NullSurface surface;
+  FinishingSurface surface;
 };
 
 void Advance(Services& s, double step, int frames) {

@@ -4,6 +4,7 @@ set(SORVANE_LINUX_SOURCES
   src/host/linux/glx_pixel_format.cpp
   src/host/linux/system_services.cpp
   src/host/linux/x11_saver.cpp
+  src/pictures/linux/gdk_picture_decoder.cpp
   src/rain/linux/bitmap_resources.cpp
   src/settings/linux/ini_store.cpp)
 list(TRANSFORM SORVANE_LINUX_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
@@ -19,6 +20,7 @@ add_custom_command(OUTPUT ${SORVANE_EMBEDDED}
 pkg_check_modules(X11LIBS REQUIRED IMPORTED_TARGET x11 xrandr xi)
 pkg_check_modules(OSMESA REQUIRED IMPORTED_TARGET osmesa)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(PIXBUF REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0)
 
 include(GNUInstallDirs)
 if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
@@ -30,7 +32,7 @@ endif()
 set(SORVANE_RENDER_HELPER ${CMAKE_INSTALL_FULL_LIBEXECDIR}/sorvane3d/sorvane3d-render)
 
 add_library(sorvane_linux STATIC ${SORVANE_LINUX_SOURCES} ${SORVANE_EMBEDDED})
-target_link_libraries(sorvane_linux PUBLIC sorvane_core PkgConfig::X11LIBS OpenGL::GLX)
+target_link_libraries(sorvane_linux PUBLIC sorvane_core PkgConfig::X11LIBS PkgConfig::PIXBUF OpenGL::GLX)
 target_include_directories(sorvane_linux PUBLIC ${CMAKE_SOURCE_DIR}/src)
 sorvane_strict(sorvane_linux)
 

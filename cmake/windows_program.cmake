@@ -5,6 +5,7 @@ set(SORVANE_WIN32_SOURCES
   src/host/win32/screen_saver_framework.cpp
   src/host/win32/system_services.cpp
   src/host/win32/wine_gl_copy.cpp
+  src/pictures/win32/ole_picture_decoder.cpp
   src/rain/win32/bitmap_resources.cpp
   src/settings/win32/configure_dialog.cpp
   src/settings/win32/registry_store.cpp)

@@ -50,17 +50,17 @@ struct GoldenRun {
 inline const std::map<std::string, std::vector<uint64_t>>& GoldenRecorded() {
   static const std::map<std::string, std::vector<uint64_t>> recorded = {
       {"3d-seed-7",
-       {0x9a96719e1dbe4402ull, 0x2e27991df06c8b7cull, 0x1307261ac7b42843ull, 0xfd3a7b5f5abda63cull,
-        0x73b29fe69d982fb6ull, 0x1fbc4b444d3cc9d8ull}},
+       {0xef149984e1835884ull, 0x4234984eebe6fe7full, 0x97d3ff5061bdf522ull, 0x67d0db2d5bb02c41ull,
+        0xe62a764b7779794dull, 0x9c56275ced564bfeull}},
       {"2d-seed-2026",
        {0xa4fff57531c7d4b8ull, 0x561363c2bbe8ef48ull, 0x73d1ee91810f8cacull, 0xd1bdba0612659440ull,
         0x7dee9e807393264bull, 0xf3883c6d94366ef8ull}},
       {"3d-sideways-seed-99",
-       {0xdc09e222a7c28603ull, 0x072f1891a47a2b54ull, 0x5664b6d2c530e1a6ull, 0xf7a70ad74e19490dull,
-        0x425aafd2efd0750aull, 0x34b066f4c38ca8f7ull}},
+       {0x29c2c25f8f5b3ef6ull, 0x83a16e49d68308f0ull, 0xdc7f8093dd21a3c5ull, 0x3cd92310d6f600f9ull,
+        0x77846e7c02d15474ull, 0x0b0521ce3d4d7716ull}},
       {"2d-seed-31337",
-       {0x450be88678693e81ull, 0x00f5555194584158ull, 0xc6841794a385b952ull, 0x6f449ed5b77dfc60ull,
-        0x7d8629a5ca6ae08full, 0x8dc56969adf05133ull}},
+       {0xfc7558cfd1041a52ull, 0x2c75069574e55928ull, 0x4e325fbb0ee96039ull, 0xa166c94a411a39a7ull,
+        0xfb15a2cb95809900ull, 0x815e16060e5119f6ull}},
   };
   return recorded;
 }

@@ -11,6 +11,7 @@
 #include "host/linux/offscreen_surface.h"
 #include "host/linux/render_command.h"
 #include "host/saver_records.h"
+#include "pictures/linux/gdk_picture_decoder.h"
 #include "rain/linux/bitmap_resources.h"
 #include "unit/fakes.h"
 
@@ -21,12 +22,14 @@ class GoldenFramesTest : public CoreTest {
   void SetUp() override {
     CoreTest::SetUp();
     gPlatform.resources = &resources_;
+    gPlatform.pictures = &decoder_;  // the built-in pictures as the program decodes them
   }
   void TearDown() override {
     ResetSaverRecords();
     CoreTest::TearDown();
   }
   EmbeddedBitmapResources resources_;
+  GdkPictureDecoder decoder_;
 };
 
 TEST_F(GoldenFramesTest, EveryRunDrawsTheRecordedFrames) {

@@ -8,6 +8,7 @@
 #include "host/frame_driver.h"
 #include "host/saver_core.h"
 #include "host/saver_records.h"
+#include "pictures/picture_catalogue.h"
 #include "settings/run_options.h"
 #include "settings/saver_settings.h"
 
@@ -99,6 +100,10 @@ void TestResources::UseOverlayBitmaps(bool labelled) {
 
 void RenderFixture::SetUp() {
   CoreTest::SetUp();
+  // Every built-in picture is there, a plain mid grey, so that the first choice succeeds.
+  for (int id = kFirstPictureId; id <= kLastPictureId; ++id) {
+    if (id != kMissingPictureId) resources.pictures[id] = pictures.Add(300, 200, 0x808080);
+  }
   gPlatform.resources = &resources;
   gPlatform.surface = &swapCounter;
   ResetSaverRecords();

@@ -67,10 +67,47 @@ class FakeFiles : public FileSystem {
     return true;
   }
   std::vector<std::string> FindFiles(const std::string& folderText, const char* pattern) override;
+  bool ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out) override;
 
   char separator = '/';
   std::string current = "/home/user";
   std::map<std::string, std::vector<std::string>> folders;
+  std::map<std::string, std::vector<uint8_t>> contents;  // by full path; missing: unreadable
+};
+
+// A picture the fake decoder knows: its natural size and its pixels, 0xRRGGBB, top row first.
+struct FakeImage {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint32_t> rgb;
+};
+
+// The bytes of a picture file the fake decoder knows: a BMP header declaring width x height
+// (so the portable checks pass), followed by the tag that tells pictures apart.
+std::vector<uint8_t> FakePictureBytes(int32_t width, int32_t height, int tag);
+
+// Decodes the byte strings it was given; renders by nearest pixel.
+class FakePictureDecoder : public PictureDecoder {
+ public:
+  std::unique_ptr<DecodedPicture> Decode(const uint8_t* data, size_t size,
+                                         int32_t reducedSide) override;
+  // A picture of one colour, or of the colour rgb(x, y) of its natural pixel (x, y).
+  std::vector<uint8_t> Add(int32_t width, int32_t height, uint32_t color);
+  template <typename Color>
+  std::vector<uint8_t> AddPattern(int32_t width, int32_t height, Color rgbAt) {
+    FakeImage image{width, height, {}};
+    for (int32_t y = 0; y < height; ++y) {
+      for (int32_t x = 0; x < width; ++x) image.rgb.push_back(rgbAt(x, y));
+    }
+    std::vector<uint8_t> bytes = FakePictureBytes(width, height, static_cast<int>(images.size()));
+    images[bytes] = image;
+    return bytes;
+  }
+
+  std::map<std::vector<uint8_t>, FakeImage> images;
+  int decodes = 0;           // Decode calls that found their picture
+  int32_t lastReducedSide = -1;
+  bool renderFails = false;
 };
 
 // Bitmaps and picture files by resource id; an id missing from the map is missing.
@@ -121,4 +158,5 @@ class CoreTest : public ::testing::Test {
   FakeCalendar calendar;
   FakeFiles files;
   FakeSettingsStore store;
+  FakePictureDecoder pictures;
 };

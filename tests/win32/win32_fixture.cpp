@@ -62,10 +62,31 @@ TempFolder::~TempFolder() {
   SHFileOperationA(&operation);
 }
 
-void TempFolder::AddFile(const std::string& name) const {
-  HANDLE file = CreateFileA((path_ + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+namespace {
+
+void WriteAndClose(HANDLE file, const std::vector<uint8_t>& bytes) {
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  if (!bytes.empty()) WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+}  // namespace
+
+void TempFolder::AddFile(const std::string& name, const std::vector<uint8_t>& bytes) const {
+  WriteAndClose(CreateFileA((path_ + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr),
+                bytes);
+}
+
+void TempFolder::AddFileW(const std::wstring& name, const std::vector<uint8_t>& bytes) const {
+  // The long form, so that a name past MAX_PATH can be made too.
+  std::wstring path = L"\\\\?\\";
+  for (char c : path_) path.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+  path += name;
+  WriteAndClose(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr),
+                bytes);
 }
 
 void TempFolder::AddFolder(const std::string& name) const {

@@ -10,6 +10,7 @@
 #include "common/platform.h"
 #include "host/win32/system_services.h"
 #include "host/win32/windows_api.h"
+#include "pictures/win32/ole_picture_decoder.h"
 #include "rain/win32/bitmap_resources.h"
 #include "settings/saver_settings.h"
 
@@ -42,6 +43,7 @@ class Win32Test : public ::testing::Test {
     gPlatform.calendar = &calendar_;
     gPlatform.files = &files_;
     gPlatform.resources = &resources_;
+    gPlatform.pictures = &pictures_;
     gSettings = DefaultSettings();
     char folder[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, folder);
@@ -58,6 +60,7 @@ class Win32Test : public ::testing::Test {
   Win32Calendar calendar_;
   Win32FileSystem files_;
   ModuleBitmapResources resources_;
+  OlePictureDecoder pictures_;
 
  private:
   Platform saved_;
@@ -102,7 +105,9 @@ class TempFolder {
   TempFolder();
   ~TempFolder();
   const std::string& path() const { return path_; }  // ends with a backslash
-  void AddFile(const std::string& name) const;
+  void AddFile(const std::string& name, const std::vector<uint8_t>& bytes = {}) const;
+  // A file whose name is given in UTF-16, for names outside the ANSI code page.
+  void AddFileW(const std::wstring& name, const std::vector<uint8_t>& bytes) const;
   void AddFolder(const std::string& name) const;
 
  private:

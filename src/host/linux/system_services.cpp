@@ -1,6 +1,7 @@
 #include "host/linux/system_services.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -142,6 +143,33 @@ std::vector<std::string> PosixFileSystem::FindFiles(const std::string& folderTex
   return found;
 }
 
+bool PosixFileSystem::ReadFileBytes(const std::string& path, size_t maxBytes,
+                                    std::vector<uint8_t>* out) {
+  // Non-blocking, so that a pipe or a device put in place of a picture cannot stall the open.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  bool ok = false;
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+      static_cast<uint64_t>(info.st_size) <= maxBytes) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;  // shrunk while read: what is there is the file
+      done += static_cast<size_t>(n);
+    }
+    if (done > 0) {
+      bytes.resize(done);
+      out->swap(bytes);
+      ok = true;
+    }
+  }
+  close(fd);
+  return ok;
+}
+
 void InstallLinuxServices(LinuxServices* services, SettingsStore* settings) {
   gPlatform = Platform{};
   gPlatform.ui = &services->ui;
@@ -150,4 +178,5 @@ void InstallLinuxServices(LinuxServices* services, SettingsStore* settings) {
   gPlatform.files = &services->files;
   gPlatform.resources = &services->resources;
   gPlatform.settings = settings;
+  gPlatform.pictures = &services->pictures;
 }

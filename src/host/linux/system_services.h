@@ -1,6 +1,6 @@
 // The Linux implementations of the platform interfaces that need no X server: message boxes on
 // stderr and the event loop's quit request, the monotonic clock, the local calendar, and the
-// current directory with wildcard file search.
+// current directory with wildcard file search and file reading; the picture decoder.
 #pragma once
 
 #include <csignal>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/platform.h"
+#include "pictures/linux/gdk_picture_decoder.h"
 #include "rain/linux/bitmap_resources.h"
 
 // The event loop's state, shared by the saver window, the render command and the signals.
@@ -55,6 +56,8 @@ class PosixFileSystem : public FileSystem {
   std::string CurrentDirectory() override;  // empty when longer than 259 characters
   bool ChangeDirectory(const std::string& folder) override;
   std::vector<std::string> FindFiles(const std::string& folderText, const char* pattern) override;
+  // open(O_NONBLOCK), fstat, read.
+  bool ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out) override;
 };
 
 // The wildcard rule of FindFiles: '*' and '?' only, ASCII letters in either case.
@@ -67,6 +70,7 @@ struct LinuxServices {
   LocalCalendar calendar;
   PosixFileSystem files;
   EmbeddedBitmapResources resources;
+  GdkPictureDecoder pictures;
 };
 
 // Points gPlatform at the services and the settings store; the surface is left null.

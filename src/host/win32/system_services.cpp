@@ -94,3 +94,32 @@ std::vector<std::string> Win32FileSystem::FindFiles(const std::string& folderTex
   FindClose(search);
   return found;
 }
+
+bool Win32FileSystem::ReadFileBytes(const std::string& path, size_t maxBytes,
+                                    std::vector<uint8_t>* out) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool ok = false;
+  LARGE_INTEGER size;
+  if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size) && size.QuadPart > 0 &&
+      static_cast<uint64_t>(size.QuadPart) <= maxBytes) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(size.QuadPart));
+    size_t done = 0;
+    while (done < bytes.size()) {
+      DWORD n = 0;
+      const DWORD want = static_cast<DWORD>(bytes.size() - done > 0x10000000 ? 0x10000000
+                                                                            : bytes.size() - done);
+      if (!ReadFile(file, bytes.data() + done, want, &n, nullptr) || n == 0) break;
+      done += n;
+    }
+    if (done > 0) {
+      bytes.resize(done);
+      out->swap(bytes);
+      ok = true;
+    }
+  }
+  CloseHandle(file);
+  return ok;
+}

@@ -46,5 +46,7 @@ class Win32FileSystem : public FileSystem {
   std::string CurrentDirectory() override;
   bool ChangeDirectory(const std::string& folder) override;
   std::vector<std::string> FindFiles(const std::string& folderText, const char* pattern) override;
+  // CreateFileA (sharing read, write and delete), disk files only, ReadFile.
+  bool ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out) override;
 };
 
