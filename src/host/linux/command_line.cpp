@@ -342,11 +342,8 @@ bool ParseWindowId(const char* text, uint32_t* id) {
     p += 2;
     if (*p == '\0') return false;
     for (; *p != '\0'; ++p) {
-      int digit;
-      if (*p >= '0' && *p <= '9') digit = *p - '0';
-      else if (*p >= 'a' && *p <= 'f') digit = *p - 'a' + 10;
-      else if (*p >= 'A' && *p <= 'F') digit = *p - 'A' + 10;
-      else return false;
+      const int digit = HexDigit(*p);
+      if (digit < 0) return false;
       value = value * 16 + static_cast<uint64_t>(digit);
       if (value > 0xFFFFFFFFULL) return false;
     }
