@@ -99,6 +99,7 @@ check "the dialog is titled from the page's label (got \"$DIALOG_TITLE\")" \
   [ "$DIALOG_TITLE" = "XScreenSaver: Sorvane 3D Settings" ]
 first=$(entry_text)
 echo "  saved entry: $(grep -n -A12 "^programs:" "$TEST_HOME/.xscreensaver" | sed -n 2,8p | tr -s '\t ' ' ')"
+check "the entry keeps the name the tool's list shows" grep -q '^[[:space:]]*"Sorvane 3D"' <<<"$first"
 lines=$(entry_lines)
 check "the saved entry is wrapped across lines (got ${lines:-0})" [ "${lines:-0}" -ge 3 ]
 check "... with a line break inside a quoted value" \
