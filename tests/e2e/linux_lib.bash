@@ -36,6 +36,12 @@ check() {  # check DESCRIPTION COMMAND...
   if "$@"; then pass "$what"; else fail "$what"; fi
 }
 finish() {
+  if [ "$FAILURES" -ne 0 ]; then  # what the programs said, to tell why
+    local log
+    for log in "$WORK"/*.err; do
+      [ -s "$log" ] && { echo "--- $(basename "$log"):"; tail -n 20 "$log"; }
+    done
+  fi
   echo "$PASSES passed, $FAILURES failed"
   [ "$FAILURES" -eq 0 ]
 }

@@ -38,6 +38,9 @@ else
   fail "an Xvfb without GLX did not start"
 fi
 kill "$noglx_pid" 2>/dev/null
+# Gone before the next server starts: a server still shutting down can remove the socket of a
+# new one that took its display number, and every later client then fails to connect.
+for i in $(seq 1 100); do kill -0 "$noglx_pid" 2>/dev/null || break; sleep 0.05; done
 exec 4<&-
 
 start_xvfb
