@@ -36,6 +36,13 @@ target_link_libraries(sorvane_linux PUBLIC sorvane_core PkgConfig::X11LIBS PkgCo
 target_include_directories(sorvane_linux PUBLIC ${CMAKE_SOURCE_DIR}/src)
 sorvane_strict(sorvane_linux)
 
+# The settings dialog, the only part that uses GTK: linked into the program and its tests, never
+# into the core or the adapters the saver modes use.
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+add_library(sorvane_gtk_dialog STATIC ${CMAKE_SOURCE_DIR}/src/settings/linux/gtk_config_dialog.cpp)
+target_link_libraries(sorvane_gtk_dialog PUBLIC sorvane_linux PkgConfig::GTK3)
+sorvane_strict(sorvane_gtk_dialog)
+
 # Offscreen frames through Mesa's OSMesa, which brings LLVM along: only the render helper, the
 # render tests and the benchmark link it, so the saver starts without them and its OpenGL calls
 # go through the system's libOpenGL, whatever the driver.
@@ -46,7 +53,7 @@ target_link_libraries(sorvane_offscreen PUBLIC PkgConfig::OSMESA sorvane_linux P
 sorvane_strict(sorvane_offscreen)
 
 add_executable(sorvane3d ${CMAKE_SOURCE_DIR}/src/host/linux/main.cpp)
-target_link_libraries(sorvane3d PRIVATE sorvane_linux)
+target_link_libraries(sorvane3d PRIVATE sorvane_linux sorvane_gtk_dialog)
 target_compile_definitions(sorvane3d PRIVATE SORVANE_RENDER_HELPER="${SORVANE_RENDER_HELPER}")
 add_executable(sorvane3d-render ${CMAKE_SOURCE_DIR}/src/host/linux/render_main.cpp)
 target_link_libraries(sorvane3d-render PRIVATE sorvane_offscreen)

@@ -132,6 +132,8 @@ wait_for_share() {
     sleep 0.5
   done
   echo "  $1.png $2: share of $3 = $share, wanted at least $4"
+  echo "  xscreensaver-command -activate said: $(cat "$WORK/activate.txt")"
+  echo "  ... and -time: $(as_test_user xscreensaver-command -time 2>&1)"
   return 1
 }
 
@@ -139,10 +141,11 @@ pixel() {  # pixel FILE X Y: srgb(r,g,b)
   /usr/bin/convert "$1" -format "%[pixel:p{$2,$3}]" info:
 }
 
-# Waits until a mapped window with this name exists; prints its id.
+# Waits until a mapped window with this name exists, 15 s at most (a sanitizer build on a busy
+# machine starts slowly); prints its id.
 wait_window_named() {
   local i id
-  for i in $(seq 1 50); do
+  for i in $(seq 1 150); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     sleep 0.1
@@ -205,7 +208,7 @@ start_xscreensaver() {
 blank_with_xscreensaver() {
   local attempt i share
   for attempt in 1 2 3 4 5 6 7 8; do
-    as_test_user xscreensaver-command -activate >/dev/null 2>&1
+    as_test_user xscreensaver-command -activate >"$WORK/activate.txt" 2>&1
     for i in 1 2 3 4 5 6; do
       sleep 0.5
       screenshot "$1"
@@ -217,5 +220,7 @@ blank_with_xscreensaver() {
     done
   done
   echo "  $1.png $2: share of $3 = $share, wanted at least $4"
+  echo "  xscreensaver-command -activate said: $(cat "$WORK/activate.txt")"
+  echo "  ... and -time: $(as_test_user xscreensaver-command -time 2>&1)"
   return 1
 }

@@ -12,6 +12,7 @@
 #include "host/linux/system_services.h"
 #include "host/linux/x11_saver.h"
 #include "host/saver_mode.h"
+#include "settings/linux/gtk_config_dialog.h"
 #include "settings/linux/ini_store.h"
 
 namespace {
@@ -64,11 +65,6 @@ int main(int argc, char** argv) {
   InstallLinuxServices(&services, &store);
   InstallStopSignalHandlers();
 
-  if (command.mode == LinuxMode::Configure) {
-    // The settings dialog comes later; until then the file is edited by hand.
-    std::printf("Settings file: %s\n",
-                store.path().empty() ? "(no home folder)" : store.path().c_str());
-    return kExitOk;
-  }
+  if (command.mode == LinuxMode::Configure) return RunGtkConfigDialog(command.displayName);
   return RunX11Saver(command);
 }
