@@ -88,7 +88,7 @@ void DrawOverlays() {
     glPushMatrix();
     BuildCountdownText(countdown, sizeof countdown);
     glTranslated(512.0 - 6.0 * ShownLength(countdown), 743.0 - gCountdown.bannerOffset, 0.0);
-    DrawGlyphText(countdown, 16.0f, 0.75f);
+    DrawGlyphText(countdown, 16.0f, 0.75f, GlyphString::FontCharacters);
     glPopMatrix();
   }
 
@@ -98,7 +98,7 @@ void DrawOverlays() {
     clock[0] = '\0';
     BuildClockText(clock, sizeof clock);
     glTranslated(512.0 - 22.5 * (ShownLength(clock) + 2), 384.0, 0.0);
-    DrawGlyphText(clock, 60.0f, gClock.clockAlpha);
+    DrawGlyphText(clock, 60.0f, gClock.clockAlpha, GlyphString::FontCharacters);
     glPopMatrix();
   }
 

@@ -130,23 +130,30 @@ const OptionInfo* FindOption(const char* name) {
   return nullptr;
 }
 
+namespace {
+
+// A stored number is a DWORD, 0..4294967295, as the registry holds it and its editors show it;
+// the record keeps its 32 bits. Every range starts at 0 or above, so reading the bits unsigned
+// puts 2^31..2^32-1 (and a negative number in the file, the same bits) above the range.
+int32_t Clamped(int32_t stored, int32_t low, int32_t high) {
+  const uint32_t value = static_cast<uint32_t>(stored);
+  if (value < static_cast<uint32_t>(low)) return low;
+  if (value > static_cast<uint32_t>(high)) return high;
+  return stored;
+}
+
+}  // namespace
+
 int32_t UsedValue(const SaverSettings& settings, int32_t SaverSettings::*field) {
-  const int32_t value = settings.*field;
   for (const OptionInfo& option : kOptions) {
-    if (option.number != field) continue;
-    if (value < option.minValue) return option.minValue;
-    if (value > option.maxValue) return option.maxValue;
-    return value;
+    if (option.number == field) return Clamped(settings.*field, option.minValue, option.maxValue);
   }
-  return value;
+  return settings.*field;
 }
 
 int32_t UsedCountToDay(const SaverSettings& settings) {
   const int32_t month = UsedValue(settings, &SaverSettings::countToMonth);
-  const int32_t day = settings.countToDay;
-  if (day < 1) return 1;
-  if (day > MonthLengths[month]) return MonthLengths[month];
-  return day;
+  return Clamped(settings.countToDay, 1, MonthLengths[month]);
 }
 
 void SetOptionValue(const OptionInfo& option, int32_t value, SaverSettings* settings) {

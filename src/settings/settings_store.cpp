@@ -31,6 +31,16 @@ void ReadOption(SettingsKey* key, const OptionInfo& option, SaverSettings* setti
   settings->*option.text = text;
 }
 
+// The text as written: a "Picture Path" too long for the read buffer with its separator loses
+// the separator, which the load appends again.
+std::string StoredText(const OptionInfo& option, const std::string& text) {
+  if (option.text == &SaverSettings::picturePath && text.size() + 1 > kStringBufferSize &&
+      text.back() == gPlatform.files->PathSeparator()) {
+    return text.substr(0, text.size() - 1);
+  }
+  return text;
+}
+
 bool FolderHasPictures(const std::string& folder) {
   for (const char* pattern : {"*.jpg", "*.gif", "*.bmp"}) {
     if (CountPictureFiles(folder, pattern) > 0) return true;
@@ -39,6 +49,25 @@ bool FolderHasPictures(const std::string& folder) {
 }
 
 }  // namespace
+
+bool ParseStoredNumber(const std::string& text, uint32_t* value) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
+  while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+  bool negative = false;
+  if (begin < end && (text[begin] == '-' || text[begin] == '+')) negative = text[begin++] == '-';
+  if (begin == end) return false;
+  uint64_t magnitude = 0;
+  for (size_t i = begin; i < end; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    magnitude = magnitude * 10 + static_cast<uint64_t>(text[i] - '0');
+    if (magnitude > 4294967295ULL) return false;
+  }
+  if (negative && magnitude > 2147483648ULL) return false;
+  *value = static_cast<uint32_t>(negative ? 0 - magnitude : magnitude);
+  return true;
+}
 
 int32_t ReadDwordSetting(SettingsKey* key, const char* name, int32_t defaultValue) {
   uint32_t value = 0;
@@ -123,7 +152,7 @@ bool SaveSettings() {
           WriteDwordSetting(key.get(), option.name, s.*option.byte);
           break;
         case OptionKind::Text:
-          WriteStringSetting(key.get(), option.name, s.*option.text);
+          WriteStringSetting(key.get(), option.name, StoredText(option, s.*option.text));
           break;
       }
     }

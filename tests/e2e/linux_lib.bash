@@ -56,7 +56,10 @@ write_settings() {
 # Our own X server on a free display (Xvfb picks it and tells through -displayfd).
 start_xvfb() {  # start_xvfb [WIDTHxHEIGHT], 1024x768 by default
   local fifo="$WORK/display"
-  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
+  # -noreset: without it the server resets whenever its last client leaves, and a saver started
+  # at that moment cannot open the display.
+  Xvfb -displayfd 3 -noreset -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$fifo" \
+    >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   local i
   for i in $(seq 1 100); do
@@ -70,10 +73,11 @@ start_xvfb() {  # start_xvfb [WIDTHxHEIGHT], 1024x768 by default
   echo "Xvfb on $DISPLAY"
 }
 
-# wait_exit PID SECONDS: the process's exit code, or 124 when it is still running (then killed).
-wait_exit() {
+# wait_exit_tenths PID TENTHS: the process's exit code, or 124 when it is still running after
+# TENTHS tenths of a second (then killed).
+wait_exit_tenths() {
   local pid=$1 limit=$2 i
-  for i in $(seq 1 $((limit * 10))); do
+  for i in $(seq 1 "$limit"); do
     if ! kill -0 "$pid" 2>/dev/null; then
       wait "$pid"
       return $?
@@ -84,6 +88,9 @@ wait_exit() {
   wait "$pid" 2>/dev/null
   return 124
 }
+
+# wait_exit PID SECONDS: the same in whole seconds.
+wait_exit() { wait_exit_tenths "$1" $(($2 * 10)); }
 
 still_running() { kill -0 "$1" 2>/dev/null; }
 

@@ -24,9 +24,12 @@ set_dword BGCB 0
 set_dword 2DMode 7
 set_dword Col1G 434
 "$wine_run" reg add "$key" /v CountMessage /t REG_SZ /d "Ends at dawn" /f >/dev/null 2>&1
+# Without /t, reg add writes REG_SZ: numbers as text.
+"$wine_run" reg add "$key" /v "Show Clock" /d 0 /f >/dev/null 2>&1
+"$wine_run" reg add "$key" /v CountToYear /d 2100 /f >/dev/null 2>&1
 
 # ---------------------------------------------------------------- values written by reg add
-windows_tests "values written by reg add load by the rules (2DMode 7 on, Col1G 434 is 178, BGCR 255)" \
+windows_tests "values written by reg add load by the rules (2DMode 7 on, Col1G 434 is 178, BGCR 255, REG_SZ \"0\" is 0)" \
   win32_tests-reg-add.log 'RegAddTest.*' SORVANE_REG_ADD_CHECK=1
 
 # The X window Wine draws a GL child of the given size into, offscreen (parked in a 1x1 parent at

@@ -26,9 +26,15 @@ void InstallStopSignalHandlers() {
   struct sigaction action;
   std::memset(&action, 0, sizeof(action));
   action.sa_handler = OnStopSignal;
+  // The handler only sets a flag: system calls in progress (X, GL, file writes) go on rather than
+  // fail with EINTR; the frame loop's sleep still ends early.
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
+  // A closed terminal (SIGHUP) and Ctrl-\ (SIGQUIT) end the saver like SIGTERM: cleanly, with
+  // the GL surface torn down, never with a core dump.
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaction(signal, &action, nullptr);
+  // A closed pipe (stderr into a pager that quit) is a failed write, not the end of the saver.
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool LoopShouldEnd() { return gEventLoop.quitRequested || gEventLoop.stopSignal != 0; }

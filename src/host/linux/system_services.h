@@ -15,12 +15,13 @@
 struct LinuxEventLoop {
   bool quitRequested = false;
   int quitCode = 0;
-  volatile sig_atomic_t stopSignal = 0;  // set by the SIGTERM/SIGINT handler, nothing else
+  volatile sig_atomic_t stopSignal = 0;  // set by the stop signals' handler, nothing else
 };
 
 extern LinuxEventLoop gEventLoop;
 
-// SIGTERM and SIGINT set gEventLoop.stopSignal; the loop then ends through the normal teardown.
+// SIGTERM, SIGINT, SIGHUP and SIGQUIT set gEventLoop.stopSignal; the loop then ends through the
+// normal teardown with exit code 0. SIGPIPE is ignored.
 void InstallStopSignalHandlers();
 bool LoopShouldEnd();  // quit requested or a stop signal arrived
 

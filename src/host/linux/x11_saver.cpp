@@ -34,7 +34,8 @@ struct X11Saver {
   Window target = 0;       // the window GL draws into
   Window saverWindow = 0;  // -s: our full-screen parent of target; 0 otherwise
   bool ownsTarget = false;
-  bool targetGone = false;  // someone else's window was destroyed
+  bool targetGone = false;  // the window drawn into was destroyed, by whoever
+  int glxBadDrawable = -1;  // the GLXBadDrawable error code on this display
   Colormap colormap = 0;
   Cursor blankCursor = 0;
   GLXContext context = nullptr;
@@ -45,8 +46,26 @@ struct X11Saver {
 
 X11Saver gX11Saver;
 
+constexpr int kGlxBadDrawable = 2;  // GLXBadDrawable, offset from the extension's error base
+
+// The window drawn into is gone: nothing of it is destroyed again, and the saver ends.
+void MarkTargetGone() {
+  X11Saver& x = gX11Saver;
+  if (x.targetGone) return;
+  x.targetGone = true;
+  x.ownsTarget = false;
+  gPlatform.ui->RequestQuit(0);
+}
+
 int RecordXError(Display*, XErrorEvent* event) {
   gX11Saver.lastXError = event->error_code;
+  // A swap into a window that no longer exists fails here, asynchronously; it ends the saver
+  // even if the window's DestroyNotify never arrives.
+  if (gX11Saver.target != 0 && event->resourceid == gX11Saver.target &&
+      (event->error_code == BadWindow || event->error_code == BadDrawable ||
+       event->error_code == gX11Saver.glxBadDrawable)) {
+    MarkTargetGone();
+  }
   return 0;
 }
 
@@ -195,9 +214,13 @@ void HandleEvent(const XEvent& event) {
       }
       break;
     case DestroyNotify:
-      if (event.xdestroywindow.window == x.target && !x.ownsTarget) {
-        x.targetGone = true;
-        gPlatform.ui->RequestQuit(0);
+      // Whoever destroys the window drawn into (or our full-screen parent) ends the saver:
+      // there is nothing left to draw into.
+      if (x.saverWindow != 0 && event.xdestroywindow.window == x.saverWindow) {
+        x.saverWindow = 0;  // and the child drawn into with it
+        MarkTargetGone();
+      } else if (event.xdestroywindow.window == x.target) {
+        MarkTargetGone();
       }
       break;
     case ClientMessage:
@@ -383,6 +406,10 @@ int RunX11Saver(const LinuxCommand& command) {
     return kExitCreateFailed;
   }
   XSetErrorHandler(RecordXError);
+  int glxErrorBase = 0, glxEventBase = 0;
+  if (glXQueryExtension(x.display, &glxErrorBase, &glxEventBase)) {
+    x.glxBadDrawable = glxErrorBase + kGlxBadDrawable;
+  }
   x.screen = DefaultScreen(x.display);
 
   // Settings first: "Attempt Stretch" places the full-screen window.
