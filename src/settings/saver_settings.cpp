@@ -95,7 +95,7 @@ const OptionFlag kOptionFlags[] = {
     {"picture-scale", "PictureScale", FlagStyle::Number, "N", "pixels a cell, hundredths"},
     {"3d-pictures", "3D Pics", FlagStyle::OnOff, "", "pictures stand out in depth"},
     {"stretch", "Attempt Stretch", FlagStyle::OnOff, "", "span every monitor, with -s"},
-    {"mouse", "Mouse Control", FlagStyle::OnOff, "", "the mouse turns the camera, with -s"},
+    {"mouse", "Mouse Control", FlagStyle::OnOff, "", "the mouse turns the scene, in -s, -window"},
 };
 const int kOptionFlagCount = static_cast<int>(sizeof(kOptionFlags) / sizeof(kOptionFlags[0]));
 
