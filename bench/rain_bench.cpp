@@ -17,15 +17,13 @@
 
 #include "common/gl.h"
 #include "common/platform.h"
-#include "common/random.h"
-#include "host/frame_clock.h"
 #include "host/frame_driver.h"
-#include "host/gl_state.h"
 #include "host/linux/offscreen_surface.h"
-#include "host/saver_window.h"
+#include "host/saver_core.h"
+#include "host/saver_records.h"
 #include "rain/linux/bitmap_resources.h"
 #include "rain/strand_field.h"
-#include "render/saver_records.h"
+#include "settings/run_options.h"
 #include "settings/saver_settings.h"
 
 namespace {
@@ -78,12 +76,12 @@ struct Services {
 void Advance(Services& s, double step, int frames) {
   for (int i = 0; i < frames; ++i) {
     s.ticks.counter += static_cast<int64_t>(step * 1e6 + 0.5);
-    PaintFrame();
+    RunSaverFrame();
   }
 }
 
 // Starts the saver on a fresh surface and runs it to full strength. Null on failure.
-OffscreenSurface* StartSaver(Services& s, int width, int height, int numLines,
+OffscreenSurface* StartRun(Services& s, int width, int height, int numLines,
                              RainDrawing drawing) {
   OffscreenSurface* surface = CreateOffscreenSurface(width, height);
   if (surface == nullptr) return nullptr;
@@ -98,26 +96,27 @@ OffscreenSurface* StartSaver(Services& s, int width, int height, int numLines,
   gSettings.showCountdown = 0;
   gSettings.showClock = 0;
   gSettings.wantPics = 0;
-  gSaverWindow.drawingArea = DrawingArea{0, 0, width, height};
+  gRunOptions = RunOptionsFrom(gSettings);  // the settings stand for what the store loaded
   gField.drawing = drawing;
   s.ticks.counter = 0;
-  SeedRandom(1);
-  InitGlState();
-  StartFrameClock();
+  SaverStart start;
+  start.drawingArea = DrawingArea{0, 0, width, height};
+  start.seed = 1;
+  StartSaver(start);
   while (!gFrameDriver.startupFinished) Advance(s, 0.1, 1);
-  while (gFrameDriver.sceneTime < 10.0) Advance(s, 0.1, 1);
+  while (gFrameTimes.sceneTime < 10.0) Advance(s, 0.1, 1);
   return surface;
 }
 
-void StopSaver(OffscreenSurface* surface) {
-  TearDownScene();
+void StopRun(OffscreenSurface* surface) {
+  StopSaver();
   DestroyOffscreenSurface(surface);
   gPlatform = Platform{};
 }
 
 void MeasureDrawing(Services& s, int width, int height, int numLines, RainDrawing drawing,
                     int frames) {
-  OffscreenSurface* surface = StartSaver(s, width, height, numLines, drawing);
+  OffscreenSurface* surface = StartRun(s, width, height, numLines, drawing);
   if (surface == nullptr) {
     std::printf("%4dx%-4d  %5d  no offscreen surface\n", width, height, numLines);
     return;
@@ -135,18 +134,18 @@ void MeasureDrawing(Services& s, int width, int height, int numLines, RainDrawin
   std::printf("%4dx%-4d  %5d  %-9s  %8.2f  %10.4f  %s\n", width, height, numLines,
               batched ? "batched" : "per glyph", frames / wall, cpu / frames,
               batched ? (std::to_string(glyphs / frames) + " glyphs a frame").c_str() : "");
-  StopSaver(surface);
+  StopRun(surface);
 }
 
 void MeasureUpdate(Services& s, int numLines, int calls) {
-  OffscreenSurface* surface = StartSaver(s, 320, 240, numLines, RainDrawing::Batched);
+  OffscreenSurface* surface = StartRun(s, 320, 240, numLines, RainDrawing::Batched);
   if (surface == nullptr) return;
-  gFrameDriver.frameStep = 1.0 / 30.0;
+  gFrameTimes.frameStep = 1.0 / 30.0;
   const double cpu0 = Seconds(CLOCK_PROCESS_CPUTIME_ID);
   for (int i = 0; i < calls; ++i) UpdateField();
   const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
   std::printf("UpdateField, %4d strands: %8.1f us a call\n", numLines, cpu / calls * 1e6);
-  StopSaver(surface);
+  StopRun(surface);
 }
 
 }  // namespace

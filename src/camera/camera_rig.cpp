@@ -4,11 +4,11 @@
 
 #include "camera/mouse_rotation.h"
 #include "camera/rotation.h"
+#include "common/frame_times.h"
 #include "common/gl.h"
 #include "common/random.h"
-#include "host/frame_driver.h"
 #include "pictures/picture_cycle.h"
-#include "settings/saver_settings.h"
+#include "settings/run_options.h"
 
 CameraRig gCamera;
 
@@ -65,8 +65,8 @@ void StepCamera(double dt) {
   cam.target = Vec3{0.0f, 0.0f, -1.0f};
   cam.up = Vec3{0.0f, 1.0f, 0.0f};
 
-  if (gSettings.mouseControl) ApplyMouseOrientation();
-  if (!gSettings.codeRotation) return;
+  if (gRunOptions.mouseControl) ApplyMouseOrientation();
+  if (!gRunOptions.codeRotation) return;
 
   cam.phaseTimer = static_cast<float>(cam.phaseTimer - dt);
   if (cam.phaseTimer < 0.0f) {
@@ -89,7 +89,7 @@ void StepCamera(double dt) {
 }
 
 void UpdateCamera() {
-  StepCamera(gFrameDriver.frameStep);
+  StepCamera(gFrameTimes.frameStep);
   const CameraRig& cam = gCamera;
   gluLookAt(cam.eye.x, cam.eye.y, cam.eye.z, cam.target.x, cam.target.y, cam.target.z, cam.up.x,
             cam.up.y, cam.up.z);

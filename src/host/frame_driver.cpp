@@ -3,16 +3,15 @@
 #include "camera/camera_rig.h"
 #include "camera/mouse_rotation.h"
 #include "common/gl.h"
-#include "common/platform.h"
-#include "host/frame_clock.h"
+#include "common/drawing_area.h"
 #include "host/gl_state.h"
-#include "host/saver_window.h"
 #include "overlay/decoding_message.h"
 #include "overlay/overlays.h"
 #include "rain/frustum.h"
 #include "rain/strand_drawing.h"
 #include "rain/strand_field.h"
 #include "rain/textures.h"
+#include "settings/run_options.h"
 #include "settings/saver_settings.h"
 
 FrameDriver gFrameDriver;
@@ -20,14 +19,15 @@ FrameDriver gFrameDriver;
 namespace {
 
 void StartMouse() {
-  SaverSettings& s = gSettings;
+  const SaverSettings& s = gSettings;
+  RunOptions& run = gRunOptions;
   if (s.twoDMode || gSaverWindow.previewMode) {
-    s.mouseControl = 0;  // in memory only
+    run.mouseControl = false;
     return;
   }
-  if (!s.mouseControl) return;
-  s.mouseControl = InitMouse() ? 1 : 0;
-  if (!s.mouseControl) {
+  if (!run.mouseControl) return;
+  run.mouseControl = InitMouse();
+  if (!run.mouseControl) {
     const ColorF highlight = ColorFromBytes(s.col2R, s.col2G, s.col2B);
     StartDecodingMessage("Error initializing mouse! Mouse disabled!",
                          Vec3{highlight.r, highlight.g, highlight.b}, 20.0f, 32.0f);
@@ -38,16 +38,11 @@ void StartMouse() {
 
 void AdvanceFrameTimes(double now) {
   FrameDriver& d = gFrameDriver;
-  d.frameElapsed = now - d.lastFrameTime;
+  FrameTimes& t = gFrameTimes;
+  t.frameElapsed = now - d.lastFrameTime;
   d.lastFrameTime = now;
-  d.frameStep = d.frameElapsed > kMaxFrameStep ? kMaxFrameStep : d.frameElapsed;
-  d.sceneTime += d.frameStep;
-}
-
-void PaintFrame() {
-  AdvanceFrameTimes(ReadFrameClock());
-  ComposeFrame();
-  gPlatform.surface->SwapBuffers();
+  t.frameStep = t.frameElapsed > kMaxFrameStep ? kMaxFrameStep : t.frameElapsed;
+  t.sceneTime += t.frameStep;
 }
 
 void SetUpFlatView(int width, int height) {
@@ -111,23 +106,8 @@ void StepLoading() {
       break;
     default:
       d.startupFinished = true;
-      d.sceneTime = 0.0;
+      gFrameTimes.sceneTime = 0.0;
       return;  // stays at the last stage
   }
   ++d.loadingStage;
-}
-
-void SetUpScene() {
-  LoadImageTexture(101, 0, ColorKey);
-  gCountdown.slideTimer = 10.0f;
-  glNewList(kProjectionList, GL_COMPILE);
-  SetProjection(gSaverWindow.drawingArea.width, gSaverWindow.drawingArea.height);
-  glEndList();
-}
-
-void TearDownScene() {
-  ReleaseImageTextures();
-  ReleaseFontGlyphs();
-  FreeRain();
-  ReleaseMouse();
 }

@@ -1,7 +1,6 @@
 #include "host/gl_state.h"
 
 #include "common/gl.h"
-#include "host/frame_driver.h"
 #include "settings/saver_settings.h"
 
 void InitGlState() {
@@ -15,7 +14,6 @@ void InitGlState() {
   glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
   SetUpLight();
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  SetUpScene();
 }
 
 void SetUpLight() {
@@ -42,4 +40,10 @@ void SetProjection(int width, int height) {
   gluPerspective(45.0, static_cast<double>(width) / height, 1.0, 100.0);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
+}
+
+void RecordProjectionList(int width, int height) {
+  glNewList(kProjectionList, GL_COMPILE);
+  SetProjection(width, height);
+  glEndList();
 }

@@ -1,11 +1,17 @@
-// The GL state set once when the surface is made, and the 3D projection.
+// The GL state of the saver: what is set once when the surface is made, the 3D projection and its
+// display list. Plain GL calls only; the core's start (host/saver_core.h) calls them in order.
 #pragma once
 
-// Smooth shading, clear colour and depth, depth test (LEQUAL), colour material, light 0, the
-// alpha blend function (blending itself off); ends with SetUpScene of the frame driver.
+constexpr unsigned kProjectionList = 1;  // display list 1: viewport and 3D projection
+
+// Smooth shading, clear colour (the background) and depth, depth test (LEQUAL), colour material,
+// light 0, the alpha blend function (blending itself off).
 void InitGlState();
 // Light 0 in eye space at (0, 5, 5); lighting as a whole is switched by the drawing code.
 void SetUpLight();
 // Viewport, 45-degree perspective (near 1, far 100), identity modelview left current.
 // A zero height is treated as 1 (a preview window being resized can report one).
 void SetProjection(int width, int height);
+// Records SetProjection for this size as kProjectionList (compiled, not executed), which every
+// frame calls first.
+void RecordProjectionList(int width, int height);

@@ -1,7 +1,5 @@
 #include "host/saver_window.h"
 
-SaverWindow gSaverWindow;
-
 DrawingArea ChooseFullScreenArea(int32_t screenWidth, int32_t screenHeight,
                                  const std::vector<MonitorDescription>& monitors,
                                  bool conversionWorks, int32_t clientOriginX,

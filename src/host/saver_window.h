@@ -1,23 +1,11 @@
-// What the portable code knows of the saver window: the drawing area and whether it is the
-// preview. The window handles themselves live in each platform's adapter.
+// Where on the screen the full-screen saver draws, from the monitors' rectangles (the drawing
+// area itself is common/drawing_area.h).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-struct DrawingArea {
-  int32_t x = 0;  // pixels, in the saver window's client coordinates
-  int32_t y = 0;
-  int32_t width = 0;
-  int32_t height = 0;
-};
-
-struct SaverWindow {
-  bool previewMode = false;
-  DrawingArea drawingArea;
-};
-
-extern SaverWindow gSaverWindow;
+#include "common/drawing_area.h"
 
 struct ScreenRect {
   int32_t left = 0, top = 0, right = 0, bottom = 0;  // screen coordinates, right/bottom exclusive

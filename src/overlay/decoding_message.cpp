@@ -1,8 +1,8 @@
 #include "overlay/decoding_message.h"
 
+#include "common/frame_times.h"
 #include "common/gl.h"
 #include "common/random.h"
-#include "host/frame_driver.h"
 #include "overlay/glyph_text.h"
 
 DecodingMessage gDecodingMessage;
@@ -56,7 +56,7 @@ void DrawDecodingMessage() {
   DecodingMessage& m = gDecodingMessage;
   if (!m.active) return;
   char shown[kDecodingTextCapacity];
-  AdvanceDecodingMessage(gFrameDriver.frameElapsed, shown);
+  AdvanceDecodingMessage(gFrameTimes.frameElapsed, shown);
 
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_BLEND);

@@ -1,13 +1,11 @@
 #include "overlay/glyph_text.h"
 
 #include "common/color.h"
+#include "common/font_glyphs.h"
 #include "common/gl.h"
-#include "rain/textures.h"
 #include "settings/saver_settings.h"
 
 namespace {
-
-constexpr int kFirstFontCharacter = 32;
 
 bool IsContinuationByte(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
 
@@ -51,7 +49,7 @@ void DrawGlyph(char c, float glyphSize) {
   }
   const float w = glyphSize;
   const float half = static_cast<float>(w * 0.5);
-  glBindTexture(GL_TEXTURE_2D, gTextures.fontGlyphs[code - kFirstFontCharacter]);
+  glBindTexture(GL_TEXTURE_2D, gFontGlyphs.glyphs[code - kFirstFontCharacter]);
   glBegin(GL_QUADS);
   glTexCoord2f(1.0f, 0.0f);
   glVertex3f(w, half, 0.0f);

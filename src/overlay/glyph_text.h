@@ -1,4 +1,4 @@
-// Text drawn with the font glyphs (gTextures.fontGlyphs, one texture per character 32..127) as
+// Text drawn with the font glyphs (gFontGlyphs.glyphs, one texture per character 32..127) as
 // textured quads, in whatever units the current model-view transform gives (the overlay pass
 // uses its 1024 x 768 overlay screen).
 //

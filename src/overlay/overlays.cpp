@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "common/drawing_area.h"
+#include "common/frame_times.h"
 #include "common/gl.h"
-#include "host/frame_driver.h"
-#include "host/saver_window.h"
 #include "overlay/decoding_message.h"
 #include "overlay/glyph_text.h"
 #include "pictures/picture_cycle.h"
@@ -58,7 +58,7 @@ bool UpdateClockAlpha(double step, bool pictureShowing) {
 }
 
 void DrawOverlays() {
-  AdvanceCountdownSlide(gFrameDriver.frameElapsed);
+  AdvanceCountdownSlide(gFrameTimes.frameElapsed);
 
   int width = gSaverWindow.drawingArea.width;
   int height = gSaverWindow.drawingArea.height;
@@ -94,7 +94,7 @@ void DrawOverlays() {
     glPopMatrix();
   }
 
-  if (gSettings.showClock && UpdateClockAlpha(gFrameDriver.frameStep, gPictureCycle.showing)) {
+  if (gSettings.showClock && UpdateClockAlpha(gFrameTimes.frameStep, gPictureCycle.showing)) {
     char clock[kOverlayTextCapacity];
     glPushMatrix();
     clock[0] = '\0';

@@ -2,13 +2,14 @@
 
 #include <cmath>
 
+#include "common/frame_times.h"
 #include "common/gl.h"
 #include "common/random.h"
-#include "host/frame_driver.h"
 #include "pictures/picture_cycle.h"
 #include "rain/frustum.h"
 #include "rain/strand_field.h"
 #include "rain/textures.h"
+#include "settings/run_options.h"
 #include "settings/saver_settings.h"
 
 namespace {
@@ -30,7 +31,7 @@ template <typename Emit>
 void VisitStrand(CodeStrand* s, Emit emit) {
   const SaverSettings& settings = gSettings;
   const StrandField& field = gField;
-  const double dt = gFrameDriver.frameStep;
+  const double dt = gFrameTimes.frameStep;
   const float x = s->position.x;
   const float y = s->position.y;
   const float z = s->position.z;
@@ -85,7 +86,7 @@ void VisitStrand(CodeStrand* s, Emit emit) {
           q.b = b * n.b + (cell.b - b * n.b) * f;
         }
         q.a = 1.0f;
-        if (settings.threeDPics) dz = b * 3.0f;
+        if (gRunOptions.threeDPics) dz = b * 3.0f;
       }
     }
     q.z = z + dz;

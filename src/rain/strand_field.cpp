@@ -5,12 +5,13 @@
 #include <new>
 
 #include "camera/camera_rig.h"
+#include "common/frame_times.h"
 #include "common/random.h"
 #include "common/report_error.h"
-#include "host/frame_driver.h"
 #include "pictures/picture_cycle.h"
 #include "rain/frustum.h"
 #include "rain/textures.h"
+#include "settings/run_options.h"
 #include "settings/saver_settings.h"
 
 StrandField gField;
@@ -85,7 +86,7 @@ void SpawnStrand(CodeStrand* s) {
     p.x = static_cast<float>(static_cast<double>(k - half) * s->glyphSize * 2.0);
     p.z = 0.0f;
   }
-  if (s->inPicture || settings.twoDMode || !settings.codeRotation) {
+  if (s->inPicture || settings.twoDMode || !gRunOptions.codeRotation) {
     p = SolvePlane(kTopPlane, p.x, p.y, p.z);
   }
   // Above the box, or no height at all when the top plane is degenerate: the top of the box.
@@ -105,7 +106,7 @@ void SpawnStrand(CodeStrand* s) {
 
 void UpdateStrand(CodeStrand* s) {
   const SaverSettings& settings = gSettings;
-  const double dt = gFrameDriver.frameStep;
+  const double dt = gFrameTimes.frameStep;
   Vec3& p = s->position;
 
   p.y = static_cast<float>(p.y - s->fallSpeed * dt);
@@ -138,8 +139,8 @@ void UpdateStrand(CodeStrand* s) {
   s->distanceSq = DistanceSq(p, gCamera.eye);
 
   const float top = static_cast<float>(p.y + s->visibleCount * 2.0 * s->glyphSize);
-  const bool boxTest = settings.codeRotation && !settings.twoDMode &&
-                       (!s->inPicture || !gPictureCycle.showing || settings.threeDPics);
+  const bool boxTest = gRunOptions.codeRotation && !settings.twoDMode &&
+                       (!s->inPicture || !gPictureCycle.showing || gRunOptions.threeDPics);
   bool respawn;
   if (!std::isfinite(top)) {
     respawn = true;
@@ -161,14 +162,14 @@ void SortStrands() {
 
 void SetUpRain() {
   StrandField& f = gField;
-  SaverSettings& settings = gSettings;
+  const SaverSettings& settings = gSettings;
 
   LoadCodeGlyphs();
   f.normalColor = ColorFromBytes(settings.col1R, settings.col1G, settings.col1B);
   f.highlightColor = ColorFromBytes(settings.col2R, settings.col2G, settings.col2B);
   if (settings.twoDMode) {
-    settings.threeDPics = 0;  // in memory only
-    settings.codeRotation = 0;
+    gRunOptions.threeDPics = false;
+    gRunOptions.codeRotation = false;
   }
 
   ReleaseArrays(f);
@@ -203,7 +204,7 @@ void SetUpRain() {
 void UpdateField() {
   StrandField& f = gField;
   const SaverSettings& settings = gSettings;
-  const double dt = gFrameDriver.frameStep;
+  const double dt = gFrameTimes.frameStep;
 
   const float target = static_cast<float>(f.strandCount);
   if (f.activeCount < target) {
@@ -211,7 +212,7 @@ void UpdateField() {
     if (f.activeCount > target) f.activeCount = target;
   }
 
-  if (settings.wantPics) {
+  if (gRunOptions.wantPics) {
     StepPictureCycle();
   } else {
     gPictureCycle.timer = 20.0f;
@@ -237,7 +238,7 @@ void UpdateField() {
   }
 
   SortStrands();
-  if (settings.wantPics) SamplePicture(dt >= 0.095);
+  if (gRunOptions.wantPics) SamplePicture(dt >= 0.095);
 }
 
 void FreeRain() {

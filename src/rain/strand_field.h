@@ -65,7 +65,7 @@ extern StrandField gField;
 
 // Loads the code glyphs, makes the colours, allocates and spawns "NumLines" strands (all at height
 // 25) and chooses the first picture. "2DMode" switches "3D Pics" and "Code Rotation" off for the
-// run. A failed allocation reports "Unable to allocate memory!" and leaves no strands.
+// run (in gRunOptions). A failed allocation reports "Unable to allocate memory!" and leaves no strands.
 void SetUpRain();
 
 // One frame: the ramp of activeCount, the picture cycle, the sideways drift, every active strand,

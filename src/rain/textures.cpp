@@ -187,7 +187,7 @@ void LoadCodeGlyphs() {
 
 void LoadFontGlyphs() {
   CutGlyphStrip(kFontGlyphBitmap, kGlyphCellSize, kGlyphCellSize, kFontGlyphCount, Brightness,
-                true, gTextures.fontGlyphs);
+                true, gFontGlyphs.glyphs);
 }
 
 bool LoadImageTexture(int bitmapId, int slot, int alphaMode) {
@@ -215,7 +215,7 @@ void ReleaseImageTextures() {
 }
 
 void ReleaseFontGlyphs() {
-  for (GLuint& name : gTextures.fontGlyphs) {
+  for (GLuint& name : gFontGlyphs.glyphs) {
     if (name != 0) glDeleteTextures(1, &name);
     name = 0;
   }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/font_glyphs.h"
 #include "common/gl.h"
 
 struct BitmapPixels;  // common/platform.h
@@ -23,7 +24,6 @@ enum AlphaMode : int {
 };  // any other value behaves as Opaque
 
 constexpr int kCodeGlyphCount = 79;
-constexpr int kFontGlyphCount = 96;
 constexpr int kImageSlotCount = 3;
 constexpr int kGlyphCellSize = 32;  // pixels, both strips
 constexpr int kCodeGlyphBitmap = 102;
@@ -41,7 +41,6 @@ struct GlyphAtlas {
 
 struct GlyphTextures {
   GLuint codeGlyphs[kCodeGlyphCount] = {};  // cells 0..78 of bitmap 102
-  GLuint fontGlyphs[kFontGlyphCount] = {};  // cell k of bitmap 103 = character 32 + k
   GLuint imageTextures[kImageSlotCount] = {};
   GlyphAtlas codeAtlas;
 
@@ -70,7 +69,7 @@ bool CutGlyphStrip(int bitmapId, int cellHeight, int cellWidth, int cellCount, i
                    bool mipmapped, GLuint* names, GlyphAtlas* atlas = nullptr);
 
 void LoadCodeGlyphs();  // bitmap 102, 79 cells, Brightness, single level, plus the atlas
-void LoadFontGlyphs();  // bitmap 103, 96 cells, Brightness, mipmapped
+void LoadFontGlyphs();  // bitmap 103, 96 cells, Brightness, mipmapped, into gFontGlyphs
 
 // The whole bitmap as the texture of slot 0..2, mipmapped (one linear level if that fails).
 // An out-of-range slot makes nothing. False when nothing was made.

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "host/saver_window.h"
 #include "overlay/decoding_message.h"
 #include "render/render_fixture.h"
 #include "settings/saver_settings.h"
@@ -46,7 +45,7 @@ class OverlayPassTest : public RenderFixture,
     calendar.now.millisecond = 500;
   }
 
-  bool StartSaver() { return Start(GetParam().first, GetParam().second); }
+  bool StartInArea() { return Start(GetParam().first, GetParam().second); }
   void ReadPixels() { pixels = Pixels(); }
   // Paints until `seconds` of full frames have been drawn since the start-up.
   void PaintUntil(double seconds) {
@@ -65,7 +64,7 @@ class OverlayPassTest : public RenderFixture,
 
 TEST_P(OverlayPassTest, BannerSlidesOutAndClockFadesIn) {
   gSettings.showClock = 1;
-  ASSERT_TRUE(StartSaver());
+  ASSERT_TRUE(StartInArea());
   // A notice started during the start-up begins its hold with the first full frame.
   StartDecodingMessage("NOTICE", Vec3{0.0f, 1.0f, 0.7f}, 30.0f, 32.0f);
   Paint(kStartupPaints);
@@ -101,8 +100,8 @@ TEST_P(OverlayPassTest, BannerSlidesOutAndClockFadesIn) {
 
 TEST_P(OverlayPassTest, PreviewDrawsNoOverlay) {
   gSettings.showClock = 1;
-  gSaverWindow.previewMode = true;
-  ASSERT_TRUE(StartSaver());
+  previewMode = true;
+  ASSERT_TRUE(StartInArea());
   StartDecodingMessage("NOTICE", Vec3{0.0f, 1.0f, 0.7f}, 30.0f, 32.0f);
   Paint(kStartupPaints);
   PaintUntil(12.0);

@@ -166,7 +166,7 @@ TEST_F(DecodingMessageRenderTest, CentresAtMost55Glyphs) {
   std::string text;
   for (int i = 0; i < 56; ++i) text += static_cast<char>('A' + i % 26);
   StartDecodingMessage(text.c_str(), Vec3{1.0f, 1.0f, 1.0f}, 30.0f, 8.0f);
-  gFrameDriver.frameElapsed = 12.0;  // every opacity at 1 or more: the real characters show
+  gFrameTimes.frameElapsed = 12.0;  // every opacity at 1 or more: the real characters show
   glTranslatef(512.0f, 64.0f, 0.0f);
   DrawDecodingMessage();
   ExpectOpaqueWhiteEnd(ReadEndState(), 512.0f - 57 * 3.0f + 55 * 6.0f, "55 advances");

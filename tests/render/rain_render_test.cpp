@@ -237,6 +237,7 @@ struct FrameState {
   ViewFrustum frustum;
   PictureCycle pictures;
   FrameDriver driver;
+  FrameTimes times;
   int64_t counter = 0;
 
   void Take(int64_t ticks) {
@@ -248,6 +249,7 @@ struct FrameState {
     frustum = gFrustum;
     pictures = gPictureCycle;
     driver = gFrameDriver;
+    times = gFrameTimes;
     counter = ticks;
   }
   void Restore(int64_t* ticks) const {
@@ -262,6 +264,7 @@ struct FrameState {
     gFrustum = frustum;
     gPictureCycle = pictures;
     gFrameDriver = driver;
+    gFrameTimes = times;
     *ticks = counter;
   }
 };

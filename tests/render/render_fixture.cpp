@@ -4,12 +4,10 @@
 
 #include "camera/camera_rig.h"
 #include "common/gl.h"
-#include "common/random.h"
-#include "host/frame_clock.h"
 #include "host/frame_driver.h"
-#include "host/gl_state.h"
-#include "host/saver_window.h"
-#include "render/saver_records.h"
+#include "host/saver_core.h"
+#include "host/saver_records.h"
+#include "settings/run_options.h"
 #include "settings/saver_settings.h"
 
 namespace {
@@ -115,7 +113,7 @@ void RenderFixture::SetUp() {
 
 void RenderFixture::TearDown() {
   if (surface != nullptr) {
-    TearDownScene();  // safe on a scene never set up: it releases only what is there
+    StopSaver();  // safe on a saver never started: it releases only what is there
     DestroyOffscreenSurface(surface);
     surface = nullptr;
   }
@@ -134,22 +132,27 @@ bool RenderFixture::OpenSurface(int w, int h) {
 
 bool RenderFixture::Start(int w, int h) {
   if (!OpenSurface(w, h)) return false;
-  SeedRandom(seed);
-  InitGlState();
-  StartFrameClock();
-  return true;
+  // The test's gSettings stand for what the store loaded.
+  gRunOptions = RunOptionsFrom(gSettings);
+  SaverStart start;
+  start.drawingArea = DrawingArea{0, 0, w, h};
+  start.seed = seed;
+  start.previewMode = previewMode;
+  const bool started = StartSaver(start);
+  EXPECT_TRUE(started) << "the saver did not start";
+  return started;
 }
 
 void RenderFixture::Paint(int frames) {
   for (int i = 0; i < frames; ++i) {
     ticks.counter += static_cast<int64_t>(step * static_cast<double>(ticks.frequency) + 0.5);
-    PaintFrame();
+    RunSaverFrame();
   }
 }
 
 void RenderFixture::PaintSceneTime(double seconds) {
   while (!gFrameDriver.startupFinished) Paint(1);
-  while (gFrameDriver.sceneTime < seconds - 1e-9) Paint(1);
+  while (gFrameTimes.sceneTime < seconds - 1e-9) Paint(1);
 }
 
 std::vector<uint8_t> RenderFixture::Pixels() const { return ReadOffscreenPixels(surface); }

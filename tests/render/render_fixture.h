@@ -4,7 +4,7 @@
 //
 // Use: derive a test from RenderFixture, change gSettings (they start at their defaults, plus
 // whatever the test sets before Start), then Start(width, height) and Paint(n). Each Paint moves
-// the fake tick counter by `step` seconds and calls PaintFrame, so a fixed step gives the same
+// the fake tick counter by `step` seconds and calls RunSaverFrame, so a fixed step gives the same
 // frames on every run. The first six paints are the staged start-up (background only); the
 // seventh is the first full frame. Pixels() reads the surface (RGBA, top row first). A test that
 // draws by itself, without the saver, calls OpenSurface instead of Start.
@@ -13,8 +13,8 @@
 // and small images 101, 105 and 106. Removing an id from `bitmaps` makes it missing;
 // UseOverlayBitmaps swaps in the filled font the overlay tests read.
 //
-// Every record the frame driver reaches is reset in SetUp (ResetSaverRecords), and the scene is
-// torn down and the surface destroyed in TearDown. Set SORVANE_TEST_PNG_DIR to keep SavePng's
+// Every record the core reaches is reset in SetUp (ResetSaverRecords), and the saver is stopped
+// and the surface destroyed in TearDown. Set SORVANE_TEST_PNG_DIR to keep SavePng's
 // pictures.
 #pragma once
 
@@ -72,8 +72,9 @@ class RenderFixture : public CoreTest {
   // Makes the surface (current, its drawing area set) and nothing else. False (with a test
   // failure) when no surface can be made.
   bool OpenSurface(int width, int height);
-  // Makes the surface and starts the saver as its window would: drawing area, seed, GL state
-  // with the scene set-up, frame clock. False (with a test failure) when no surface can be made.
+  // Makes the surface and starts the saver through the core's StartSaver, the run's switches
+  // taken from gSettings as LoadSaverSettings takes them from the store. False (with a test
+  // failure) when no surface can be made.
   bool Start(int width, int height);
   // `frames` paints of the real frame driver, the clock moving `step` seconds before each.
   void Paint(int frames);
@@ -96,6 +97,7 @@ class RenderFixture : public CoreTest {
 
   double step = 0.1;     // seconds a paint
   uint32_t seed = 4242;  // the random generator's seed at Start
+  bool previewMode = false;  // Start draws as the preview
   int width = 0;
   int height = 0;
   OffscreenSurface* surface = nullptr;

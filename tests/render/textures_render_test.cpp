@@ -133,7 +133,7 @@ TEST_F(TexturesRenderTest, FontGlyphsAreMipmappedOrFallBackToOneLinearLevel) {
     gTextures.buildMipmaps = c.build;
     LoadFontGlyphs();
     for (int k : {0, 33, 95}) {
-      const GLuint name = gTextures.fontGlyphs[k];
+      const GLuint name = gFontGlyphs.glyphs[k];
       ASSERT_NE(name, 0u) << c.what;
       EXPECT_EQ(MinFilter(name), c.minFilter) << c.what;
       const Level l = ReadLevel(name, 0);
@@ -141,9 +141,9 @@ TEST_F(TexturesRenderTest, FontGlyphsAreMipmappedOrFallBackToOneLinearLevel) {
       ExpectCell(l.texels.data(), 32, k, c.what);
       EXPECT_EQ(ReadLevel(name, 1).width, c.level1Width) << c.what;
     }
-    const GLuint first = gTextures.fontGlyphs[0];
+    const GLuint first = gFontGlyphs.glyphs[0];
     ReleaseFontGlyphs();
-    EXPECT_EQ(gTextures.fontGlyphs[0], 0u);
+    EXPECT_EQ(gFontGlyphs.glyphs[0], 0u);
     EXPECT_EQ(glIsTexture(first), GL_FALSE);
   }
   gTextures.buildMipmaps = nullptr;

@@ -32,8 +32,8 @@ void ExpectVecNear(Vec3 got, Vec3 want, float tol) {
 }
 
 TEST_F(CameraTest, WithoutRotationEveryFrameLooksFromTheFront) {
-  gSettings.codeRotation = 0;
-  gSettings.mouseControl = 0;
+  gRunOptions.codeRotation = false;
+  gRunOptions.mouseControl = false;
   gCamera.angles = Vec3{30, 40, 50};  // kept but not applied
   const RandomGenerator before = gRandom;
   for (int frame = 0; frame < 3; ++frame) {

@@ -102,6 +102,7 @@ void CoreTest::SetUp() {
   gPlatform.files = &files;
   gPlatform.settings = &store;
   gSettings = SaverSettings{};
+  gRunOptions = RunOptionsFrom(gSettings);
   files.folders[files.current + kPathSeparator] = {};
 }
 

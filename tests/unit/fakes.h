@@ -10,6 +10,7 @@
 
 #include "common/platform.h"
 #include "common/random.h"
+#include "settings/run_options.h"
 #include "settings/saver_settings.h"
 #include "settings/settings_store.h"
 

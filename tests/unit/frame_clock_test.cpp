@@ -12,6 +12,7 @@ class FrameClockTest : public CoreTest {
   void SetUp() override {
     CoreTest::SetUp();
     gFrameDriver = FrameDriver{};
+    gFrameTimes = FrameTimes{};
   }
 };
 
@@ -52,10 +53,10 @@ TEST_F(FrameClockTest, FrameStepIsClampedAtOneTenthButElapsedIsNot) {
   double scene = 0.0;
   for (const Case& c : cases) {
     AdvanceFrameTimes(c.now);
-    EXPECT_NEAR(gFrameDriver.frameElapsed, c.elapsed, 1e-12) << c.now;
-    EXPECT_NEAR(gFrameDriver.frameStep, c.step, 1e-12) << c.now;
-    scene += gFrameDriver.frameStep;
-    EXPECT_DOUBLE_EQ(gFrameDriver.sceneTime, scene);
+    EXPECT_NEAR(gFrameTimes.frameElapsed, c.elapsed, 1e-12) << c.now;
+    EXPECT_NEAR(gFrameTimes.frameStep, c.step, 1e-12) << c.now;
+    scene += gFrameTimes.frameStep;
+    EXPECT_DOUBLE_EQ(gFrameTimes.sceneTime, scene);
   }
 }
 

@@ -24,7 +24,8 @@ class RainTest : public CoreTest {
     gPictureCycle = PictureCycle{};
     gPictureGrid = PictureGrid{};
     gFrameDriver = FrameDriver{};
-    gFrameDriver.frameStep = 0.1;
+    gFrameTimes = FrameTimes{};
+    gFrameTimes.frameStep = 0.1;
     OpenView();
     SeedRandom(20240601);
   }

@@ -264,7 +264,7 @@ TEST_F(StrandDrawingTest, PictureStrandsTakeTheGridColours) {
   };
   for (const Case& c : cases) {
     gSettings.greenOnly = c.greenOnly;
-    gSettings.threeDPics = c.threeDPics;
+    gRunOptions.threeDPics = c.threeDPics;
     gPictureCycle.fade = c.fade;
     gPictureCycle.wobble[0] = c.wobble;
     CodeStrand& s = Strand(39, 7);

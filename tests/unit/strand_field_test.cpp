@@ -25,7 +25,7 @@ TEST_F(StrandFieldTest, SetUpRainUsesNumLinesWithinItsRangeAndStartsAtTheTop) {
   const Case cases[] = {{0, 100}, {-7, 100}, {500, 500}, {std::numeric_limits<int32_t>::max(), 1500}};
   for (const Case& c : cases) {
     gSettings.numLines = c.stored;
-    gSettings.codeRotation = 0;  // the start-height rule would say otherwise; y is 25 anyway
+    gRunOptions.codeRotation = 0;  // the start-height rule would say otherwise; y is 25 anyway
     SetUpRain();
     ASSERT_EQ(gField.strandCount, c.used) << c.stored;
     ASSERT_NE(gField.strands, nullptr);
@@ -53,13 +53,17 @@ TEST_F(StrandFieldTest, SetUpRainMakesTheColoursAndFlatModeSwitchesOffTheRest) {
   gSettings.twoDMode = 1;
   gSettings.threeDPics = 1;
   gSettings.codeRotation = 1;
+  gRunOptions = RunOptionsFrom(gSettings);
   SetUpRain();
   EXPECT_EQ(gField.normalColor.r, 1.0f);
   EXPECT_EQ(gField.normalColor.g, 0.2f);
   EXPECT_EQ(gField.highlightColor.b, 0.4f);
   EXPECT_EQ(gField.highlightColor.a, 1.0f);
-  EXPECT_EQ(gSettings.threeDPics, 0);
-  EXPECT_EQ(gSettings.codeRotation, 0);
+  EXPECT_FALSE(gRunOptions.threeDPics);
+  EXPECT_FALSE(gRunOptions.codeRotation);
+  // The stored record keeps what was loaded: a run's switches are never saved.
+  EXPECT_EQ(gSettings.threeDPics, 1);
+  EXPECT_EQ(gSettings.codeRotation, 1);
   // Every strand stands on one of the 69 columns 0.4 apart in the plane z = 0.
   for (int i = 0; i < gField.strandCount; ++i) {
     const Vec3 p = gField.strands[i].position;
@@ -151,7 +155,7 @@ TEST_F(StrandFieldTest, StartHeightComesFromTheTopOfTheView) {
       {"so does one dividing 0 by 0", 0, false, 0, 0, 25},
   };
   for (const Case& c : cases) {
-    gSettings.codeRotation = c.codeRotation;
+    gRunOptions.codeRotation = c.codeRotation;
     gPictureCycle.showing = c.showing;
     gFrustum.planes[kTopPlane][1] = c.topB;
     gFrustum.planes[kTopPlane][3] = c.topD;
@@ -210,7 +214,7 @@ TEST_F(StrandFieldTest, VisibleCountNeverPassesGlyphCount) {
 }
 
 TEST_F(StrandFieldTest, StrandsWrapAcrossTheSidesOfTheBox) {
-  gFrameDriver.frameStep = 0.0;
+  gFrameTimes.frameStep = 0.0;
   gSettings.forwardMotion = 0;
   struct Case {
     Vec3 in;
@@ -222,7 +226,7 @@ TEST_F(StrandFieldTest, StrandsWrapAcrossTheSidesOfTheBox) {
       {{25.0f, 0, -25.0f}, {25.0f, 0, -25.0f}},
       {{0, -100, 0}, {0, -100, 0}},  // heights are not wrapped (the respawn deals with them)
   };
-  gSettings.codeRotation = 0;  // the view test, and the open view keeps every strand
+  gRunOptions.codeRotation = 0;  // the view test, and the open view keeps every strand
   for (const Case& c : cases) {
     CodeStrand s = StillStrand();
     s.position = c.in;
@@ -234,7 +238,7 @@ TEST_F(StrandFieldTest, StrandsWrapAcrossTheSidesOfTheBox) {
 }
 
 TEST_F(StrandFieldTest, RespawnByTheBoxOrByTheView) {
-  gFrameDriver.frameStep = 0.0;
+  gFrameTimes.frameStep = 0.0;
   // The bottom edge of the view at y = -5.
   gFrustum.planes[kBottomPlane][1] = 1;
   gFrustum.planes[kBottomPlane][3] = 5;
@@ -259,9 +263,9 @@ TEST_F(StrandFieldTest, RespawnByTheBoxOrByTheView) {
       {"no height at all", 1, 0, 0, 0, false, NAN, true},
   };
   for (const Case& c : cases) {
-    gSettings.codeRotation = c.codeRotation;
+    gRunOptions.codeRotation = c.codeRotation;
     gSettings.twoDMode = c.twoD;
-    gSettings.threeDPics = c.threeDPics;
+    gRunOptions.threeDPics = c.threeDPics;
     gPictureCycle.showing = c.showing;
     CodeStrand s = StillStrand();
     s.inPicture = c.inPicture;
@@ -312,7 +316,7 @@ TEST_F(StrandFieldTest, TheRampReachesFullStrengthInTenSecondsOfFrameTime) {
   gSettings.numLines = 500;
   for (const Case& c : cases) {
     SetUpRain();
-    gFrameDriver.frameStep = c.dt;
+    gFrameTimes.frameStep = c.dt;
     int frame = 0;
     while (gField.activeCount < 500.0f && frame < 1000) {
       ++frame;
@@ -329,7 +333,7 @@ TEST_F(StrandFieldTest, TheRampReachesFullStrengthInTenSecondsOfFrameTime) {
 TEST_F(StrandFieldTest, OnlyTheActivePrefixMovesAndIsSorted) {
   gSettings.numLines = 100;
   SetUpRain();
-  gFrameDriver.frameStep = 0.001;  // the ramp adds 0.01
+  gFrameTimes.frameStep = 0.001;  // the ramp adds 0.01
   gField.activeCount = 3.2f;
   const float z[] = {20, -20, 0, -24, -24.5f};
   for (int i = 0; i < 5; ++i) {
@@ -359,7 +363,7 @@ TEST_F(StrandFieldTest, SideDriftDrawsTargetsOrEasesBackWhileAPictureShows) {
   gSettings.sidewaysMotion = 1;
   SetUpRain();
   gField.activeCount = 0;
-  gFrameDriver.frameStep = 0.0;  // no strand moves, no ramp
+  gFrameTimes.frameStep = 0.0;  // no strand moves, no ramp
   // The timer runs out: a new target, then a new timer.
   gField.driftTimer = -0.01f;
   SeedRandom(1);  // draws 41, then 18467
@@ -367,7 +371,7 @@ TEST_F(StrandFieldTest, SideDriftDrawsTargetsOrEasesBackWhileAPictureShows) {
   EXPECT_FLOAT_EQ(gField.driftTarget, -9.59f);  // (41 % 2000 - 1000) / 100
   EXPECT_FLOAT_EQ(gField.driftTimer, 4.67f);    // (18467 % 500) / 100
 
-  gFrameDriver.frameStep = 0.1;
+  gFrameTimes.frameStep = 0.1;
   gField.driftVelocity = 4.0f;
   gField.driftTarget = 8.0f;
   gField.driftTimer = 3.0f;
@@ -389,13 +393,13 @@ TEST_F(StrandFieldTest, PicturesOffHoldTheTimerAndPictureStrandsKeepTheCycleAliv
   SetUpRain();
   gField.activeCount = 2.0f;
   gPictureCycle.timer = -3.0f;
-  gSettings.wantPics = 0;
+  gRunOptions.wantPics = 0;
   gPictureCycle.strandsAlive = true;
   UpdateField();
   EXPECT_EQ(gPictureCycle.timer, 20.0f);
   EXPECT_FALSE(gPictureCycle.strandsAlive);
 
-  gSettings.wantPics = 1;
+  gRunOptions.wantPics = 1;
   gPictureCycle.timer = 7.0f;
   gField.strands[1].inPicture = 1;
   gField.strands[1].position.y = 0.0f;

@@ -108,7 +108,7 @@ TEST_F(TexturesTest, AMissingOrTooSmallBitmapMakesNoTextureAndNoFuss) {
   // No resources at all behave like missing bitmaps.
   gPlatform.resources = nullptr;
   LoadFontGlyphs();
-  EXPECT_EQ(gTextures.fontGlyphs[0], 0u);
+  EXPECT_EQ(gFontGlyphs.glyphs[0], 0u);
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_TRUE(ui.quitCodes.empty());
   // Releasing what was never made is harmless.
@@ -128,7 +128,7 @@ TEST_F(TexturesTest, NoWorkingBufferShowsTheBoxAndAsksToQuit) {
   const Case cases[] = {
       {"Error alocating texture memory!!", [] {
          LoadFontGlyphs();
-         return gTextures.fontGlyphs[0] != 0;
+         return gFontGlyphs.glyphs[0] != 0;
        }},
       {"Error allocating texture memory!!", [] { return LoadImageTexture(101, 0, ColorKey); }},
   };

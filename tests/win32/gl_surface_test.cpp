@@ -88,38 +88,6 @@ TEST(SystemChoice, AsksForA24Bit24DepthDoubleBufferedRgbaWindowFormat) {
   EXPECT_EQ(d.iLayerType, PFD_MAIN_PLANE);
 }
 
-// A real surface in a hidden parent window of our own.
-class WithDisplay : public Win32Test {
- protected:
-  void SetUp() override {
-    Win32Test::SetUp();
-    parent_ = MakeTestWindow("SorvaneSurfaceParent", WS_POPUP, 200, 100, nullptr);
-    if (parent_ == nullptr) GTEST_SKIP() << "no display: windows cannot be made";
-    gFramework = ScreenSaverFramework{};
-    gFramework.previewMode = true;  // input must not close anything here
-    gWin32SaverWindow.saverWindow = parent_;
-    gGlSurface = GlSurface{};
-  }
-  void TearDown() override {
-    GlSurface& s = gGlSurface;
-    wglMakeCurrent(nullptr, nullptr);
-    if (s.renderingContext) wglDeleteContext(s.renderingContext);
-    if (s.deviceContext) ReleaseDC(s.childWindow, s.deviceContext);
-    if (s.palette) DeleteObject(s.palette);
-    if (s.childWindow) DestroyWindow(s.childWindow);
-    if (parent_) DestroyWindow(parent_);
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    gGlSurface = GlSurface{};
-    gFramework = ScreenSaverFramework{};
-    gWin32SaverWindow = Win32SaverWindow{};
-    Win32Test::TearDown();
-  }
-
-  HWND parent_ = nullptr;
-};
-
 TEST_F(WithDisplay, TheSurfaceTakesTheBestScoredFormatAndACurrentContext) {
   HWND child = CreateGlSurface(10, 20, 120, 60, parent_);
   ASSERT_NE(child, nullptr);

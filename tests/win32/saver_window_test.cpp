@@ -5,6 +5,7 @@
 #include "host/win32/gl_surface.h"
 #include "host/win32/saver_window.h"
 #include "host/win32/screen_saver_framework.h"
+#include "settings/run_options.h"
 #include "win32/win32_fixture.h"
 
 namespace {
@@ -103,7 +104,7 @@ TEST_F(SaverProcTest, MouseControlKeepsMovesAndTheLeftAndRightButtonsOnly) {
   const Procedure procedures[] = {ScreenSaverProc, GlSurfaceProc};
   for (Procedure procedure : procedures) {
     for (const Case& c : cases) {
-      gSettings.mouseControl = c.mouseControl ? 1 : 0;
+      gRunOptions.mouseControl = c.mouseControl;
       procedure(window_, c.message, 0, 0);
       EXPECT_EQ(Posted(WM_CLOSE), c.closes)
           << (procedure == ScreenSaverProc ? "saver" : "surface") << " message " << c.message
@@ -149,6 +150,7 @@ TEST_F(SaverProcTest, PaintsAreFramesOnlyWhenTheSurfaceIsReadyAndNotAlreadyPaint
   const Case cases[] = {{false, false, 0}, {true, true, 0}, {true, false, 1}};
   for (const Case& c : cases) {
     gFrameDriver = FrameDriver{};
+    gFrameTimes = FrameTimes{};
     gGlSurface = GlSurface{};
     gGlSurface.framesReady = c.ready;
     gGlSurface.painting = c.painting;
@@ -157,6 +159,7 @@ TEST_F(SaverProcTest, PaintsAreFramesOnlyWhenTheSurfaceIsReadyAndNotAlreadyPaint
     EXPECT_EQ(gGlSurface.painting, c.painting);
   }
   gFrameDriver = FrameDriver{};
+  gFrameTimes = FrameTimes{};
   gGlSurface = GlSurface{};
 }
 

@@ -2,6 +2,41 @@
 
 #include <shellapi.h>
 
+#include "host/win32/gl_surface.h"
+#include "host/win32/saver_window.h"
+#include "host/win32/screen_saver_framework.h"
+
+void WithDisplay::SetUp() {
+  Win32Test::SetUp();
+  parent_ = MakeTestWindow("SorvaneSurfaceParent", WS_POPUP, parentWidth_, parentHeight_, nullptr);
+  if (parent_ == nullptr) GTEST_SKIP() << "no display: windows cannot be made";
+  gFramework = ScreenSaverFramework{};
+  gFramework.previewMode = true;  // input must not close anything here
+  gWin32SaverWindow.saverWindow = parent_;
+  gGlSurface = GlSurface{};
+}
+
+void WithDisplay::DestroySurface() {
+  GlSurface& s = gGlSurface;
+  wglMakeCurrent(nullptr, nullptr);
+  if (s.renderingContext) wglDeleteContext(s.renderingContext);
+  if (s.deviceContext) ReleaseDC(s.childWindow, s.deviceContext);
+  if (s.palette) DeleteObject(s.palette);
+  if (s.childWindow) DestroyWindow(s.childWindow);
+  gGlSurface = GlSurface{};
+}
+
+void WithDisplay::TearDown() {
+  DestroySurface();
+  if (parent_) DestroyWindow(parent_);
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  gFramework = ScreenSaverFramework{};
+  gWin32SaverWindow = Win32SaverWindow{};
+  Win32Test::TearDown();
+}
+
 TempFolder::TempFolder() {
   char base[MAX_PATH];
   GetTempPathA(MAX_PATH, base);

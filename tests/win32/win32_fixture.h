@@ -77,6 +77,20 @@ inline HWND MakeTestWindow(const char* className, DWORD style, int width, int he
                          windowClass.hInstance, nullptr);
 }
 
+// A real GL surface in a hidden parent window of our own (parentWidth_ x parentHeight_, set
+// by a derived fixture's constructor); skipped without a display. TearDown releases the surface
+// the test made.
+class WithDisplay : public Win32Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  void DestroySurface();  // the context, DC, palette and child of gGlSurface, if any
+
+  int parentWidth_ = 200;
+  int parentHeight_ = 100;
+  HWND parent_ = nullptr;
+};
+
 // A folder of its own under the temporary folder, removed with everything in it.
 class TempFolder {
  public:

@@ -11,14 +11,9 @@
 
 #include "common/calendar_days.h"
 #include "common/gl.h"
-#include "common/random.h"
-#include "host/frame_clock.h"
-#include "host/frame_driver.h"
-#include "host/gl_state.h"
 #include "host/linux/offscreen_surface.h"
 #include "host/linux/system_services.h"
-#include "host/saver_window.h"
-#include "settings/settings_store.h"
+#include "host/saver_core.h"
 
 namespace {
 
@@ -119,8 +114,6 @@ CalendarTime ScriptedCalendar::Now() {
 }
 
 bool RenderFrames(const RenderOptions& options, const FrameSink& sink, std::string* error) {
-  gFrameDriver = FrameDriver{};
-  gSaverWindow = SaverWindow{};
   gEventLoop.quitRequested = false;
   gEventLoop.quitCode = 0;
 
@@ -137,9 +130,7 @@ bool RenderFrames(const RenderOptions& options, const FrameSink& sink, std::stri
   gPlatform.calendar = &calendar;
   gPlatform.surface = &swap;
 
-  LoadSettings();
-  gSaverWindow.previewMode = false;
-  gSaverWindow.drawingArea = DrawingArea{0, 0, options.width, options.height};
+  LoadSaverSettings();
   OffscreenSurface* surface = CreateOffscreenSurface(options.width, options.height);
   if (surface == nullptr) {
     gPlatform.ui->ShowMessage(false, "Error Creating Window",
@@ -148,15 +139,15 @@ bool RenderFrames(const RenderOptions& options, const FrameSink& sink, std::stri
     gPlatform = saved;
     return false;
   }
-  SeedRandom(options.seed);
-  InitGlState();
-  SetProjection(options.width, options.height);
-  StartFrameClock();
+  SaverStart saver;
+  saver.drawingArea = DrawingArea{0, 0, options.width, options.height};
+  saver.seed = options.seed;
+  StartSaver(saver);
 
   bool ok = true;
   for (int f = 1; f <= options.frames && ok; ++f) {
     ticks.frame = f;
-    PaintFrame();
+    RunSaverFrame();
     if (f % options.every == 0 &&
         !sink(f, options.width, options.height, ReadOffscreenPixels(surface))) {
       *error = "frame " + std::to_string(f) + " could not be kept";
@@ -169,7 +160,7 @@ bool RenderFrames(const RenderOptions& options, const FrameSink& sink, std::stri
       ok = false;
     }
   }
-  TearDownScene();
+  StopSaver();
   DestroyOffscreenSurface(surface);
   gPlatform = saved;
   return ok;

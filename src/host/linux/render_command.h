@@ -55,7 +55,8 @@ using FrameSink =
 // Renders options.frames frames through the frame driver with the settings of gPlatform.settings
 // and hands every options.every-th frame to sink. gPlatform.ui, files, resources and settings
 // must be installed; ticks, calendar and surface are installed for the run and put back after.
-// Resets the frame driver, the saver window and the event loop first, so it can run again.
+// The core's start resets the frame driver and the drawing area, and the event loop is reset
+// here, so it can run again.
 // False with a reason when the surface cannot be made, the sink refuses a frame, the saver asks
 // to quit (after its message) or a stop signal arrives.
 bool RenderFrames(const RenderOptions& options, const FrameSink& sink, std::string* error);

@@ -8,17 +8,14 @@
 #include <vector>
 
 #include "common/gl.h"
-#include "common/random.h"
-#include "host/frame_clock.h"
-#include "host/frame_driver.h"
-#include "host/gl_state.h"
 #include "host/linux/close_on_input.h"
 #include "host/linux/glx_pixel_format.h"
 #include "host/linux/system_services.h"
+#include "host/saver_core.h"
 #include "host/saver_mode.h"
 #include "host/saver_window.h"
+#include "settings/run_options.h"
 #include "settings/saver_settings.h"
-#include "settings/settings_store.h"
 
 // Xlib last: its macros (None, KeyPress, ...) would clash with names in our headers.
 #include <GL/glx.h>
@@ -183,18 +180,8 @@ void EnableVerticalSync(Display* display, int screen, Window drawable) {
   }
 }
 
-// A new size of the window drawn into: the drawing area and display list 1 follow it.
-void FollowResize(int width, int height) {
-  DrawingArea& area = gSaverWindow.drawingArea;
-  if (width <= 0 || height <= 0 || (width == area.width && height == area.height)) return;
-  area = DrawingArea{0, 0, width, height};
-  glNewList(kProjectionList, GL_COMPILE);
-  SetProjection(width, height);
-  glEndList();
-}
-
 void EndByInput(const InputEvent& input) {
-  if (InputEndsSaver(&gX11Saver.input, input, gSettings.mouseControl != 0)) {
+  if (InputEndsSaver(&gX11Saver.input, input, gRunOptions.mouseControl)) {
     gPlatform.ui->RequestQuit(0);
   }
 }
@@ -204,7 +191,7 @@ void HandleEvent(const XEvent& event) {
   switch (event.type) {
     case ConfigureNotify:
       if (event.xconfigure.window == x.target && x.saverWindow == 0) {
-        FollowResize(event.xconfigure.width, event.xconfigure.height);
+        ResizeSaver(event.xconfigure.width, event.xconfigure.height);
       }
       break;
     case DestroyNotify:
@@ -398,10 +385,8 @@ int RunX11Saver(const LinuxCommand& command) {
   XSetErrorHandler(RecordXError);
   x.screen = DefaultScreen(x.display);
 
-  // The creation sequence: settings, preview flag, drawing area, surface, seed, GL state, clock.
-  LoadSettings();
-  gSaverWindow = SaverWindow{};
-  gSaverWindow.previewMode = command.mode == LinuxMode::Preview;
+  // Settings first: "Attempt Stretch" places the full-screen window.
+  LoadSaverSettings();
   const bool foreign = command.mode == LinuxMode::Root || command.mode == LinuxMode::WindowId ||
                        command.mode == LinuxMode::Preview;
 
@@ -452,11 +437,11 @@ int RunX11Saver(const LinuxCommand& command) {
 
   XWindowAttributes drawn;
   XGetWindowAttributes(x.display, x.target, &drawn);
-  gSaverWindow.drawingArea = DrawingArea{0, 0, drawn.width, drawn.height};
-  SeedRandom(static_cast<uint32_t>(gPlatform.calendar->Now().epochSeconds));
-  InitGlState();
-  SetProjection(drawn.width, drawn.height);
-  StartFrameClock();
+  SaverStart start;
+  start.drawingArea = DrawingArea{0, 0, drawn.width, drawn.height};
+  start.previewMode = command.mode == LinuxMode::Preview;
+  start.seed = static_cast<uint32_t>(gPlatform.calendar->Now().epochSeconds);
+  StartSaver(start);
   EnableVerticalSync(x.display, x.screen, x.target);
 
   gEventLoop.quitRequested = false;
@@ -469,13 +454,13 @@ int RunX11Saver(const LinuxCommand& command) {
       HandleEvent(event);
     }
     if (LoopShouldEnd()) break;
-    PaintFrame();
+    RunSaverFrame();
     const int64_t spent = MonotonicNanoseconds() - frameStart;
     if (spent < kMinFrameNanoseconds) SleepNanoseconds(kMinFrameNanoseconds - spent);
   }
 
-  // The destruction sequence: scene first, while the context is current.
-  TearDownScene();
+  // The scene goes first, while the context is current.
+  StopSaver();
   gPlatform.surface = nullptr;
   ReleaseX();
   return gEventLoop.quitRequested ? gEventLoop.quitCode : kExitOk;

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "common/gl.h"
-#include "host/frame_driver.h"
+#include "host/saver_core.h"
 #include "host/win32/saver_window.h"
 #include "host/win32/screen_saver_framework.h"
-#include "settings/saver_settings.h"
+#include "settings/run_options.h"
 
 GlSurface gGlSurface;
 
@@ -251,8 +251,11 @@ LRESULT CALLBACK GlSurfaceProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         return 0;
       }
       s.painting = true;
-      PaintFrame();
+      RunSaverFrame();
       s.painting = false;
+      return 0;
+    case WM_SIZE:
+      ResizeSaver(LOWORD(lParam), HIWORD(lParam));
       return 0;
     case WM_DESTROY:
       if (s.timerId != 0) KillTimer(window, s.timerId);
@@ -264,7 +267,7 @@ LRESULT CALLBACK GlSurfaceProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
-      if (gSettings.mouseControl) return 0;
+      if (gRunOptions.mouseControl) return 0;
       break;
     case WM_PALETTECHANGED:
       if (reinterpret_cast<HWND>(wParam) == window) return 0;

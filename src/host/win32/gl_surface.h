@@ -21,7 +21,7 @@ struct GlSurface {
   HINSTANCE moduleInstance = nullptr;
   UINT_PTR timerId = 0;             // 0 when the 33 ms timer could not be set
   bool framesReady = false;  // the saver window is fully made: paints are frames
-  bool painting = false;     // inside PaintFrame (a message box's loop may paint again)
+  bool painting = false;     // inside RunSaverFrame (a message box's loop may paint again)
 };
 
 extern GlSurface gGlSurface;

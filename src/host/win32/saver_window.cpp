@@ -1,15 +1,12 @@
 #include "host/win32/saver_window.h"
 
 #include "common/gl.h"
-#include "common/random.h"
-#include "host/frame_clock.h"
-#include "host/frame_driver.h"
-#include "host/gl_state.h"
+#include "host/saver_core.h"
 #include "host/saver_mode.h"
 #include "host/win32/gl_surface.h"
 #include "host/win32/screen_saver_framework.h"
+#include "settings/run_options.h"
 #include "settings/saver_settings.h"
-#include "settings/settings_store.h"
 
 Win32SaverWindow gWin32SaverWindow;
 MultiMonitorApi gMultiMonitor;
@@ -58,34 +55,48 @@ DrawingArea ClientRectangle(HWND window) {
   return DrawingArea{0, 0, client.right - client.left, client.bottom - client.top};
 }
 
-void CreateSaver(HWND window) {
-  LoadSettings();
-  gWin32SaverWindow.saverWindow = window;
-  gSaverWindow.previewMode = gFramework.previewMode;
+// Where the GL child sits in the saver window: the preview's whole client area; full screen,
+// the whole virtual screen with "Attempt Stretch", else the primary monitor.
+DrawingArea ChildArea(HWND window) {
+  if (gFramework.previewMode) return ClientRectangle(window);
+  return gSettings.attemptStretch ? StretchedDrawingArea(window) : FullScreenDrawingArea(window);
+}
 
+void CreateSaver(HWND window) {
+  LoadSaverSettings();
+  gWin32SaverWindow.saverWindow = window;
+
+  // The child is made over the primary monitor (or the preview) and then stretched.
   const DrawingArea area =
-      gSaverWindow.previewMode ? ClientRectangle(window) : FullScreenDrawingArea(window);
-  gSaverWindow.drawingArea = area;
+      gFramework.previewMode ? ClientRectangle(window) : FullScreenDrawingArea(window);
   HWND child = CreateGlSurface(area.x, area.y, area.width, area.height, window);
   if (child == nullptr) ExitProcess(kExitCreateFailed);  // the failing step has told the user
 
-  if (gSettings.attemptStretch && !gSaverWindow.previewMode) {
-    const DrawingArea stretched = StretchedDrawingArea(window);
+  if (gSettings.attemptStretch && !gFramework.previewMode) {
+    const DrawingArea stretched = ChildArea(window);
     MoveWindow(child, stretched.x, stretched.y, stretched.width, stretched.height, TRUE);
   }
-  gSaverWindow.drawingArea = ClientRectangle(child);
-  SeedRandom(static_cast<uint32_t>(gPlatform.calendar->Now().epochSeconds));
-  InitGlState();
-  SetProjection(gSaverWindow.drawingArea.width, gSaverWindow.drawingArea.height);
-  StartFrameClock();
+  SaverStart start;
+  start.drawingArea = ClientRectangle(child);
+  start.previewMode = gFramework.previewMode;
+  start.seed = static_cast<uint32_t>(gPlatform.calendar->Now().epochSeconds);
+  StartSaver(start);
   gGlSurface.framesReady = true;
+}
+
+// The saver window changed size (a preview window resized, a display change under the full-screen
+// window): the child follows, and its own WM_SIZE tells the core.
+void FollowSaverWindowSize(HWND window) {
+  if (!gGlSurface.framesReady || gGlSurface.childWindow == nullptr) return;
+  const DrawingArea area = ChildArea(window);
+  MoveWindow(gGlSurface.childWindow, area.x, area.y, area.width, area.height, TRUE);
 }
 
 void DestroySaver() {
   GlSurface& s = gGlSurface;
   s.framesReady = false;
   if (s.childWindow == nullptr) return;
-  TearDownScene();
+  StopSaver();
   wglMakeCurrent(nullptr, nullptr);
   ReleaseDC(s.childWindow, s.deviceContext);
   s.deviceContext = nullptr;
@@ -175,6 +186,9 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_DESTROY:
       DestroySaver();
       return 0;
+    case WM_SIZE:
+      FollowSaverWindowSize(window);
+      break;
     case WM_SYSCOMMAND:
       if (wParam == kMonitorPowerCommand) PostQuitMessage(0);
       break;
@@ -183,7 +197,7 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
-      if (gSettings.mouseControl) return 0;
+      if (gRunOptions.mouseControl) return 0;
       break;
     default:
       break;

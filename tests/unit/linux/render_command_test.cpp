@@ -72,10 +72,11 @@ TEST(ScriptedTimeTest, TheFrameClockAdvancesByExactlyOneStepAFrame) {
     gPlatform.ticks = &ticks;
     StartFrameClock();
     gFrameDriver = FrameDriver{};
+    gFrameTimes = FrameTimes{};
     for (int f = 1; f <= 1000; ++f) {
       ticks.frame = f;
       AdvanceFrameTimes(ReadFrameClock());
-      ASSERT_NEAR(gFrameDriver.frameElapsed, c.step, 1e-9) << "frame " << f;
+      ASSERT_NEAR(gFrameTimes.frameElapsed, c.step, 1e-9) << "frame " << f;
     }
     EXPECT_NEAR(ReadFrameClock(), 1000 * c.step, 1e-9);
     EXPECT_EQ(ticks.ReadMilliseconds(), static_cast<uint32_t>(std::llround(1000 * c.step * 1000)));

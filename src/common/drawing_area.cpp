@@ -1,0 +1,3 @@
+#include "common/drawing_area.h"
+
+SaverWindow gSaverWindow;

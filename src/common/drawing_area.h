@@ -1,0 +1,20 @@
+// Where the saver draws, as every layer may read it: the drawing area of the GL window and
+// whether it is the preview. Set by the core's start and resize (host/saver_core.h); the window
+// handles themselves live in each platform's adapter.
+#pragma once
+
+#include <cstdint>
+
+struct DrawingArea {
+  int32_t x = 0;  // pixels, in the saver window's client coordinates
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+struct SaverWindow {
+  bool previewMode = false;
+  DrawingArea drawingArea;
+};
+
+extern SaverWindow gSaverWindow;

@@ -1,0 +1,3 @@
+#include "common/font_glyphs.h"
+
+FontGlyphs gFontGlyphs;

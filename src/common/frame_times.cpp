@@ -1,0 +1,3 @@
+#include "common/frame_times.h"
+
+FrameTimes gFrameTimes;

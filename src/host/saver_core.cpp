@@ -1,0 +1,70 @@
+#include "host/saver_core.h"
+
+#include "camera/mouse_rotation.h"
+#include "common/frame_times.h"
+#include "common/platform.h"
+#include "common/random.h"
+#include "host/frame_clock.h"
+#include "host/frame_driver.h"
+#include "host/gl_state.h"
+#include "overlay/overlays.h"
+#include "rain/strand_field.h"
+#include "rain/textures.h"
+#include "settings/run_options.h"
+#include "settings/saver_settings.h"
+#include "settings/settings_store.h"
+
+namespace {
+
+bool gStarted = false;
+
+void SetUpScene() {
+  LoadImageTexture(101, 0, ColorKey);
+  gCountdown.slideTimer = 10.0f;
+  RecordProjectionList(gSaverWindow.drawingArea.width, gSaverWindow.drawingArea.height);
+}
+
+}  // namespace
+
+bool LoadSaverSettings() {
+  LoadSettings();
+  gRunOptions = RunOptionsFrom(gSettings);
+  return true;
+}
+
+bool StartSaver(const SaverStart& start) {
+  if (gPlatform.ticks == nullptr || gPlatform.surface == nullptr) return false;
+  gFrameDriver = FrameDriver{};
+  gFrameTimes = FrameTimes{};
+  gSaverWindow.previewMode = start.previewMode;
+  gSaverWindow.drawingArea = start.drawingArea;
+  SeedRandom(start.seed);
+  InitGlState();
+  SetUpScene();
+  SetProjection(start.drawingArea.width, start.drawingArea.height);
+  StartFrameClock();
+  gStarted = true;
+  return true;
+}
+
+void RunSaverFrame() {
+  AdvanceFrameTimes(ReadFrameClock());
+  ComposeFrame();
+  gPlatform.surface->SwapBuffers();
+}
+
+void ResizeSaver(int width, int height) {
+  DrawingArea& area = gSaverWindow.drawingArea;
+  if (!gStarted || width <= 0 || height <= 0) return;
+  if (width == area.width && height == area.height) return;
+  area = DrawingArea{0, 0, width, height};
+  RecordProjectionList(width, height);
+}
+
+void StopSaver() {
+  gStarted = false;
+  ReleaseImageTextures();
+  ReleaseFontGlyphs();
+  FreeRain();
+  ReleaseMouse();
+}

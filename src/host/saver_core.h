@@ -1,0 +1,47 @@
+// The saver's lifecycle: the one sequence every host calls (both programs, the render command,
+// the render tests and the benchmark), whatever window or surface it draws into.
+//
+//   LoadSaverSettings()   before the host makes its surface (Windows needs "Attempt Stretch"
+//                         to place the GL window)
+//   StartSaver(start)     with the GL context current
+//   RunSaverFrame()       once a frame
+//   ResizeSaver(w, h)     when the GL window's size changes
+//   StopSaver()           before the context goes, still current
+//
+// The core reaches the system only through gPlatform (common/platform.h), which the host fills
+// first: ticks and surface are needed from StartSaver on.
+#pragma once
+
+#include <cstdint>
+
+#include "common/drawing_area.h"
+
+struct SaverStart {
+  DrawingArea drawingArea;   // the GL window's client area, pixels
+  bool previewMode = false;  // drawn into the settings' preview: no overlays, no mouse
+  uint32_t seed = 0;         // of the random generator (the programs: the time in seconds)
+};
+
+// Loads the stored record gSettings from gPlatform.settings by the store's rules
+// (settings/settings_store.h) and makes the run's switches (gRunOptions) from it. Always true.
+bool LoadSaverSettings();
+
+// Starts the saver on the current GL context: the drawing area and preview flag, the seed, the
+// GL state, the scene (image 0, the countdown banner's first 10 s, the projection list), the
+// projection and the frame clock; the frame driver and frame times start afresh. The first six
+// frames then run the staged start-up. False, with nothing started, when gPlatform has no tick
+// source or no surface.
+bool StartSaver(const SaverStart& start);
+
+// One frame: the frame times from the tick source, the frame composed, the buffers swapped.
+void RunSaverFrame();
+
+// The GL window has a new size: the drawing area and the projection list follow it (the flat
+// view and the overlays follow the drawing area). Sizes of 0 or less in either direction (a
+// minimised window) and the current size change nothing; so does any call while the saver is
+// not started.
+void ResizeSaver(int width, int height);
+
+// Releases the scene (textures, glyphs, strands, mouse) with the context still current. Safe
+// when the saver never started: it releases only what is there.
+void StopSaver();

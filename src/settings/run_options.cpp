@@ -1,0 +1,13 @@
+#include "settings/run_options.h"
+
+RunOptions gRunOptions;
+
+RunOptions RunOptionsFrom(const SaverSettings& stored) {
+  RunOptions options;
+  options.mouseControl = stored.mouseControl != 0;
+  options.threeDPics = stored.threeDPics != 0;
+  options.codeRotation = stored.codeRotation != 0;
+  options.wantPics = stored.wantPics != 0;
+  options.showMyPics = stored.showMyPics != 0;
+  return options;
+}

@@ -1,0 +1,20 @@
+// The switches a run actually uses, beside the stored record. gSettings stays exactly what the
+// store loaded (and what the dialog saves); a run may switch some options off for itself, and
+// only here: "Mouse Control" when the mouse cannot be initialised or in 2D mode or the preview,
+// "3D Pics" and "Code Rotation" in 2D mode. Every reader of these switches reads gRunOptions.
+#pragma once
+
+#include "settings/saver_settings.h"
+
+struct RunOptions {
+  bool mouseControl = false;
+  bool threeDPics = false;
+  bool codeRotation = false;
+  bool wantPics = false;
+  bool showMyPics = false;
+};
+
+extern RunOptions gRunOptions;
+
+// The switches as the stored record has them, before the run changes any.
+RunOptions RunOptionsFrom(const SaverSettings& stored);

@@ -1,0 +1,113 @@
+// The core's lifecycle as a host drives it: resizes of the GL window, and the run's switches kept
+// apart from the stored record.
+#include <gtest/gtest.h>
+
+#include "common/drawing_area.h"
+#include "common/gl.h"
+#include "host/saver_core.h"
+#include "overlay/decoding_message.h"
+#include "render/render_fixture.h"
+#include "settings/run_options.h"
+#include "settings/saver_settings.h"
+#include "settings/settings_store.h"
+
+namespace {
+
+class SaverCoreTest : public RenderFixture {
+ protected:
+  void Viewport(GLint out[4]) const { glGetIntegerv(GL_VIEWPORT, out); }
+};
+
+TEST_F(SaverCoreTest, AResizeMovesTheDrawingAreaAndTheProjectionOfEveryFrame) {
+  ASSERT_TRUE(Start(160, 120));
+  Paint(8);
+  ResizeSaver(100, 60);
+  EXPECT_EQ(gSaverWindow.drawingArea.width, 100);
+  EXPECT_EQ(gSaverWindow.drawingArea.height, 60);
+  Paint(1);
+  GLint viewport[4];
+  Viewport(viewport);
+  EXPECT_EQ(viewport[2], 100);
+  EXPECT_EQ(viewport[3], 60);
+
+  // A minimised window's empty size, or a negative one, is no new size.
+  const struct {
+    int width, height;
+  } ignored[] = {{0, 0}, {0, 50}, {50, 0}, {-5, 40}};
+  for (const auto& size : ignored) {
+    ResizeSaver(size.width, size.height);
+    EXPECT_EQ(gSaverWindow.drawingArea.width, 100) << size.width << "x" << size.height;
+    EXPECT_EQ(gSaverWindow.drawingArea.height, 60) << size.width << "x" << size.height;
+  }
+  Paint(1);
+  Viewport(viewport);
+  EXPECT_EQ(viewport[2], 100);
+  EXPECT_EQ(viewport[3], 60);
+
+  // Once stopped, the saver follows nothing.
+  StopSaver();
+  ResizeSaver(30, 30);
+  EXPECT_EQ(gSaverWindow.drawingArea.width, 100);
+}
+
+TEST_F(SaverCoreTest, TheFlatViewFollowsAResize) {
+  gSettings.twoDMode = 1;
+  ASSERT_TRUE(Start(160, 120));
+  Paint(8);
+  ResizeSaver(64, 128);
+  Paint(1);
+  GLdouble projection[16];
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  // glOrtho(0, 64, 0, 128, -1, 1): x scale 2 / 64, y scale 2 / 128.
+  EXPECT_DOUBLE_EQ(projection[0], 2.0 / 64.0);
+  EXPECT_DOUBLE_EQ(projection[5], 2.0 / 128.0);
+}
+
+TEST_F(SaverCoreTest, TheRunsSwitchesNeverReachTheStoredRecord) {
+  store.SetDword("2DMode", 1);
+  store.SetDword("3D Pics", 1);
+  store.SetDword("Code Rotation", 1);
+  store.SetDword("Mouse Control", 1);
+  ASSERT_TRUE(LoadSaverSettings());
+  EXPECT_TRUE(gRunOptions.threeDPics);
+  EXPECT_TRUE(gRunOptions.mouseControl);
+  ASSERT_TRUE(Start(64, 48));
+  Paint(8);  // through the start-up: the rain and the mouse are set up
+  EXPECT_FALSE(gRunOptions.threeDPics);
+  EXPECT_FALSE(gRunOptions.codeRotation);
+  EXPECT_FALSE(gRunOptions.mouseControl);
+  EXPECT_EQ(gSettings.threeDPics, 1);
+  EXPECT_EQ(gSettings.codeRotation, 1);
+  EXPECT_EQ(gSettings.mouseControl, 1);
+
+  store.values.clear();
+  ASSERT_TRUE(SaveSettings());
+  EXPECT_EQ(store.Dword("3D Pics"), 1u);
+  EXPECT_EQ(store.Dword("Code Rotation"), 1u);
+  EXPECT_EQ(store.Dword("Mouse Control"), 1u);
+}
+
+TEST_F(SaverCoreTest, AMouseThatCannotStartIsOffForTheRunOnly) {
+  store.SetDword("Mouse Control", 1);
+  ASSERT_TRUE(LoadSaverSettings());
+  ASSERT_TRUE(Start(64, 48));
+  Paint(8);
+  EXPECT_FALSE(gRunOptions.mouseControl);
+  EXPECT_EQ(gSettings.mouseControl, 1);
+  EXPECT_TRUE(gDecodingMessage.active);  // "Error initializing mouse! Mouse disabled!"
+}
+
+TEST_F(SaverCoreTest, StartNeedsTheTicksAndTheSurface) {
+  ASSERT_TRUE(OpenSurface(32, 32));
+  SaverStart start;
+  start.drawingArea = DrawingArea{0, 0, 32, 32};
+  gPlatform.surface = nullptr;
+  EXPECT_FALSE(StartSaver(start));
+  gPlatform.surface = &swapCounter;
+  gPlatform.ticks = nullptr;
+  EXPECT_FALSE(StartSaver(start));
+  gPlatform.ticks = &ticks;
+  EXPECT_TRUE(StartSaver(start));
+}
+
+}  // namespace
