@@ -11,12 +11,12 @@ set(SORVANE_LINUX_SOURCES
   src/settings/linux/ini_store.cpp)
 list(TRANSFORM SORVANE_LINUX_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 
-# The bitmaps become one generated source file of byte arrays, looked up by id.
+# The bitmaps and pictures become one generated source file of byte arrays, looked up by id.
 set(SORVANE_EMBEDDED ${CMAKE_BINARY_DIR}/generated/embedded_resources.cpp)
 add_custom_command(OUTPUT ${SORVANE_EMBEDDED}
   COMMAND ${CMAKE_COMMAND} -DOUTPUT=${SORVANE_EMBEDDED} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
           -P ${CMAKE_SOURCE_DIR}/cmake/embed_resources.cmake
-  DEPENDS ${SORVANE_BITMAPS} ${CMAKE_SOURCE_DIR}/cmake/embed_resources.cmake
+  DEPENDS ${SORVANE_BITMAPS} ${SORVANE_PICTURES} ${CMAKE_SOURCE_DIR}/cmake/embed_resources.cmake
   COMMENT "Embedding resources")
 
 pkg_check_modules(X11LIBS REQUIRED IMPORTED_TARGET x11 xrandr xi)

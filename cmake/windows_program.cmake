@@ -8,13 +8,13 @@ set(SORVANE_WIN32_SOURCES
   src/settings/win32/registry_store.cpp)
 list(TRANSFORM SORVANE_WIN32_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 
-# The compiled resources (strings, icon, bitmaps, manifest). Every program linked with the
+# The compiled resources (strings, icon, bitmaps, pictures, manifest). Every program linked with the
 # adapters gets them, so the Windows tests load the same bitmaps as the saver.
 set(SORVANE_RC ${CMAKE_SOURCE_DIR}/resources/sorvane3d.rc)
 add_library(sorvane_resources OBJECT ${SORVANE_RC})
 file(GLOB SORVANE_ICONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/icons/*.ico)
 set_source_files_properties(${SORVANE_RC} PROPERTIES
-  OBJECT_DEPENDS "${SORVANE_BITMAPS};${SORVANE_ICONS};${CMAKE_SOURCE_DIR}/resources/sorvane3d.manifest")
+  OBJECT_DEPENDS "${SORVANE_BITMAPS};${SORVANE_PICTURES};${SORVANE_ICONS};${CMAKE_SOURCE_DIR}/resources/sorvane3d.manifest")
 target_include_directories(sorvane_resources PRIVATE ${CMAKE_SOURCE_DIR}/resources)
 
 # Everything but the entry point, so the Windows tests can link the real adapters.

@@ -1,4 +1,5 @@
-// Resources compiled into the Linux program (generated from resources/bitmaps).
+// Resources compiled into the Linux program (generated from resources/bitmaps and
+// resources/pictures by cmake/embed_resources.cmake).
 #pragma once
 
 struct EmbeddedResource {
@@ -7,5 +8,7 @@ struct EmbeddedResource {
   int size;
 };
 
-extern const EmbeddedResource kEmbeddedBitmaps[];
+extern const EmbeddedResource kEmbeddedBitmaps[];  // the BMP files, by bitmap id
 extern const int kEmbeddedBitmapCount;
+extern const EmbeddedResource kEmbeddedPictures[];  // the JPEG files, by picture id
+extern const int kEmbeddedPictureCount;

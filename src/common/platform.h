@@ -83,6 +83,9 @@ class Resources {
   virtual ~Resources() = default;
   // False when there is no bitmap with this id or it cannot be read.
   virtual bool ReadBitmap(int id, BitmapPixels* out) = 0;
+  // The complete bytes of the built-in picture with this id (an "IPIC" resource: a JPEG file),
+  // replacing out's content. False, with out unchanged, when there is none or it is empty.
+  virtual bool ReadPictureBytes(int id, std::vector<uint8_t>* out) = 0;
 };
 
 // The GL surface's buffer swap (with vertical sync where the driver offers it).

@@ -90,13 +90,6 @@ TestResources::TestResources() {
   bitmaps[105] = Image(256, 128);
 }
 
-bool TestResources::ReadBitmap(int id, BitmapPixels* out) {
-  auto it = bitmaps.find(id);
-  if (it == bitmaps.end()) return false;
-  *out = it->second;
-  return true;
-}
-
 void TestResources::UseOverlayBitmaps(bool labelled) {
   bitmaps.clear();
   bitmaps[102] = BlackStrip();

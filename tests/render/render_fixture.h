@@ -44,14 +44,12 @@ constexpr int LabelRed(int cell) { return 32 + 2 * cell; }
 // The character whose labelled glyph gives this red (within 1), or 0 when it names none.
 char CharacterOfRed(int red);
 
-class TestResources : public Resources {
+class TestResources : public FakeResources {
  public:
   TestResources();  // fills `bitmaps` with the defaults
-  bool ReadBitmap(int id, BitmapPixels* out) override;
   // Only what the overlay tests want: a black code strip 102, so the rain leaves a black ground
   // as it is, and FilledFontStrip(labelled) as 103. Every other bitmap is missing.
   void UseOverlayBitmaps(bool labelled);
-  std::map<int, BitmapPixels> bitmaps;
 };
 
 class SwapCounter : public GlSurfaceOps {

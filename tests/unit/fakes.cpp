@@ -63,6 +63,20 @@ std::vector<std::string> FakeFiles::FindFiles(const std::string& folderText, con
   return found;
 }
 
+bool FakeResources::ReadBitmap(int id, BitmapPixels* out) {
+  auto it = bitmaps.find(id);
+  if (it == bitmaps.end()) return false;
+  *out = it->second;
+  return true;
+}
+
+bool FakeResources::ReadPictureBytes(int id, std::vector<uint8_t>* out) {
+  auto it = pictures.find(id);
+  if (it == pictures.end() || it->second.empty()) return false;
+  *out = it->second;
+  return true;
+}
+
 std::unique_ptr<SettingsKey> FakeSettingsStore::OpenForRead() {
   if (!keyExists) return nullptr;
   return std::make_unique<FakeKey>(this, false);

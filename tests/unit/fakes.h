@@ -71,6 +71,16 @@ class FakeFiles : public FileSystem {
   std::map<std::string, std::vector<std::string>> folders;
 };
 
+// Bitmaps and picture files by resource id; an id missing from the map is missing.
+class FakeResources : public Resources {
+ public:
+  bool ReadBitmap(int id, BitmapPixels* out) override;
+  bool ReadPictureBytes(int id, std::vector<uint8_t>* out) override;
+
+  std::map<int, BitmapPixels> bitmaps;
+  std::map<int, std::vector<uint8_t>> pictures;
+};
+
 // A stored value: a number, a string (stored with its zero) or raw bytes of any type.
 struct FakeValue {
   std::string bytes;

@@ -2,25 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "common/platform.h"
 #include "unit/fakes.h"
 
 namespace {
-
-class MapResources : public Resources {
- public:
-  bool ReadBitmap(int id, BitmapPixels* out) override {
-    ++loads;
-    auto it = bitmaps.find(id);
-    if (it == bitmaps.end()) return false;
-    *out = it->second;
-    return true;
-  }
-  std::map<int, BitmapPixels> bitmaps;
-  int loads = 0;
-};
 
 BitmapPixels Solid(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
   BitmapPixels p;
@@ -43,7 +28,7 @@ class TexturesTest : public CoreTest {
     gTextures = GlyphTextures{};
     CoreTest::TearDown();
   }
-  MapResources resources;
+  FakeResources resources;
 };
 
 TEST_F(TexturesTest, AlphaModes) {

@@ -1,6 +1,8 @@
 // The bitmap loader over the resources linked into this program, the same as the saver's.
 #include <string>
+#include <vector>
 
+#include "unit/picture_set_check.h"
 #include "win32/win32_fixture.h"
 
 namespace {
@@ -61,6 +63,21 @@ TEST(BitmapResources, AnUnknownIdIsRefused) {
   EXPECT_FALSE(resources.ReadBitmap(104, &pixels));  // the dialog's, not built yet
   EXPECT_FALSE(resources.ReadBitmap(9999, &pixels));
   EXPECT_EQ(pixels.width, 0);
+}
+
+TEST(BitmapResources, TheBuiltInPicturesAreLinkedInAsIpicResources) {
+  ModuleBitmapResources resources;
+  ExpectBuiltInPictureSet(&resources);
+}
+
+TEST(BitmapResources, AMissingPictureLeavesTheBufferAlone) {
+  ModuleBitmapResources resources;
+  std::vector<uint8_t> bytes = {1, 2, 3};
+  // 102 is a bitmap, not a picture; 65536 + 201 would wrap onto 201 if it reached the module.
+  for (int id : {0, -1, 243, 102, 9999, 65536 + 201}) {
+    EXPECT_FALSE(resources.ReadPictureBytes(id, &bytes)) << id;
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3})) << id;
+  }
 }
 
 }  // namespace

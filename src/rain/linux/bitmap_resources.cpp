@@ -12,6 +12,13 @@ constexpr uint32_t kBiRle8 = 1;
 constexpr size_t kFileHeaderSize = 14;
 constexpr uint8_t kBlack[3] = {0, 0, 0};
 
+const EmbeddedResource* FindEmbedded(const EmbeddedResource* table, int count, int id) {
+  for (int i = 0; i < count; ++i) {
+    if (table[i].id == id && table[i].data != nullptr) return &table[i];
+  }
+  return nullptr;
+}
+
 uint32_t Read32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
@@ -159,10 +166,13 @@ bool DecodeBmp(const uint8_t* data, size_t size, BitmapPixels* out) {
 }
 
 bool EmbeddedBitmapResources::ReadBitmap(int id, BitmapPixels* out) {
-  for (int i = 0; i < kEmbeddedBitmapCount; ++i) {
-    const EmbeddedResource& resource = kEmbeddedBitmaps[i];
-    if (resource.id != id || resource.data == nullptr) continue;
-    return DecodeBmp(resource.data, static_cast<size_t>(resource.size), out);
-  }
-  return false;
+  const EmbeddedResource* found = FindEmbedded(kEmbeddedBitmaps, kEmbeddedBitmapCount, id);
+  return found != nullptr && DecodeBmp(found->data, static_cast<size_t>(found->size), out);
+}
+
+bool EmbeddedBitmapResources::ReadPictureBytes(int id, std::vector<uint8_t>* out) {
+  const EmbeddedResource* found = FindEmbedded(kEmbeddedPictures, kEmbeddedPictureCount, id);
+  if (found == nullptr || found->size <= 0) return false;
+  out->assign(found->data, found->data + found->size);
+  return true;
 }

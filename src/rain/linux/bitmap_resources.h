@@ -1,9 +1,10 @@
-// Bitmap resources of the Linux program: the BMP files compiled in (kEmbeddedBitmaps), decoded by
-// our own reader.
+// Resources of the Linux program: the BMP files compiled in (kEmbeddedBitmaps), decoded by our own
+// reader, and the built-in pictures' JPEG files (kEmbeddedPictures), handed out as they are.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "common/platform.h"
 
@@ -18,8 +19,9 @@
 // 16384 x 16384 pixels); nothing is read outside data[0..size).
 bool DecodeBmp(const uint8_t* data, size_t size, BitmapPixels* out);
 
-// Resources over kEmbeddedBitmaps.
+// Resources over kEmbeddedBitmaps and kEmbeddedPictures.
 class EmbeddedBitmapResources : public Resources {
  public:
   bool ReadBitmap(int id, BitmapPixels* out) override;
+  bool ReadPictureBytes(int id, std::vector<uint8_t>* out) override;
 };

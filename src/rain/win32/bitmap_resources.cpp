@@ -52,3 +52,18 @@ bool ModuleBitmapResources::ReadBitmap(int id, BitmapPixels* out) {
   DeleteObject(bitmap);
   return ok;
 }
+
+bool ModuleBitmapResources::ReadPictureBytes(int id, std::vector<uint8_t>* out) {
+  // Resource ids are 16-bit; MAKEINTRESOURCE would wrap a larger one onto another id.
+  if (id <= 0 || id > 0xFFFF) return false;
+  HMODULE module = module_ != nullptr ? module_ : GetModuleHandleA(nullptr);
+  HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), kPictureResourceType);
+  if (found == nullptr) return false;
+  const DWORD size = SizeofResource(module, found);
+  HGLOBAL loaded = LoadResource(module, found);
+  const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
+  if (data == nullptr || size == 0) return false;
+  const uint8_t* bytes = static_cast<const uint8_t*>(data);
+  out->assign(bytes, bytes + size);
+  return true;
+}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/embedded_resources.h"
+#include "unit/picture_set_check.h"
 
 namespace {
 
@@ -207,6 +208,21 @@ TEST(EmbeddedBitmapResourcesTest, EveryCompiledInBitmapDecodes) {
   }
   BitmapPixels out;
   EXPECT_FALSE(resources.ReadBitmap(9999, &out));
+}
+
+TEST(EmbeddedBitmapResourcesTest, TheBuiltInPicturesAreCompiledIn) {
+  EmbeddedBitmapResources resources;
+  EXPECT_EQ(kEmbeddedPictureCount, kPictureResourceCount);
+  ExpectBuiltInPictureSet(&resources);
+}
+
+TEST(EmbeddedBitmapResourcesTest, AMissingPictureLeavesTheBufferAlone) {
+  EmbeddedBitmapResources resources;
+  std::vector<uint8_t> bytes = {1, 2, 3};
+  for (int id : {0, -1, 243, 102, 9999}) {
+    EXPECT_FALSE(resources.ReadPictureBytes(id, &bytes)) << id;
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3})) << id;
+  }
 }
 
 }  // namespace
