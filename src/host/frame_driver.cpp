@@ -58,6 +58,18 @@ void SetUpFlatView(int width, int height) {
   glScalef(s, s, 1.0f);
 }
 
+void BeginRainPass() {
+  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  glShadeModel(gField.steps.flatShading ? GL_FLAT : GL_SMOOTH);
+}
+
+void BeginOverlayPass() {
+  glEnable(GL_DEPTH_TEST);
+  glShadeModel(GL_SMOOTH);
+}
+
 void ComposeFrame() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glCallList(kProjectionList);
@@ -65,9 +77,7 @@ void ComposeFrame() {
     StepLoading();
     return;
   }
-  glEnable(GL_TEXTURE_2D);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_DEPTH_TEST);
+  BeginRainPass();
 
   UpdateCamera();
   if (gSettings.twoDMode) {
@@ -81,7 +91,7 @@ void ComposeFrame() {
   DrawRain();
   glPopMatrix();
 
-  glEnable(GL_DEPTH_TEST);
+  BeginOverlayPass();
   if (!gSaverWindow.previewMode) DrawOverlays();
   glDisable(GL_TEXTURE_2D);
 }

@@ -23,6 +23,12 @@ void AdvanceFrameTimes(double now);
 void ComposeFrame();
 void StepLoading();
 
+// The GL state of the frame's two passes. The rain: 2D textures on, lighting and depth test off,
+// flat shading when the batch's steps ask for it (a glyph has one colour). The overlays: depth
+// test on, smooth shading. Neither touches blending (each drawing sets its own).
+void BeginRainPass();
+void BeginOverlayPass();
+
 // The flat view of "2DMode" for a drawing area of this size (projection and modelview): its
 // width spans the strand field's columns (StrandColumnCount).
 void SetUpFlatView(int width, int height);

@@ -6,6 +6,7 @@
 #include "common/random.h"
 #include "host/frame_clock.h"
 #include "host/frame_driver.h"
+#include "host/frame_pacing.h"
 #include "host/gl_state.h"
 #include "overlay/overlays.h"
 #include "rain/strand_field.h"
@@ -43,12 +44,17 @@ bool StartSaver(const SaverStart& start) {
   SetUpScene();
   SetProjection(start.drawingArea.width, start.drawingArea.height);
   StartFrameClock();
+  StartFramePacing(UsedValue(gSettings, &SaverSettings::maxFps), ReadFrameClock());
   gStarted = true;
   return true;
 }
 
+double SaverFrameWait() { return gStarted ? FrameWait(ReadFrameClock()) : 0.0; }
+
 void RunSaverFrame() {
-  AdvanceFrameTimes(ReadFrameClock());
+  const double now = ReadFrameClock();
+  NoteFrameStart(now);
+  AdvanceFrameTimes(now);
   ComposeFrame();
   gPlatform.surface->SwapBuffers();
 }

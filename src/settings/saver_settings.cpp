@@ -62,6 +62,7 @@ const OptionInfo kOptions[] = {
     Flag("Show My Pics", 0, &S::showMyPics),
     Flag("Show Only My Pics", 0, &S::showOnlyMyPics),
     Flag("Filename Captions", 1, &S::filenameCaptions),
+    Number("MaxFPS", 40, 0, 240, &S::maxFps),
     Text("Picture Path", kPicturePathMaxLength, nullptr, &S::picturePath),
 };
 const int kOptionCount = static_cast<int>(sizeof(kOptions) / sizeof(kOptions[0]));

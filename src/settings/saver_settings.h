@@ -43,6 +43,7 @@ struct SaverSettings {
   uint8_t showMyPics = 0;
   uint8_t showOnlyMyPics = 0;
   uint8_t filenameCaptions = 1;
+  int32_t maxFps = 40;  // frames a second at most, 0 = no limit
   std::string picturePath;  // ends with the path separator once loaded
 
   ColorF backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};  // derived from "BGCR", "BGCG", "BGCB"
