@@ -17,7 +17,8 @@
 # --quick: one second of each program at one small size, no fragments, no rain_bench (a smoke
 # test; glmatrix is left out when it is not installed).
 #
-# Needs the Linux build (build/linux: sorvane3d, bench/rain_bench) and Debian's xscreensaver-gl.
+# Needs the Linux build (build/linux: sorvane3d, bench/rain_bench) and Debian's xscreensaver-gl
+# (scripts/install-deps --bench).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,7 +34,7 @@ while [ $# -gt 0 ]; do
     --sizes) sizes=$2; shift ;;
     --pairings) pairings=$2; shift ;;
     --cpus) cpu_sets=$2; shift ;;
-    *) sed -n '8,10p' "$0" >&2; exit 2 ;;
+    *) sed -n "8,10p" "$0" >&2; exit 2 ;;
   esac
   shift
 done

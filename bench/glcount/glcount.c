@@ -9,7 +9,6 @@
 #define _GNU_SOURCE
 #include <GL/gl.h>
 #include <GL/glx.h>
-#include <EGL/egl.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -23,6 +22,11 @@
 #ifndef GL_QUERY_RESULT
 #define GL_QUERY_RESULT 0x8866
 #endif
+
+// EGL's ABI types, declared here so that building needs no EGL headers.
+typedef void* EGLDisplay;
+typedef void* EGLSurface;
+typedef unsigned int EGLBoolean;
 
 typedef void (*BeginQueryFn)(GLenum, GLuint);
 typedef void (*EndQueryFn)(GLenum);

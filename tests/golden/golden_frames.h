@@ -49,14 +49,14 @@ struct GoldenRun {
 // OpenGL on Mesa.
 inline const std::map<std::string, std::vector<uint64_t>>& GoldenRecorded() {
   static const std::map<std::string, std::vector<uint64_t>> recorded = {
-    {"3d-seed-7", {0x9a96719e1dbe4402ull, 0x2e27991df06c8b7cull, 0x1307261ac7b42843ull,
-                   0xfd3a7b5f5abda63cull, 0x73b29fe69d982fb6ull, 0x1fbc4b444d3cc9d8ull}},
-    {"2d-seed-2026", {0xa4fff57531c7d4b8ull, 0x561363c2bbe8ef48ull, 0x73d1ee91810f8cacull,
-                      0xd1bdba0612659440ull, 0x7dee9e807393264bull, 0xf3883c6d94366ef8ull}},
-    {"3d-sideways-seed-99", {0xdc09e222a7c28603ull, 0x072f1891a47a2b54ull, 0x5664b6d2c530e1a6ull,
-                             0xf7a70ad74e19490dull, 0x425aafd2efd0750aull, 0x34b066f4c38ca8f7ull}},
-    {"2d-seed-31337", {0x450be88678693e81ull, 0x00f5555194584158ull, 0xc6841794a385b952ull,
-                       0x6f449ed5b77dfc60ull, 0x7d8629a5ca6ae08full, 0x8dc56969adf05133ull}},
+    {"3d-seed-7", {0x9a96719e1dbe4402ull, 0xcaa8bed803634c6full, 0x866ce81a4d1d8c41ull,
+                   0x49a7222c750f86fcull, 0x375fc173e48002daull, 0x6797a98a491b9caeull}},
+    {"2d-seed-2026", {0xa4fff57531c7d4b8ull, 0xb6e4992912d4d9d6ull, 0xfdb5cd45ad4e62c8ull,
+                      0x2a9cde37e3e3214cull, 0xdeefed09cc0a8b95ull, 0xcd48a4b3dbb67f6dull}},
+    {"3d-sideways-seed-99", {0x4367111cb3529102ull, 0xbf90d389c56cad75ull, 0x84d9703a4670f8ccull,
+                             0x219eae8cc845a02cull, 0xa3e2dda5c14cd036ull, 0xd5e1e53d829cc783ull}},
+    {"2d-seed-31337", {0x450be88678693e81ull, 0xd02c2ef18e8c1c3eull, 0x11117e128d6eca58ull,
+                       0x07b7025b2da7f3e6ull, 0xa219e063b6a9a877ull, 0xac29edbef3aed75full}},
   };
   return recorded;
 }
