@@ -17,7 +17,7 @@
 # --quick: one second of each program at one small size, no fragments, no rain_bench (a smoke
 # test; glmatrix is left out when it is not installed).
 #
-# Needs the Linux build (build/linux: sorvane3d, bench/rain_bench) and Debian's xscreensaver-gl
+# Needs the Linux build ($SORVANE_BUILD_DIR, else build/linux: sorvane3d, bench/rain_bench) and Debian's xscreensaver-gl
 # (scripts/install-deps --bench).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,6 +44,9 @@ ours=$build/sorvane3d
 rain_bench=$build/bench/rain_bench
 glmatrix=/usr/libexec/xscreensaver/glmatrix
 [ -x "$ours" ] || { echo "no $ours: build with cmake --preset linux first" >&2; exit 1; }
+# A build from before "MaxFPS" (for figures from before and after a change) has no such setting.
+no_limit=(--set MaxFPS=0)
+"$ours" "${no_limit[@]}" --help >/dev/null 2>&1 || no_limit=()
 programs="ours gm"
 if [ ! -x "$glmatrix" ]; then
   [ "$quick" = 1 ] || { echo "no $glmatrix: apt-get install xscreensaver-gl" >&2; exit 1; }
@@ -130,7 +133,7 @@ for size in $sizes; do
   for cpus in $cpu_sets; do
     for pairing in $pairings; do
       if [ "$pairing" = matched ]; then
-        our_args=(--set NumLines=900 --set MaxFPS=0); gm_args=(--density 100 --delay 0)
+        our_args=(--set NumLines=900 "${no_limit[@]}"); gm_args=(--density 100 --delay 0)
       else
         our_args=(); gm_args=()
       fi

@@ -34,6 +34,15 @@ class RainRenderTest : public RenderFixture {
 
   static int Brightest(const Rgb& p) { return std::max({p.r, p.g, p.b}); }
 
+  // A fresh start for one case of a table: every record reset, then these settings.
+  void Restart(uint8_t twoD, uint8_t sideways, int numLines) {
+    TearDown();
+    SetUp();
+    gSettings.twoDMode = twoD;
+    gSettings.sidewaysMotion = sideways;
+    gSettings.numLines = numLines;
+  }
+
   // The pixel under a world point, with the camera of the last paint.
   Rgb PixelOf(const std::vector<uint8_t>& pixels, Vec3 world) const {
     double x = 0, y = 0;
@@ -287,11 +296,7 @@ TEST_F(RainRenderTest, BatchedDrawingMatchesGlyphByGlyph) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    gSettings.twoDMode = c.twoD;
-    gSettings.sidewaysMotion = c.sideways;
-    gSettings.numLines = 800;
+    Restart(c.twoD, c.sideways, 800);
     if (c.edgeLit) resources.bitmaps[102] = EdgeLitStrip();
     ASSERT_TRUE(Start(480, 270));
     PaintSceneTime(c.seconds);
@@ -366,11 +371,7 @@ TEST_F(RainRenderTest, TheBatchsSavingsKeepThePlainBatchsPixels) {
   const BitmapPixels testStrip = resources.bitmaps[kCodeGlyphBitmap];
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    gSettings.twoDMode = c.twoD;
-    gSettings.sidewaysMotion = c.sideways;
-    gSettings.numLines = 900;
+    Restart(c.twoD, c.sideways, 900);
     resources.bitmaps[kCodeGlyphBitmap] = testStrip;
     if (c.realGlyphs) {
       EmbeddedBitmapResources embedded;
