@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_platform.h"
 #include "common/gl.h"
 #include "common/platform.h"
 #include "host/frame_driver.h"
@@ -42,23 +43,11 @@ namespace {
 
 class QuietUi : public SystemUi {
  public:
-  void ShowMessage(bool, const char* caption, const char* text, MessageIcon) override {
+  void ShowMessage(MessageSource, const char* caption, const char* text, MessageIcon) override {
     std::fprintf(stderr, "message: %s: %s\n", caption, text);
   }
   void RequestQuit(int) override {}
   std::string LastErrorText() override { return std::string(); }
-};
-
-// One tick a microsecond, moved by hand.
-class ManualTicks : public TickSource {
- public:
-  bool QueryFrequency(int64_t* f) override {
-    *f = 1000000;
-    return true;
-  }
-  int64_t ReadCounter() override { return counter; }
-  uint32_t ReadMilliseconds() override { return static_cast<uint32_t>(counter / 1000); }
-  int64_t counter = 0;
 };
 
 class FixedCalendar : public Calendar {
@@ -66,23 +55,12 @@ class FixedCalendar : public Calendar {
   CalendarTime Now() override { return CalendarTime{}; }
 };
 
-class NullSurface : public GlSurfaceOps {
- public:
-  void SwapBuffers() override { glFinish(); }
-};
-
-double Seconds(clockid_t clock) {
-  timespec t{};
-  clock_gettime(clock, &t);
-  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
-
 struct Services {
   QuietUi ui;
   ManualTicks ticks;
   FixedCalendar calendar;
   EmbeddedBitmapResources resources;
-  NullSurface surface;
+  FinishingSurface surface;
 };
 
 void Advance(Services& s, double step, int frames) {
@@ -192,9 +170,7 @@ void MeasureShares(Services& s, Area area, int numLines, int frames, double* our
   gFrameTimes.frameStep = 0.0;
   cpu0 = Seconds(CLOCK_PROCESS_CPUTIME_ID);
   for (int i = 0; i < frames; ++i) {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glCallList(kProjectionList);
-    BeginRainPass();
+    BeginRainPass();  // buffers cleared, the projection list called
     UpdateCamera();  // a step of 0: the same view again
     glEnable(GL_BLEND);
     DrawRainBatch();

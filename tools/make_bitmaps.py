@@ -271,13 +271,19 @@ def bmp_headers(width, height, bpp, compression, image_size, palette):
     return file_header + info + palette
 
 
-def write_rle8_grey(path, width, height, pixels):
-    """An 8-bit grey BMP, run-length coded, bottom-up; pixels are top row first."""
+def write_rle8(path, width, height, pixels, palette):
+    """An 8-bit BMP, run-length coded, bottom-up; pixels are palette indices, top row first,
+    and palette is the BMP's colour table (4 bytes an entry: blue, green, red, 0)."""
     data = bytearray()
     for y in range(height - 1, -1, -1):
         data += rle8_row(pixels[y * width:(y + 1) * width])
     data += bytes((0, 1))  # end of bitmap
-    write_file(path, bmp_headers(width, height, 8, 1, len(data), grey_palette()) + data)
+    write_file(path, bmp_headers(width, height, 8, 1, len(data), palette) + data)
+
+
+def write_rle8_grey(path, width, height, pixels):
+    """An 8-bit grey BMP (index = grey level), run-length coded, bottom-up."""
+    write_rle8(path, width, height, pixels, grey_palette())
 
 
 def write_rgb24(path, image):

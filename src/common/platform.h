@@ -3,24 +3,24 @@
 // src/*/win32 and src/*/linux); tests install fakes. Portable code reaches the system only here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-constexpr char kPathSeparator = '\\';
-#else
-constexpr char kPathSeparator = '/';
-#endif
-
 enum class MessageIcon : uint8_t { Error, Information };
+
+// Whose message a box is: the program's, or the running saver's (an error that ends it), which a
+// platform keeps with the saver's window (Windows: owned by the GL window).
+enum class MessageSource : uint8_t { Program, RunningSaver };
 
 // Message boxes, the quit request and the system's error texts.
 class SystemUi {
  public:
   virtual ~SystemUi() = default;
-  // A modal box with one OK button. ownedBySurface: owned by the GL child window, else unowned.
-  virtual void ShowMessage(bool ownedBySurface, const char* caption, const char* text,
+  // A modal box with one OK button.
+  virtual void ShowMessage(MessageSource source, const char* caption, const char* text,
                            MessageIcon icon) = 0;
   // Asks the message loop to end with this exit code; returns at once.
   virtual void RequestQuit(int exitCode) = 0;
@@ -61,6 +61,8 @@ class Calendar {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
+  // What ends a folder in a path: '\\' on Windows, '/' elsewhere.
+  virtual char PathSeparator() const = 0;
   // Empty when it cannot be read. Never more than 259 characters.
   virtual std::string CurrentDirectory() = 0;
   virtual bool ChangeDirectory(const std::string& folder) = 0;
@@ -69,6 +71,11 @@ class FileSystem {
   // prefix used unchanged, so it ends with a separator.
   virtual std::vector<std::string> FindFiles(const std::string& folderText,
                                              const char* pattern) = 0;
+  // The whole content of the regular file at path, replacing out's. False, with out unchanged,
+  // when it cannot be opened or read, is not a regular file, is empty or holds more than maxBytes.
+  // Never waits on a device or a pipe.
+  virtual bool ReadFileBytes(const std::string& path, size_t maxBytes,
+                             std::vector<uint8_t>* out) = 0;
 };
 
 // A bitmap resource's pixels: 3 bytes (red, green, blue) a pixel, top row first, left to right.
@@ -95,6 +102,33 @@ class GlSurfaceOps {
   virtual void SwapBuffers() = 0;
 };
 
+// A picture decoded by the platform's picture service.
+class DecodedPicture {
+ public:
+  virtual ~DecodedPicture() = default;
+  // The natural size: the extent in HIMETRIC units (0.01 mm) and the same in pixels of the
+  // screen. A decoder that works in pixels gives the image's own pixel size, and the extent
+  // as a 96-dpi screen would show it.
+  virtual void Measure(int32_t* himetricWidth, int32_t* himetricHeight, int32_t* pixelWidth,
+                       int32_t* pixelHeight) = 0;
+  // The whole picture stretched to width x height (both 1 or more) into bgrx: height rows of
+  // width pixels, 4 bytes each (blue, green, red, a fourth byte not read), rows exactly
+  // width x 4 bytes long, the picture's top row first. Transparent parts come out black.
+  // False when it cannot be rendered; bgrx's content is then undefined.
+  virtual bool Render(int32_t width, int32_t height, uint8_t* bgrx) = 0;
+};
+
+// Decodes JPEG, GIF and BMP files held in memory.
+class PictureDecoder {
+ public:
+  virtual ~PictureDecoder() = default;
+  // Null when the bytes are not a picture it can decode. reducedSide > 0 allows decoding at a
+  // smaller size whose longer side is still at least reducedSide pixels (for pictures that
+  // are only ever shown that small); the natural size stays the picture's own.
+  virtual std::unique_ptr<DecodedPicture> Decode(const uint8_t* data, size_t size,
+                                                 int32_t reducedSide) = 0;
+};
+
 class SettingsStore;  // settings/settings_store.h
 
 struct Platform {
@@ -105,6 +139,7 @@ struct Platform {
   Resources* resources = nullptr;
   SettingsStore* settings = nullptr;
   GlSurfaceOps* surface = nullptr;
+  PictureDecoder* pictures = nullptr;
 };
 
 extern Platform gPlatform;

@@ -3,6 +3,6 @@
 #include "common/platform.h"
 
 void ReportError(const char* text) {
-  gPlatform.ui->ShowMessage(true, "Error!", text, MessageIcon::Error);
+  gPlatform.ui->ShowMessage(MessageSource::RunningSaver, "Error!", text, MessageIcon::Error);
   gPlatform.ui->RequestQuit(0);
 }

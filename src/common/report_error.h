@@ -1,4 +1,4 @@
-// Fatal errors while running: a box captioned "Error!" owned by the GL surface, then the quit
+// Fatal errors while running: a box captioned "Error!", the running saver's message, then the quit
 // request with code 0. Returns to the caller, which abandons the work in hand.
 #pragma once
 

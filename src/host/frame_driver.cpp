@@ -3,6 +3,8 @@
 #include "camera/camera_rig.h"
 #include "camera/mouse_rotation.h"
 #include "common/gl.h"
+#include "common/pixel_projection.h"
+#include "common/resource_ids.h"
 #include "common/drawing_area.h"
 #include "host/gl_state.h"
 #include "overlay/decoding_message.h"
@@ -46,11 +48,7 @@ void AdvanceFrameTimes(double now) {
 }
 
 void SetUpFlatView(int width, int height) {
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  SetPixelProjection(width, height);
   glTranslated(width * 0.5, height * 0.5, 0.0);
   const float g = static_cast<float>(UsedValue(gSettings, &SaverSettings::glyphSize) / 100.0);
   const int n = StrandColumnCount(g);
@@ -58,42 +56,31 @@ void SetUpFlatView(int width, int height) {
   glScalef(s, s, 1.0f);
 }
 
-void BeginRainPass() {
-  glEnable(GL_TEXTURE_2D);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_DEPTH_TEST);
-  glShadeModel(gField.steps.flatShading ? GL_FLAT : GL_SMOOTH);
-}
-
-void BeginOverlayPass() {
-  glEnable(GL_DEPTH_TEST);
-  glShadeModel(GL_SMOOTH);
-}
-
 void ComposeFrame() {
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glCallList(kProjectionList);
   if (!gFrameDriver.startupFinished) {
+    BeginRainPass();
     StepLoading();
     return;
   }
-  BeginRainPass();
+  DrawRainPass();
+  DrawOverlayPass();
+}
 
+void DrawRainPass() {
+  BeginRainPass();
   UpdateCamera();
   if (gSettings.twoDMode) {
     SetUpFlatView(gSaverWindow.drawingArea.width, gSaverWindow.drawingArea.height);
   }
   ExtractFrustum();
   UpdateField();
-
-  glPushMatrix();
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   DrawRain();
-  glPopMatrix();
+}
 
+void DrawOverlayPass() {
+  if (gSaverWindow.previewMode) return;
   BeginOverlayPass();
-  if (!gSaverWindow.previewMode) DrawOverlays();
-  glDisable(GL_TEXTURE_2D);
+  DrawOverlays();
 }
 
 void StepLoading() {
@@ -102,8 +89,8 @@ void StepLoading() {
     case 0:
       break;
     case 1:
-      LoadImageTexture(106, 1, ColorKey);
-      LoadImageTexture(105, 2, ColorKey);
+      LoadImageTexture(kCrossBitmap, 1, ColorKey);
+      LoadImageTexture(kTitleBitmap, 2, ColorKey);
       break;
     case 2:
       LoadFontGlyphs();

@@ -19,15 +19,15 @@ extern FrameDriver gFrameDriver;
 // frameElapsed, frameStep and sceneTime.
 void AdvanceFrameTimes(double now);
 
-// Draws the frame for the current gFrameTimes into the back buffer (no swap).
+// Draws the frame for the current gFrameTimes into the back buffer (no swap): a start-up frame
+// is the cleared background and one StepLoading, a full frame the rain pass and the overlay pass.
 void ComposeFrame();
 void StepLoading();
-
-// The GL state of the frame's two passes. The rain: 2D textures on, lighting and depth test off,
-// flat shading when the batch's steps ask for it (a glyph has one colour). The overlays: depth
-// test on, smooth shading. Neither touches blending (each drawing sets its own).
-void BeginRainPass();
-void BeginOverlayPass();
+// The passes of a full frame, each from its own GL state (host/gl_state.h). The rain pass clears
+// and draws camera, flat view, frustum, field update and rain; the overlay pass draws the overlays,
+// except in the preview, which has none.
+void DrawRainPass();
+void DrawOverlayPass();
 
 // The flat view of "2DMode" for a drawing area of this size (projection and modelview): its
 // width spans the strand field's columns (StrandColumnCount).

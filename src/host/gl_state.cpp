@@ -47,3 +47,38 @@ void RecordProjectionList(int width, int height) {
   SetProjection(width, height);
   glEndList();
 }
+
+namespace {
+
+void SetPassState() {
+  glCallList(kProjectionList);
+  glMatrixMode(GL_TEXTURE);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  for (GLenum capability : {GL_LIGHTING, GL_DEPTH_TEST, GL_BLEND, GL_CULL_FACE, GL_ALPHA_TEST,
+                            GL_FOG, GL_STENCIL_TEST, GL_SCISSOR_TEST, GL_TEXTURE_GEN_S,
+                            GL_TEXTURE_GEN_T, GL_POLYGON_STIPPLE, GL_COLOR_LOGIC_OP}) {
+    glDisable(capability);
+  }
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glShadeModel(GL_SMOOTH);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_INDEX_ARRAY,
+                       GL_TEXTURE_COORD_ARRAY, GL_EDGE_FLAG_ARRAY}) {
+    glDisableClientState(array);
+  }
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+}  // namespace
+
+void BeginRainPass() {
+  SetPassState();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void BeginOverlayPass() { SetPassState(); }

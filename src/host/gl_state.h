@@ -12,6 +12,20 @@ void SetUpLight();
 // Viewport, 45-degree perspective (near 1, far 100), identity modelview left current.
 // A zero height is treated as 1 (a preview window being resized can report one).
 void SetProjection(int width, int height);
-// Records SetProjection for this size as kProjectionList (compiled, not executed), which every
-// frame calls first.
+// Records SetProjection for this size as kProjectionList (compiled, not executed), which each
+// pass calls first.
 void RecordProjectionList(int width, int height);
+
+// Each pass of a frame begins with all the state it draws in, so that it never depends on what
+// the pass before it (or anything else) left behind: the projection list (viewport, 3D
+// projection, identity modelview, modelview current; identity texture matrix), 2D texturing on
+// with the modulating texture environment, lighting, depth test, blending (function source alpha
+// / one minus source alpha), face culling, alpha test, fog, stencil and scissor tests, texture
+// coordinate generation, polygon stipple and logic op off, filled polygons, smooth shading, every
+// colour channel and the depth buffer writable, no client arrays, opaque white.
+//
+// The rain pass: that state, then the colour and depth buffers cleared (the start-up frames draw
+// only this).
+void BeginRainPass();
+// The overlay pass: that state.
+void BeginOverlayPass();

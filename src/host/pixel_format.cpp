@@ -3,17 +3,21 @@
 #include <cstddef>
 
 bool PixelFormatQualifies(const PixelFormatInfo& format) {
-  constexpr uint32_t kRequired = kPfdSupportOpenGl | kPfdDrawToWindow | kPfdDoubleBuffer;
-  return (format.flags & kRequired) == kRequired && format.pixelType == kPfdTypeRgba;
+  return format.window && format.doubleBuffer && format.rgba;
 }
 
 int ScorePixelFormat(const PixelFormatInfo& format) {
   int score = format.colorBits + 2 * format.depthBits;
   if (format.colorBits > 16) score += (16 - format.colorBits) / 2;
-  if ((format.flags & kPfdGenericFormat) == 0) {
-    score += 2000;
-  } else if ((format.flags & kPfdGenericAccelerated) != 0) {
-    score += 1000;
+  switch (format.acceleration) {
+    case FormatAcceleration::Driver:
+      score += 2000;
+      break;
+    case FormatAcceleration::PartlyAccelerated:
+      score += 1000;
+      break;
+    case FormatAcceleration::Software:
+      break;
   }
   return score;
 }

@@ -1,31 +1,28 @@
-// Choosing the GL surface's pixel format by score, the same rule on every platform.
+// Choosing the GL surface's pixel format by score, the same rule on every platform. Each
+// platform describes its formats in the neutral facts below (Windows: host/win32/gl_surface.h;
+// GLX: host/linux/glx_pixel_format.h).
 //
 // Score = colour bits + 2 x depth bits, + (16 - colour bits) / 2 (toward zero) above 16 colour
-// bits, + 2000 for a format of the display driver's own, else + 1000 for a generic accelerated
-// one. Only double-buffered RGBA window formats with OpenGL support qualify; the highest score
-// wins and on a tie the lower index. Examples: driver 32/24 = 2072, generic accelerated
-// 16/16 = 1048, generic 32/32 = 88.
+// bits, + 2000 for a format of the display driver's own, else + 1000 for a partly accelerated
+// one. Only double-buffered RGBA window formats qualify; the highest score wins and on a tie the
+// lower index. Examples: driver 32/24 = 2072, partly accelerated 16/16 = 1048, software
+// 32/32 = 88.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-// Flag bits, as the Windows pixel-format descriptor spells them.
-constexpr uint32_t kPfdDoubleBuffer = 0x00000001;
-constexpr uint32_t kPfdDrawToWindow = 0x00000004;
-constexpr uint32_t kPfdSupportOpenGl = 0x00000020;
-constexpr uint32_t kPfdGenericFormat = 0x00000040;
-constexpr uint32_t kPfdNeedPalette = 0x00000080;
-constexpr uint32_t kPfdGenericAccelerated = 0x00001000;
-
-constexpr uint8_t kPfdTypeRgba = 0;
-constexpr uint8_t kPfdTypeColorIndex = 1;
+// Who draws with the format: the display driver itself, the system's generic implementation
+// with some help of the hardware, or the generic implementation alone.
+enum class FormatAcceleration : uint8_t { Driver, PartlyAccelerated, Software };
 
 struct PixelFormatInfo {
-  uint32_t flags = 0;
-  uint8_t pixelType = kPfdTypeRgba;
-  int colorBits = 0;
+  bool window = false;        // OpenGL can draw with it into a window
+  bool doubleBuffer = false;
+  bool rgba = false;          // else colour index
+  int colorBits = 0;          // red + green + blue
   int depthBits = 0;
+  FormatAcceleration acceleration = FormatAcceleration::Software;
 };
 
 bool PixelFormatQualifies(const PixelFormatInfo& format);

@@ -4,6 +4,7 @@
 #include "common/frame_times.h"
 #include "common/platform.h"
 #include "common/random.h"
+#include "common/resource_ids.h"
 #include "host/frame_clock.h"
 #include "host/frame_driver.h"
 #include "host/frame_pacing.h"
@@ -20,7 +21,7 @@ namespace {
 bool gStarted = false;
 
 void SetUpScene() {
-  LoadImageTexture(101, 0, ColorKey);
+  LoadImageTexture(kDotBitmap, 0, ColorKey);
   gCountdown.slideTimer = 10.0f;
   RecordProjectionList(gSaverWindow.drawingArea.width, gSaverWindow.drawingArea.height);
 }

@@ -10,6 +10,7 @@
 #include "overlay/decoding_message.h"
 #include "overlay/overlays.h"
 #include "pictures/picture_cycle.h"
+#include "pictures/picture_source.h"
 #include "rain/frustum.h"
 #include "rain/strand_field.h"
 #include "rain/textures.h"
@@ -17,7 +18,7 @@
 #include "settings/saver_settings.h"
 
 void ResetSaverRecords() {
-  gSettings = SaverSettings{};
+  gSettings = DefaultSettings();
   gRunOptions = RunOptionsFrom(gSettings);
   gSaverWindow = SaverWindow{};
   gFrameDriver = FrameDriver{};
@@ -31,6 +32,7 @@ void ResetSaverRecords() {
   gFontGlyphs = FontGlyphs{};
   gPictureCycle = PictureCycle{};
   gPictureGrid = PictureGrid{};
+  gPictureSource = PictureSource{};
   gDecodingMessage = DecodingMessage{};
   gCountdown = CountdownOverlay{};
   gClock = ClockOverlay{};

@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr int kLastPrintableCharacter = 126;  // 127 is DEL, a control
+
 bool IsContinuationByte(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
 
 // How many continuation bytes a UTF-8 lead byte announces; 0 for a byte that leads nothing.
@@ -22,7 +24,7 @@ int ContinuationCount(unsigned char b) {
 char NextShownCharacter(const char** cursor) {
   const unsigned char b = static_cast<unsigned char>(**cursor);
   ++*cursor;
-  if (b >= kFirstFontCharacter && b <= 127) return static_cast<char>(b);
+  if (b >= kFirstFontCharacter && b <= kLastPrintableCharacter) return static_cast<char>(b);
   // A short or broken sequence ends at the first byte that does not continue it; that byte is
   // read again as a character of its own.
   for (int left = ContinuationCount(b);
@@ -62,7 +64,7 @@ void DrawGlyph(char c, float glyphSize) {
   glEnd();
 }
 
-void DrawGlyphText(const char* text, float glyphSize, float alpha) {
+void DrawGlyphText(const char* text, float glyphSize, float alpha, GlyphString kind) {
   const ColorF highlight = ColorFromBytes(gSettings.col2R, gSettings.col2G, gSettings.col2B);
   glColor4f(highlight.r, highlight.g, highlight.b, alpha);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -71,7 +73,8 @@ void DrawGlyphText(const char* text, float glyphSize, float alpha) {
   const double advance = 0.75 * glyphSize;
   if (text != nullptr) {
     while (*text != '\0') {
-      const char c = NextShownCharacter(&text);
+      // The font's own characters are drawn as they are, DEL's glyph included.
+      const char c = kind == GlyphString::FontCharacters ? *text++ : NextShownCharacter(&text);
       glTranslated(advance, 0.0, 0.0);
       if (c != ' ') DrawGlyph(c, glyphSize);
     }

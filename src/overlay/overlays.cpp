@@ -5,6 +5,7 @@
 #include "common/drawing_area.h"
 #include "common/frame_times.h"
 #include "common/gl.h"
+#include "common/pixel_projection.h"
 #include "overlay/decoding_message.h"
 #include "overlay/glyph_text.h"
 #include "pictures/picture_cycle.h"
@@ -64,11 +65,7 @@ void DrawOverlays() {
   int height = gSaverWindow.drawingArea.height;
   if (width <= 0) width = 1;  // a preview being resized can report an empty area
   if (height <= 0) height = 1;
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  SetPixelProjection(width, height);
   glScaled(width / kScreenWidth, height / kScreenHeight, 1.0);
   glDisable(GL_DEPTH_TEST);
 
@@ -90,7 +87,7 @@ void DrawOverlays() {
     glPushMatrix();
     BuildCountdownText(countdown, sizeof countdown);
     glTranslated(512.0 - 6.0 * ShownLength(countdown), 743.0 - gCountdown.bannerOffset, 0.0);
-    DrawGlyphText(countdown, 16.0f, 0.75f);
+    DrawGlyphText(countdown, 16.0f, 0.75f, GlyphString::FontCharacters);
     glPopMatrix();
   }
 
@@ -100,7 +97,7 @@ void DrawOverlays() {
     clock[0] = '\0';
     BuildClockText(clock, sizeof clock);
     glTranslated(512.0 - 22.5 * (ShownLength(clock) + 2), 384.0, 0.0);
-    DrawGlyphText(clock, 60.0f, gClock.clockAlpha);
+    DrawGlyphText(clock, 60.0f, gClock.clockAlpha, GlyphString::FontCharacters);
     glPopMatrix();
   }
 

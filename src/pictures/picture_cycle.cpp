@@ -1,11 +1,215 @@
 #include "pictures/picture_cycle.h"
 
+#include <cmath>
+#include <new>
+
+#include "camera/mouse_rotation.h"
+#include "common/frame_times.h"
+#include "common/random.h"
+#include "common/report_error.h"
+#include "overlay/decoding_message.h"
+#include "pictures/picture_catalogue.h"
+#include "pictures/picture_source.h"
+#include "rain/strand_field.h"
+#include "settings/run_options.h"
+#include "settings/saver_settings.h"
+
 PictureCycle gPictureCycle;
 PictureGrid gPictureGrid;
 
-// Pictures are not built yet: no show starts, no grid is made.
-void StepPictureCycle() {}
-void ChooseNextPicture() {}
-void SamplePicture(bool) {}
-void ReleasePictureGrid() {}
-void ReleasePicture() {}
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr float kShowLength = 30.0f;  // seconds of timer a show lasts
+constexpr float kTrueColoursAt = -5.0f;
+constexpr float kMessageHold = 30.0f;
+constexpr float kMessageGlyphSize = 32.0f;
+
+// Captions and picture errors, in the highlight colour.
+void ShowPictureMessage(const char* text) {
+  const ColorF& c = gField.highlightColor;
+  StartDecodingMessage(text, Vec3{c.r, c.g, c.b}, kMessageHold, kMessageGlyphSize);
+}
+
+void StartShow() {
+  PictureCycle& c = gPictureCycle;
+  c.showing = true;
+  c.wobblePeriod[0] = static_cast<float>((Random() % 100 - 50) / 10.0 + 8.0);
+  c.wobblePeriod[1] = static_cast<float>((Random() % 100 - 50) / 10.0 + 10.0);
+  if (c.fromFolder) {
+    if (gSettings.filenameCaptions) ShowPictureMessage(c.fileName.c_str());
+  } else if (c.catalogueIndex >= 0 && c.catalogueIndex < kPictureCatalogueSize) {
+    ShowPictureMessage(PictureCatalogue[c.catalogueIndex].caption);
+  }
+}
+
+// A source that fails says so and is switched off for the rest of the run: the folder leaves
+// the catalogue, the catalogue leaves no pictures.
+void SwitchSourceOff(bool fromFolder) {
+  if (fromFolder) {
+    ShowPictureMessage("Error loading picture file!");
+    gRunOptions.showMyPics = false;
+  } else {
+    ShowPictureMessage("Error loading picture!");
+    gRunOptions.wantPics = false;
+  }
+}
+
+// The folder's next picture, loaded and fitted.
+bool LoadFolderPicture() {
+  PictureCycle& c = gPictureCycle;
+  const std::string& folder = gSettings.picturePath;
+  c.fromFolder = true;
+  // With no file to pick, fileName keeps what it held and the load decides.
+  PickRandomPictureFile(folder, &c.fileName);
+  if (!LoadPictureFile(folder + c.fileName)) return false;
+  c.fileName.resize(c.fileName.size() >= 4 ? c.fileName.size() - 4 : 0);
+  MeasurePicture();
+  FitPicture(kFolderPictureSide);
+  return true;
+}
+
+bool LoadBuiltInPicture() {
+  PictureCycle& c = gPictureCycle;
+  c.fromFolder = false;
+  c.previousIndex = c.catalogueIndex;
+  do {
+    c.catalogueIndex = Random() % kPictureCatalogueSize;
+  } while (c.catalogueIndex == c.previousIndex);
+  if (!LoadPictureResource(PictureCatalogue[c.catalogueIndex].resourceId)) return false;
+  MeasurePicture();
+  return true;
+}
+
+void SampleCell(int32_t column, int32_t row) {
+  PictureGrid& g = gPictureGrid;
+  const PictureSource& p = gPictureSource;
+  int32_t px = static_cast<int32_t>(g.sampleStep * column);
+  int32_t py = static_cast<int32_t>(g.sampleStep * row);
+  // The grid is never wider than the rendering; the clamp only guards the rounding.
+  if (px >= p.pixelWidth) px = p.pixelWidth - 1;
+  if (py >= p.pixelHeight) py = p.pixelHeight - 1;
+  const uint8_t* bgrx = p.pixels + (static_cast<size_t>(py) * p.pixelWidth + px) * 4;
+  PictureCell& cell = g.cells[row * g.columns + column];
+  cell.r = static_cast<float>(bgrx[2] / 255.0);
+  cell.g = static_cast<float>(bgrx[1] / 255.0);
+  cell.b = static_cast<float>(bgrx[0] / 255.0);
+  cell.brightness = (cell.r + cell.g + cell.b) / 3.0f;
+}
+
+void FinishSampling() {
+  FreePictureBitmap();
+  ReleasePicture();
+  gPictureGrid.complete = true;
+}
+
+}  // namespace
+
+void StepPictureCycle() {
+  PictureCycle& c = gPictureCycle;
+  const PictureGrid& g = gPictureGrid;
+  const double dt = gFrameTimes.frameStep;
+  const double t = gFrameTimes.sceneTime;
+
+  if (g.complete) c.timer = static_cast<float>(c.timer - dt);
+  if (c.strandsAlive && c.wobblePeriod[0] != 0.0f && c.wobblePeriod[1] != 0.0f) {
+    c.wobble[0] = static_cast<float>(std::sin(t * kPi / c.wobblePeriod[0]) * g.columns * 0.25 +
+                                     g.columns / 2.0);
+    c.wobble[1] =
+        static_cast<float>(-(g.rows / 2.0 - std::cos(t * kPi / c.wobblePeriod[1]) * g.rows * 0.4));
+  }
+
+  bool showGoesOn = false;
+  if (c.showing) {
+    if (c.timer < kTrueColoursAt) c.fade = static_cast<float>(c.fade + (1.0 - c.fade) * dt * 0.25);
+    if (c.timer >= -kShowLength) {
+      showGoesOn = true;
+    } else {
+      c.showing = false;
+    }
+  }
+  if (!showGoesOn) {
+    if (c.fade > 0.0f) {
+      c.fade = static_cast<float>(c.fade - dt * 0.25);
+      if (c.fade <= 0.0f) c.fade = 0.0f;
+    }
+    if (!c.strandsAlive && c.timer < -kShowLength) {
+      ChooseNextPicture();
+      c.timer = static_cast<float>(UsedValue(gSettings, &SaverSettings::picDelay));
+    }
+  }
+
+  if (c.timer < 0.0f && !c.showing && !c.strandsAlive) {
+    if (gMouseRotation.active) {
+      c.timer = 0.0f;  // the show waits for the mouse to let go
+    } else {
+      StartShow();
+    }
+  }
+}
+
+void ChooseNextPicture() {
+  const RunOptions& run = gRunOptions;
+  PictureGrid& g = gPictureGrid;
+  if (!run.wantPics || !g.complete) return;
+  ReleasePictureGrid();
+
+  const bool fromFolder = run.showMyPics && (gSettings.showOnlyMyPics || Random() % 2 == 0);
+  if (!(fromFolder ? LoadFolderPicture() : LoadBuiltInPicture())) {
+    SwitchSourceOff(fromFolder);
+    return;
+  }
+  g.sampleStep = static_cast<float>(UsedValue(gSettings, &SaverSettings::pictureScale) / 100.0);
+  if (!RenderPicture()) {
+    // A picture that decodes but cannot be rendered fails as a load would.
+    ReleasePicture();
+    SwitchSourceOff(fromFolder);
+    return;
+  }
+  const PictureSource& p = gPictureSource;
+  const int32_t columns = static_cast<int32_t>(p.pixelWidth / g.sampleStep);
+  const int32_t rows = static_cast<int32_t>(p.pixelHeight / g.sampleStep);
+  g.cells = new (std::nothrow) PictureCell[static_cast<size_t>(columns + 1) * (rows + 1)];
+  if (g.cells == nullptr) {
+    ReleasePicture();
+    ReportError("Error allocating memory!");
+    return;
+  }
+  g.columns = columns;
+  g.rows = rows;
+  g.nextColumn = 0;
+  g.nextRow = 0;
+  g.complete = false;
+}
+
+void SamplePicture(bool allRows) {
+  PictureGrid& g = gPictureGrid;
+  if (!gRunOptions.wantPics || g.complete) return;
+  if (g.cells == nullptr || gPictureSource.pixels == nullptr) {
+    FinishSampling();
+    return;
+  }
+  g.nextColumn = 0;
+  if (allRows) {
+    for (int32_t c = 0; c < g.columns; ++c) {
+      g.nextRow = 0;
+      for (int32_t r = 0; r < g.rows; ++r) SampleCell(c, r);
+    }
+    FinishSampling();
+    return;
+  }
+  if (g.nextRow < g.rows) {
+    for (int32_t c = 0; c < g.columns; ++c) SampleCell(c, g.nextRow);
+  }
+  ++g.nextRow;
+  if (g.nextRow >= g.rows) FinishSampling();
+}
+
+void ReleasePictureGrid() {
+  PictureGrid& g = gPictureGrid;
+  delete[] g.cells;
+  g.cells = nullptr;
+  g.columns = 0;
+  g.rows = 0;
+  g.complete = true;
+}

@@ -1,14 +1,28 @@
 // The timed picture shows and the grid the rain samples them into.
+//
+// The cycle, in seconds of frameStep: the grid of the next picture fills (one row a frame, the
+// rest at once on a frame of 0.095 s or more); then timer runs down from "PicDelay" (20 for the
+// first picture) to 0; the show runs from 0 to -30, strands spawned meanwhile being picture
+// strands, the true colours coming in below -5 (fade rises by a quarter of what is left each
+// second); after -30 fade falls by 0.25 a second and, once no picture strand is left, the next
+// picture is chosen. While the mouse turns the scene a due show waits with timer held at 0.
+// Nothing runs while "WantPics" is off.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct PictureCycle {
-  bool showing = false;  // a picture is being shown
-  float timer = 20.0f;   // seconds; the first show starts 20 s after the rain does
-  bool strandsAlive = false;
-  float fade = 0.0f;
-  float wobble[2] = {0.0f, 0.0f};  // column offset, row offset of the picture among the strands
+  float timer = 20.0f;             // > 0 waiting, 0..-30 showing, below -30 the show is over
+  bool showing = false;            // strands spawned now become picture strands
+  bool strandsAlive = false;       // a picture strand was in play after the last strand updates
+  float fade = 0.0f;               // 0 brightness-tinted .. 1 the picture's own colours
+  float wobble[2] = {0.0f, 0.0f};  // column offset, row offset among the strands
+  float wobblePeriod[2] = {0.0f, 0.0f};  // half-periods of the two swings, seconds
+  bool fromFolder = false;               // the current picture came from the user's folder
+  int32_t catalogueIndex = -1;           // catalogue entry of the current built-in picture
+  int32_t previousIndex = -1;            // and of the one before it
+  std::string fileName;  // the chosen folder file; after a load, without its extension
 };
 
 extern PictureCycle gPictureCycle;
@@ -24,16 +38,35 @@ struct PictureCell {
 // The cell of column c and row r is cells[r * columns + c]; row 0 is the picture's top row.
 // No cells (null) means no picture colours.
 struct PictureGrid {
-  PictureCell* cells = nullptr;
+  PictureCell* cells = nullptr;  // room for (columns + 1) x (rows + 1)
   int32_t columns = 0;
   int32_t rows = 0;
+  float sampleStep = 1.0f;  // picture pixels a cell: "PictureScale" / 100
+  int32_t nextColumn = 0;   // sampling counters
+  int32_t nextRow = 0;
+  bool complete = true;  // sampled, and the picture released
 };
 
 extern PictureGrid gPictureGrid;
 
-// Hooks run by the strand field; they do nothing until the picture subsystem is built.
-void StepPictureCycle();          // one frame of the cycle
-void ChooseNextPicture();         // picks, loads and sizes the next picture
-void SamplePicture(bool allRows); // fills grid cells, all rows or one
-void ReleasePictureGrid();        // frees the grid's cells
-void ReleasePicture();            // releases the decoded picture
+// One frame of the cycle (timer, wobble, fade, the end of a show and the next choice, the start
+// of a show with its caption). Run by UpdateField before the strands move, only with
+// "WantPics" on.
+void StepPictureCycle();
+
+// Picks, loads, sizes and renders the next picture and prepares an empty grid; nothing unless
+// "WantPics" is on and the grid is complete. Folder or catalogue as "Show My Pics" and "Show
+// Only My Pics" say (a coin toss when only the first is on). A folder picture that does not
+// load shows "Error loading picture file!" and switches own pictures off for the run, leaving
+// an empty complete grid; a built-in one that does not load shows "Error loading picture!"
+// and switches pictures off. A grid that cannot be allocated is reported with ReportError
+// ("Error allocating memory!").
+void ChooseNextPicture();
+
+// Fills the grid from the rendered picture: every row, or the next row. After the last row the
+// picture is released and the grid is complete. Nothing unless "WantPics" is on and the grid
+// is incomplete.
+void SamplePicture(bool allRows);
+
+// Frees the grid's cells; the grid is then empty and complete.
+void ReleasePictureGrid();

@@ -197,11 +197,14 @@ void DrawRainBatch() {
   glVertexPointer(3, GL_FLOAT, stride, &f.vertices[0].x);
   glTexCoordPointer(2, GL_FLOAT, stride, &f.vertices[0].s);
   glColorPointer(4, GL_FLOAT, stride, &f.vertices[0].r);
+  // A glyph has one colour: nothing to interpolate across its quad.
+  if (f.steps.flatShading) glShadeModel(GL_FLAT);
   if (f.steps.indexed && f.quadIndices != nullptr) {
     glDrawElements(GL_TRIANGLES, f.vertexCount / 4 * 6, GL_UNSIGNED_INT, f.quadIndices);
   } else {
     glDrawArrays(GL_QUADS, 0, f.vertexCount);
   }
+  glShadeModel(GL_SMOOTH);
   glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);

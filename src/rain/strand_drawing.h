@@ -3,8 +3,8 @@
 // upper end and, for picture strands, coloured from the picture grid. Flagged glyphs flicker.
 //
 // Expects what the frame driver's rain pass sets: 2D textures on, lighting and depth test off,
-// the blend function source alpha / one minus source alpha, GL's default texture environment. Draws with
-// blending on and leaves it off. Both ways of drawing make the same picture and the same random
+// the blend function source alpha / one minus source alpha, GL's default texture environment.
+// Draws with blending on and leaves it off. Both ways of drawing make the same picture and the same random
 // draws; gField.drawing chooses, and without the atlas or the vertex buffer the rain is drawn glyph
 // by glyph.
 #pragma once
@@ -25,5 +25,6 @@ void DrawStrand(CodeStrand* s);
 int FillRainBatch();
 
 // The batched way's second half: gField's last batch in one draw from the atlas (indexed
-// triangles or quads as gField.steps say). Blending as the caller set it.
+// triangles or quads, flat shaded or not, as gField.steps say; smooth shading after). Blending
+// as the caller set it.
 void DrawRainBatch();

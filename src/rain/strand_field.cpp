@@ -9,6 +9,7 @@
 #include "common/random.h"
 #include "common/report_error.h"
 #include "pictures/picture_cycle.h"
+#include "pictures/picture_source.h"
 #include "rain/frustum.h"
 #include "rain/textures.h"
 #include "settings/run_options.h"

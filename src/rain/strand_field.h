@@ -51,7 +51,7 @@ struct RainBatchSteps {
   bool skipUnseen = true;   // no quad for a glyph whose opacity rounds to 0 in 8 bits
   bool trimToInk = true;    // each quad cut to its glyph's ink box (GlyphAtlas::inkInset)
   bool indexed = true;      // two indexed triangles a glyph (glDrawElements), not a GL_QUADS quad
-  bool flatShading = true;  // a quad's one colour needs no interpolation
+  bool flatShading = true;  // a quad's one colour needs no interpolation (set by DrawRainBatch)
 };
 
 struct StrandField {

@@ -22,7 +22,7 @@ bool BuildMipmaps(int width, int height, const uint8_t* rgba) {
 }
 
 void ReportTextureMemory(const char* text) {
-  gPlatform.ui->ShowMessage(false, "Error", text, MessageIcon::Error);
+  gPlatform.ui->ShowMessage(MessageSource::Program, "Error", text, MessageIcon::Error);
   gPlatform.ui->RequestQuit(0);
 }
 

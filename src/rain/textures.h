@@ -14,6 +14,7 @@
 
 #include "common/font_glyphs.h"
 #include "common/gl.h"
+#include "common/resource_ids.h"
 
 struct BitmapPixels;  // common/platform.h
 
@@ -26,8 +27,6 @@ enum AlphaMode : int {
 constexpr int kCodeGlyphCount = 79;
 constexpr int kImageSlotCount = 3;
 constexpr int kGlyphCellSize = 32;  // pixels, both strips
-constexpr int kCodeGlyphBitmap = 102;
-constexpr int kFontGlyphBitmap = 103;
 
 // The code glyphs again, in one texture, so that a frame of rain binds one texture. Each cell is
 // surrounded by one transparent black texel, which is what a lone glyph texture's clamp samples

@@ -4,8 +4,6 @@
 
 #include "common/month_lengths.h"
 
-SaverSettings gSettings;
-
 namespace {
 
 using S = SaverSettings;
@@ -67,6 +65,9 @@ const OptionInfo kOptions[] = {
 };
 const int kOptionCount = static_cast<int>(sizeof(kOptions) / sizeof(kOptions[0]));
 
+// After the table, which is constant-initialised anyway.
+SaverSettings gSettings = DefaultSettings();
+
 bool SameOptionName(const char* a, const char* b) {
   for (; *a != '\0' && *b != '\0'; ++a, ++b) {
     const char x = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a + 32) : *a;
@@ -83,27 +84,63 @@ const OptionInfo* FindOption(const char* name) {
   return nullptr;
 }
 
+namespace {
+
+// A stored number is a DWORD, 0..4294967295, as the registry holds it and its editors show it;
+// the record keeps its 32 bits. Every range starts at 0 or above, so reading the bits unsigned
+// puts 2^31..2^32-1 (and a negative number in the file, the same bits) above the range.
+int32_t Clamped(int32_t stored, int32_t low, int32_t high) {
+  const uint32_t value = static_cast<uint32_t>(stored);
+  if (value < static_cast<uint32_t>(low)) return low;
+  if (value > static_cast<uint32_t>(high)) return high;
+  return stored;
+}
+
+}  // namespace
+
 int32_t UsedValue(const SaverSettings& settings, int32_t SaverSettings::*field) {
-  const int32_t value = settings.*field;
   for (const OptionInfo& option : kOptions) {
-    if (option.number != field) continue;
-    if (value < option.minValue) return option.minValue;
-    if (value > option.maxValue) return option.maxValue;
-    return value;
+    if (option.number == field) return Clamped(settings.*field, option.minValue, option.maxValue);
   }
-  return value;
+  return settings.*field;
 }
 
 int32_t UsedCountToDay(const SaverSettings& settings) {
   const int32_t month = UsedValue(settings, &SaverSettings::countToMonth);
-  const int32_t day = settings.countToDay;
-  if (day < 1) return 1;
-  if (day > MonthLengths[month]) return MonthLengths[month];
-  return day;
+  return Clamped(settings.countToDay, 1, MonthLengths[month]);
+}
+
+void SetOptionValue(const OptionInfo& option, int32_t value, SaverSettings* settings) {
+  switch (option.kind) {
+    case OptionKind::Number:
+      settings->*option.number = value;
+      break;
+    case OptionKind::Flag:
+      settings->*option.byte = value != 0;
+      break;
+    case OptionKind::ColorChannel:
+      settings->*option.byte = static_cast<uint8_t>(value & 0xFF);
+      break;
+    case OptionKind::Text:
+      break;
+  }
+}
+
+SaverSettings DefaultSettings() {
+  SaverSettings s;
+  for (const OptionInfo& option : kOptions) {
+    if (option.kind == OptionKind::Text) {
+      s.*option.text = option.defaultText != nullptr ? option.defaultText : "";
+    } else {
+      SetOptionValue(option, option.defaultValue, &s);
+    }
+  }
+  s.backgroundColor = ColorFromBytes(s.bgcR, s.bgcG, s.bgcB);
+  return s;
 }
 
 void ResetToDefaults(SaverSettings* settings) {
   const std::string folder = settings->picturePath;
-  *settings = SaverSettings{};
+  *settings = DefaultSettings();
   settings->picturePath = folder;
 }

@@ -1,8 +1,11 @@
-// The option record and the one table of option names, defaults and ranges.
+// The option record and the one table of option names, defaults and ranges. The defaults live in
+// the table alone: DefaultSettings() makes the record of them (a plain SaverSettings = 0 is zeros
+// and empty texts).
 //
 // Every field keeps its registry value name in the table below ("NumLines", "Show Clock").
 // Numbers load as stored, with no range check, so a hand-edited value can be anything; code that
-// uses a number reads it through UsedValue(), which applies the dialog's range. Flags are bytes 0
+// uses a number reads it through UsedValue(), which applies the dialog's range to the stored
+// DWORD read unsigned. Flags are bytes 0
 // or 1; colour channels keep the low 8 bits of what was stored.
 #pragma once
 
@@ -15,41 +18,41 @@ constexpr int kCountMessageMaxLength = 79;   // characters, without the terminat
 constexpr int kPicturePathMaxLength = 259;
 
 struct SaverSettings {
-  int32_t numLines = 500;
-  int32_t pictureScale = 100;
-  int32_t glyphSize = 20;
-  int32_t fallSpeed = 40;
+  int32_t numLines = 0;
+  int32_t pictureScale = 0;
+  int32_t glyphSize = 0;
+  int32_t fallSpeed = 0;
   uint8_t sidewaysMotion = 0;
-  uint8_t forwardMotion = 1;
-  int32_t forwardSpeed = 20;
-  uint8_t wantPics = 1;
+  uint8_t forwardMotion = 0;
+  int32_t forwardSpeed = 0;
+  uint8_t wantPics = 0;
   uint8_t twoDMode = 0;
   uint8_t threeDPics = 0;
-  uint8_t col1R = 0, col1G = 178, col1B = 0;
-  uint8_t col2R = 0, col2G = 255, col2B = 178;
+  uint8_t col1R = 0, col1G = 0, col1B = 0;
+  uint8_t col2R = 0, col2G = 0, col2B = 0;
   uint8_t bgcR = 0, bgcG = 0, bgcB = 0;
   uint8_t showClock = 0;
   uint8_t twelveHourClock = 0;
-  uint8_t codeRotation = 1;
-  uint8_t attemptStretch = 1;
+  uint8_t codeRotation = 0;
+  uint8_t attemptStretch = 0;
   uint8_t greenOnly = 0;
   uint8_t mouseControl = 0;
-  int32_t picDelay = 60;
-  uint8_t showCountdown = 1;
-  int32_t countToYear = 2003;
-  int32_t countToMonth = 10;  // 0 = January
-  int32_t countToDay = 7;
-  std::string countMessage = "The battle concludes in...";
+  int32_t picDelay = 0;
+  uint8_t showCountdown = 0;
+  int32_t countToYear = 0;
+  int32_t countToMonth = 0;  // 0 = January
+  int32_t countToDay = 0;
+  std::string countMessage;
   uint8_t showMyPics = 0;
   uint8_t showOnlyMyPics = 0;
-  uint8_t filenameCaptions = 1;
-  int32_t maxFps = 40;  // frames a second at most, 0 = no limit
+  uint8_t filenameCaptions = 0;
+  int32_t maxFps = 0;  // frames a second at most, 0 = no limit
   std::string picturePath;  // ends with the path separator once loaded
 
-  ColorF backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};  // derived from "BGCR", "BGCG", "BGCB"
+  ColorF backgroundColor;  // derived from "BGCR", "BGCG", "BGCB"
 };
 
-extern SaverSettings gSettings;
+extern SaverSettings gSettings;  // starts as DefaultSettings()
 
 enum class OptionKind : uint8_t { Number, Flag, ColorChannel, Text };
 
@@ -76,10 +79,19 @@ const OptionInfo* FindOption(const char* name);  // null when there is no such v
 
 // A number as the saver uses it: the stored value brought into the dialog's range, so that a
 // hand-edited "NumLines" of 2^31 or a "GlyphSize" of 0 cannot exhaust memory or divide by zero.
+// The stored 32 bits are read as the DWORD the registry holds, unsigned: 2^31..2^32-1 (and a
+// negative number written in the settings file, which is the same bits) give the range's top.
 int32_t UsedValue(const SaverSettings& settings, int32_t SaverSettings::*field);
 
 // "CountToDay" as the countdown uses it: 1..the length of "CountToMonth" (used, 0..11).
 int32_t UsedCountToDay(const SaverSettings& settings);
+
+// A number, flag or colour channel as the record keeps it: numbers as they are, flags 0 or 1
+// (any non-zero value is on), colour channels their low 8 bits. Texts are left alone.
+void SetOptionValue(const OptionInfo& option, int32_t value, SaverSettings* settings);
+
+// Every value at its default from kOptions ("Picture Path" empty, the background colour derived).
+SaverSettings DefaultSettings();
 
 // Every value back to its default; "Picture Path" is left alone (the dialog's reset).
 void ResetToDefaults(SaverSettings* settings);

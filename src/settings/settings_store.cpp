@@ -10,7 +10,8 @@ namespace {
 constexpr uint32_t kStringBufferSize = 259;
 
 void EnsureTrailingSeparator(std::string* folder) {
-  if (folder->empty() || folder->back() != kPathSeparator) folder->push_back(kPathSeparator);
+  const char separator = gPlatform.files->PathSeparator();
+  if (folder->empty() || folder->back() != separator) folder->push_back(separator);
 }
 
 std::string CurrentDirectoryWithSeparator() {
@@ -20,25 +21,24 @@ std::string CurrentDirectoryWithSeparator() {
 }
 
 void ReadOption(SettingsKey* key, const OptionInfo& option, SaverSettings* settings) {
-  switch (option.kind) {
-    case OptionKind::Number:
-      settings->*option.number = ReadDwordSetting(key, option.name, option.defaultValue);
-      break;
-    case OptionKind::Flag:
-      settings->*option.byte = ReadDwordSetting(key, option.name, option.defaultValue) != 0;
-      break;
-    case OptionKind::ColorChannel:
-      settings->*option.byte =
-          static_cast<uint8_t>(ReadDwordSetting(key, option.name, option.defaultValue) & 0xFF);
-      break;
-    case OptionKind::Text: {
-      // A hand-edited text longer than the dialog allows is cut to its limit.
-      std::string text = ReadStringSetting(key, option.name, option.defaultText);
-      if (text.size() > static_cast<size_t>(option.maxValue)) text.resize(option.maxValue);
-      settings->*option.text = text;
-      break;
-    }
+  if (option.kind != OptionKind::Text) {
+    SetOptionValue(option, ReadDwordSetting(key, option.name, option.defaultValue), settings);
+    return;
   }
+  // A hand-edited text longer than the dialog allows is cut to its limit.
+  std::string text = ReadStringSetting(key, option.name, option.defaultText);
+  if (text.size() > static_cast<size_t>(option.maxValue)) text.resize(option.maxValue);
+  settings->*option.text = text;
+}
+
+// The text as written: a "Picture Path" too long for the read buffer with its separator loses
+// the separator, which the load appends again.
+std::string StoredText(const OptionInfo& option, const std::string& text) {
+  if (option.text == &SaverSettings::picturePath && text.size() + 1 > kStringBufferSize &&
+      text.back() == gPlatform.files->PathSeparator()) {
+    return text.substr(0, text.size() - 1);
+  }
+  return text;
 }
 
 bool FolderHasPictures(const std::string& folder) {
@@ -49,6 +49,25 @@ bool FolderHasPictures(const std::string& folder) {
 }
 
 }  // namespace
+
+bool ParseStoredNumber(const std::string& text, uint32_t* value) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
+  while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+  bool negative = false;
+  if (begin < end && (text[begin] == '-' || text[begin] == '+')) negative = text[begin++] == '-';
+  if (begin == end) return false;
+  uint64_t magnitude = 0;
+  for (size_t i = begin; i < end; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    magnitude = magnitude * 10 + static_cast<uint64_t>(text[i] - '0');
+    if (magnitude > 4294967295ULL) return false;
+  }
+  if (negative && magnitude > 2147483648ULL) return false;
+  *value = static_cast<uint32_t>(negative ? 0 - magnitude : magnitude);
+  return true;
+}
 
 int32_t ReadDwordSetting(SettingsKey* key, const char* name, int32_t defaultValue) {
   uint32_t value = 0;
@@ -133,13 +152,13 @@ bool SaveSettings() {
           WriteDwordSetting(key.get(), option.name, s.*option.byte);
           break;
         case OptionKind::Text:
-          WriteStringSetting(key.get(), option.name, s.*option.text);
+          WriteStringSetting(key.get(), option.name, StoredText(option, s.*option.text));
           break;
       }
     }
     if (key->Close(&error)) return true;
   }
-  gPlatform.ui->ShowMessage(false, "GetLastError", error.c_str(), MessageIcon::Information);
+  gPlatform.ui->ShowMessage(MessageSource::Program, "GetLastError", error.c_str(), MessageIcon::Information);
   return false;
 }
 

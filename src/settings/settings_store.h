@@ -10,8 +10,9 @@
 class SettingsKey {
  public:
   virtual ~SettingsKey() = default;
-  // The value's bytes as a 32-bit number, whatever its stored type; shorter data is zero-filled.
-  // False when the value is missing or unreadable, or its data is longer than 4 bytes.
+  // The value as a 32-bit number: a stored number's bytes (shorter data is zero-filled), or a
+  // number stored as text (ParseStoredNumber). False when the value is missing or unreadable,
+  // of another type, or its data is longer than 4 bytes.
   virtual bool QueryDword(const char* name, uint32_t* value) = 0;
   // The value's data into buffer; *size gets the byte count. A string's data includes its
   // terminating zero. False when missing or unreadable, or longer than capacity.
@@ -32,6 +33,11 @@ class SettingsStore {
   virtual std::unique_ptr<SettingsKey> OpenForWrite(std::string* errorText) = 0;
 };
 
+// A number stored as text (the settings file, a REG_SZ where a number belongs): optional blanks,
+// an optional sign, decimal digits, optional blanks; -2147483648..4294967295, kept as its low
+// 32 bits (the DWORD the registry would hold). False for anything else.
+bool ParseStoredNumber(const std::string& text, uint32_t* value);
+
 // Reads with a default for every value that is missing, unreadable or too long. key may be null.
 int32_t ReadDwordSetting(SettingsKey* key, const char* name, int32_t defaultValue);
 // Up to the first zero byte or the end of the data, read into a buffer of 259 bytes.
@@ -43,7 +49,9 @@ void WriteStringSetting(SettingsKey* key, const char* name, const std::string& t
 // current directory, "Show My Pics" off when it holds no pictures). Always succeeds.
 bool LoadSettings();
 // Writes every value of gSettings. False, after the "GetLastError" box, when the key could not
-// be opened or created, or (on a file store) the values could not be written.
+// be opened or created, or (on a file store) the values could not be written. A "Picture Path"
+// that needs all 259 characters is written without its trailing separator, which the load adds
+// back: the read buffer holds 258 and a zero, so the path would otherwise be lost on the next load.
 bool SaveSettings();
 
 // Files matching folder text + pattern ("*.jpg"), the folder text used unchanged as a prefix.

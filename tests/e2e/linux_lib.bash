@@ -43,7 +43,9 @@ write_settings() {
 # Our own X server on a free display (Xvfb picks it and tells through -displayfd).
 start_xvfb() {
   local fifo="$WORK/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
+  # -noreset: without it the server resets whenever its last client leaves, and a saver started
+  # at that moment cannot open the display.
+  Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   local i
   for i in $(seq 1 100); do
@@ -57,10 +59,11 @@ start_xvfb() {
   echo "Xvfb on $DISPLAY"
 }
 
-# wait_exit PID SECONDS: the process's exit code, or 124 when it is still running (then killed).
-wait_exit() {
+# wait_exit_tenths PID TENTHS: the process's exit code, or 124 when it is still running after
+# TENTHS tenths of a second (then killed).
+wait_exit_tenths() {
   local pid=$1 limit=$2 i
-  for i in $(seq 1 $((limit * 10))); do
+  for i in $(seq 1 "$limit"); do
     if ! kill -0 "$pid" 2>/dev/null; then
       wait "$pid"
       return $?
@@ -71,6 +74,9 @@ wait_exit() {
   wait "$pid" 2>/dev/null
   return 124
 }
+
+# wait_exit PID SECONDS: the same in whole seconds.
+wait_exit() { wait_exit_tenths "$1" $(($2 * 10)); }
 
 still_running() { kill -0 "$1" 2>/dev/null; }
 
@@ -126,10 +132,11 @@ pixel() {  # pixel FILE X Y: srgb(r,g,b)
   /usr/bin/convert "$1" -format "%[pixel:p{$2,$3}]" info:
 }
 
-# Waits until a mapped window with this name exists; prints its id.
+# Waits until a mapped window with this name exists, 15 s at most (a sanitizer build on a busy
+# machine starts slowly); prints its id.
 wait_window_named() {
   local i id
-  for i in $(seq 1 50); do
+  for i in $(seq 1 150); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     sleep 0.1

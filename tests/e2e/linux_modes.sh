@@ -20,8 +20,6 @@ check "a bad option value gives 2" [ "$(exit_code_of "$SAVER" --render "$WORK/r"
 check "the message names the option" grep -q -- "--frames" "$WORK/err.txt"
 check "--help gives 0" [ "$(exit_code_of "$SAVER" --help)" = 0 ]
 check "--help shows the render command and --set" grep -q -- "--set NAME=VALUE" "$WORK/out.txt"
-check "-c gives 0" [ "$(exit_code_of "$SAVER" -c)" = 0 ]
-check "-c names the settings file" grep -qF "$WORK/config/sorvane3d/settings.ini" "$WORK/out.txt"
 check "no display gives 1 with the window message" \
   [ "$(exit_code_of "$SAVER" -window)" = 1 ]
 check "... captioned Error Creating Window" \
@@ -114,7 +112,7 @@ echo "== -window: our own 1280x720 window, Escape ends it"
 pid=$!
 window=$(wait_window_named "Sorvane 3D")
 check "the window exists" [ -n "$window" ]
-size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+size=$([ -n "$window" ] && xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
 check "it is 1280x720 (got $size)" [ "$size" = 1280x720 ]
 check "it shows the background" wait_for_share linux-window 1024x768+0+0 "$BACKGROUND_HEX" 0.8
 xdotool key --window "$window" a 2>/dev/null

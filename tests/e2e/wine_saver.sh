@@ -1,47 +1,21 @@
 #!/usr/bin/env bash
 # Sorvane3D.scr under Wine in its own Xvfb: the exit codes of the modes that end at once, the
 # full-screen saver (background colour from the registry, one instance, ends on a key and on a
-# mouse movement of more than 4 pixels but not on a smaller one), the configure mode's box, the
-# preview inside preview_host, and the Windows tests that need a display. Screenshots go to $SORVANE_BUILD_DIR/screenshots/.
+# mouse movement of more than 4 pixels but not on a smaller one; also under a window manager),
+# the preview inside preview_host, and the Windows tests that need a display. Screenshots go to
+# $SORVANE_BUILD_DIR/screenshots/.
 #
-# Wine draws a GL child window into an offscreen X window of its own and, on this Wine and Xvfb,
-# never copies it onto the screen, so the root screenshots show the saver's window black. The
-# colour checks therefore read the GL window itself, which holds exactly what the saver drew.
+# Every colour check reads a screenshot of the root window, as a user sees the screen: under Wine
+# the saver's drawing reaches it only through the copy at each swap (host/win32/wine_gl_copy.h).
 set -euo pipefail
 
-: "${SORVANE_SOURCE_DIR:?}" "${SORVANE_BUILD_DIR:?}"
-wine_run=$SORVANE_SOURCE_DIR/scripts/wine-run
-saver=$SORVANE_BUILD_DIR/Sorvane3D.scr
-host=$SORVANE_BUILD_DIR/tests/preview_host.exe
-shots=$SORVANE_BUILD_DIR/screenshots
-mkdir -p "$shots"
 # A prefix of this build's own: its wineserver is stopped around the test, which must not touch
 # the prefix the other Windows tests share.
 export SORVANE_WINEPREFIX=$SORVANE_BUILD_DIR/wineprefix-e2e
-key='HKCU\Software\Quillfen\Sorvane3D'
+source "$(dirname "${BASH_SOURCE[0]}")/wine_lib.bash"
+host=$SORVANE_BUILD_DIR/tests/preview_host.exe
+start_xvfb 1024x768
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-
-xvfb_pid=
-saver_pid=
-cleanup() {
-  [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null || true
-  WINEPREFIX=$SORVANE_WINEPREFIX wineserver -k 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display number itself and writes it to the pipe.
-exec 3< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null & echo "pid $!")
-read -r -t 5 _ xvfb_pid <&3
-read -r -t 15 display <&3 || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$display
-echo "Xvfb on $DISPLAY"
-
-# Wine's desktop process belongs to the display it started on: start afresh on ours.
-WINEPREFIX=$SORVANE_WINEPREFIX wineserver -k 2>/dev/null || true
 "$wine_run" reg delete "$key" /f >/dev/null 2>&1 || true
 set_dword() { "$wine_run" reg add "$key" /v "$1" /t REG_DWORD /d "$2" /f >/dev/null 2>&1; }
 set_dword BGCR 255
@@ -50,19 +24,16 @@ set_dword BGCB 0
 set_dword 2DMode 7
 set_dword Col1G 434
 "$wine_run" reg add "$key" /v CountMessage /t REG_SZ /d "Ends at dawn" /f >/dev/null 2>&1
+# Without /t, reg add writes REG_SZ: numbers as text.
+"$wine_run" reg add "$key" /v "Show Clock" /d 0 /f >/dev/null 2>&1
+"$wine_run" reg add "$key" /v CountToYear /d 2100 /f >/dev/null 2>&1
 
 # ---------------------------------------------------------------- values written by reg add
-reg_log=$shots/win32_tests-reg-add.log
-rc=0
-SORVANE_REG_ADD_CHECK=1 "$wine_run" "$SORVANE_BUILD_DIR/tests/win32_tests.exe" \
-  --gtest_filter='RegAddTest.*' > "$reg_log" 2>&1 || rc=$?
-if [ "$rc" = 0 ] && grep -q '^\[  PASSED  \] 1 test' "$reg_log" && ! grep -q SKIPPED "$reg_log"; then
-  pass "values written by reg add load by the rules (2DMode 7 on, Col1G 434 is 178, BGCR 255)"
-else
-  fail "values written by reg add (exit $rc):"; cat "$reg_log"
-fi
+windows_tests "values written by reg add load by the rules (2DMode 7 on, Col1G 434 is 178, BGCR 255, REG_SZ \"0\" is 0)" \
+  win32_tests-reg-add.log 'RegAddTest.*' SORVANE_REG_ADD_CHECK=1
 
-# The X window of a Wine GL child of the given size: parked in a 1x1 parent at (-1, -1).
+# The X window Wine draws a GL child of the given size into, offscreen (parked in a 1x1 parent at
+# (-1, -1)): once it exists the saver is drawing.
 gl_window() { xwininfo -root -tree | awk -v size="$1" '$0 ~ " " size "\\+0\\+0  \\+-1\\+-1" {print $1; exit}'; }
 wait_for_gl_window() {
   local size=$1 id
@@ -73,22 +44,10 @@ wait_for_gl_window() {
   done
   return 1
 }
-pixel() { /usr/bin/convert "$1" -format "%[pixel:p{$2}]" info:; }
 check_red() {  # image, point, what
   local got
   got=$(pixel "$1" "$2")
   if [ "$got" = "srgb(255,0,0)" ]; then pass "$3 is the registry's background colour"; else fail "$3 is $got, not red"; fi
-}
-running() { kill -0 "$saver_pid" 2>/dev/null; }
-wait_exit() {  # seconds; sets saver_rc
-  for _ in $(seq 1 $(($1 * 5))); do
-    running || break
-    sleep 0.2
-  done
-  if running; then saver_rc=timeout; return; fi
-  saver_rc=0
-  wait "$saver_pid" || saver_rc=$?
-  saver_pid=
 }
 expect_exit_code() {  # expected, what, command...
   local expected=$1 what=$2 rc=0
@@ -105,30 +64,22 @@ expect_exit_code 255 "/p without a handle" "$saver" /p
 
 # ---------------------------------------------------------------- the GL surface on a display
 # The Windows tests that need a real device skip without a display; here they have one.
-surface_log=$SORVANE_BUILD_DIR/screenshots/win32_tests-display.log
-rc=0
-"$wine_run" "$SORVANE_BUILD_DIR/tests/win32_tests.exe" --gtest_filter='WithDisplay*' > "$surface_log" 2>&1 || rc=$?
-if [ "$rc" = 0 ] && grep -q '^\[  PASSED  \] [1-9]' "$surface_log" && ! grep -q SKIPPED "$surface_log"; then
-  pass "the GL surface tests pass on the display"
-else
-  fail "the GL surface tests on the display (exit $rc):"; cat "$surface_log"
-fi
+windows_tests "the GL surface tests pass on the display" win32_tests-display.log 'WithDisplay*'
 
 # ---------------------------------------------------------------- full screen
 start_full_screen() {
   "$wine_run" "$saver" /s >/dev/null 2>&1 &
   saver_pid=$!
-  gl=$(wait_for_gl_window 1024x768) || { fail "no full-screen GL window appeared"; return 1; }
+  wait_for_gl_window 1024x768 >/dev/null || { fail "no full-screen GL window appeared"; return 1; }
   sleep 1.5  # a few frames
 }
 
 if start_full_screen; then
   import -window root "$shots/wine-fullscreen.png"
-  import -window "$gl" "$shots/wine-fullscreen-gl.png"
-  check_red "$shots/wine-fullscreen-gl.png" 512,384 "the full-screen drawing's centre"
-  check_red "$shots/wine-fullscreen-gl.png" 3,3 "the full-screen drawing's corner"
+  check_red "$shots/wine-fullscreen.png" 512,384 "the screen's centre"
+  check_red "$shots/wine-fullscreen.png" 3,3 "the screen's corner"
   # The countdown banner's two lines, in the highlight colour, along the top edge.
-  banner=$(/usr/bin/convert "$shots/wine-fullscreen-gl.png" -crop 1024x40+0+0 -channel G -separate \
+  banner=$(/usr/bin/convert "$shots/wine-fullscreen.png" -crop 1024x40+0+0 -channel G -separate \
     -threshold 50% -format '%[fx:mean]' info:)
   if awk -v b="$banner" 'BEGIN { exit !(b > 0.01) }'; then
     pass "the countdown banner shows along the top (lit share $banner)"
@@ -161,37 +112,30 @@ if start_full_screen; then
   if [ "$saver_rc" = 0 ]; then pass "a key press ends the saver with 0"; else fail "after a key press: $saver_rc"; fi
 fi
 
-# ---------------------------------------------------------------- configure
-# Until the settings dialog exists, /c shows a box saying where the settings are kept.
-"$wine_run" "$saver" /c >/dev/null 2>&1 &
-saver_pid=$!
-box=
-for _ in $(seq 1 75); do
-  box=$(xdotool search --name '^Sorvane 3D$' 2>/dev/null | head -1 || true)
-  [ -n "$box" ] && break
-  sleep 0.2
-done
-if [ -n "$box" ]; then
-  eval "$(xdotool getwindowgeometry --shell "$box")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
-  import -window root "$shots/wine-configure.png"
-  xdotool key Return
-  wait_exit 10
-  if [ "$saver_rc" = 0 ]; then pass "/c shows the \"Sorvane 3D\" box and ends with 0 once it is closed"
-  else fail "/c after closing its box: $saver_rc"; fi
-else
-  fail "/c showed no \"Sorvane 3D\" box"
-fi
+# The configure mode's dialog has a test of its own: wine_dialog.sh.
 
 # ---------------------------------------------------------------- preview
 saver_windows=$("$wine_run" winepath -w "$saver" 2>/dev/null)
 "$wine_run" "$host" "$saver_windows" 6 --exit-code > "$shots/preview_host.log" 2>/dev/null &
 saver_pid=$!
-if gl=$(wait_for_gl_window 320x240); then
+if wait_for_gl_window 320x240 >/dev/null; then
   sleep 1.5
   import -window root "$shots/wine-preview.png"
-  import -window "$gl" "$shots/wine-preview-gl.png"
-  check_red "$shots/wine-preview-gl.png" 160,120 "the preview drawing's centre"
+  # The host's 320x240 client area inside the frame Wine draws: equal side borders, the caption
+  # above. Its centre and two points just inside opposite corners must show the drawing, and a
+  # point just outside it must not.
+  read -r hx hy hw hh < <(xwininfo -root -tree | awk '/"Preview Host"/ {
+    split($0, a, "  "); for (i in a) if (a[i] ~ /^[0-9]+x[0-9]+\+/) g = a[i]
+    split(g, b, /[x+]/); print b[3], b[4], b[1], b[2]; exit }')
+  border=$(((hw - 320) / 2))
+  cx=$((hx + border))
+  cy=$((hy + hh - border - 240))
+  check_red "$shots/wine-preview.png" $((cx + 160)),$((cy + 120)) "the preview's centre on the screen"
+  check_red "$shots/wine-preview.png" $((cx + 2)),$((cy + 2)) "the preview's top left on the screen"
+  check_red "$shots/wine-preview.png" $((cx + 317)),$((cy + 237)) "the preview's bottom right on the screen"
+  outside=$(pixel "$shots/wine-preview.png" $((cx + 160)),$((cy + 250)))
+  if [ "$outside" != "srgb(255,0,0)" ]; then pass "below the preview the screen is not the drawing's colour"
+  else fail "the drawing's colour spills below the preview, at ($((cx + 160)), $((cy + 250)))"; fi
 else
   fail "no 320x240 preview GL window appeared"
 fi
@@ -202,12 +146,33 @@ else
   fail "preview host: $saver_rc, $(tr '\n' ' ' < "$shots/preview_host.log")"
 fi
 
+# ---------------------------------------------------------------- under a window manager
+# As on a desktop: Wine's windows managed (its default) by a window manager. The full-screen
+# popup is undecorated, so its picture sits exactly on the screen there too.
+"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d Y /f >/dev/null 2>&1
+twm >/dev/null 2>&1 &
+wm_pid=$!
+sleep 0.5
+if start_full_screen; then
+  import -window root "$shots/wine-fullscreen-managed.png"
+  check_red "$shots/wine-fullscreen-managed.png" 512,384 "under a window manager the screen's centre"
+  check_red "$shots/wine-fullscreen-managed.png" 1020,764 "under a window manager the screen's far corner"
+  xdotool key x
+  wait_exit 10
+  if [ "$saver_rc" = 0 ]; then pass "under a window manager a key press ends the saver with 0"
+  else fail "under a window manager, after a key press: $saver_rc"; fi
+fi
+kill "$wm_pid" 2>/dev/null || true
+wait "$wm_pid" 2>/dev/null || true
+wm_pid=
+"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+
 # ---------------------------------------------------------------- the rain
 # With the stored settings gone every value takes its default: the 3D rain on black.
 "$wine_run" reg delete "$key" /f >/dev/null 2>&1 || true
 if start_full_screen; then
   sleep 10  # the rain reaches full strength ten seconds after the start-up
-  import -window "$gl" "$shots/wine-rain.png"
+  import -window root "$shots/wine-rain.png"
   lit=$(/usr/bin/convert "$shots/wine-rain.png" -channel G -separate -threshold 30% -format '%[fx:mean]' info:)
   red=$(/usr/bin/convert "$shots/wine-rain.png" -channel R -separate -threshold 50% -format '%[fx:mean]' info:)
   if awk -v lit="$lit" -v red="$red" 'BEGIN { exit !(lit > 0.01 && lit < 0.6 && red < 0.01) }'; then
@@ -219,5 +184,4 @@ if start_full_screen; then
   wait_exit 10
 fi
 
-if [ "$failures" -ne 0 ]; then echo "$failures check(s) failed"; exit 1; fi
-echo "all checks passed"
+finish

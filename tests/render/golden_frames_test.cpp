@@ -1,32 +1,35 @@
 // The golden frames through the render command: every run's checkpoint hashes are the recorded
 // ones (see golden/golden_frames.h).
+#include "golden/golden_frames.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "golden/golden_frames.h"
 #include "host/linux/offscreen_surface.h"
 #include "host/linux/render_command.h"
-#include "rain/linux/bitmap_resources.h"
 #include "host/saver_records.h"
+#include "pictures/linux/gdk_picture_decoder.h"
+#include "rain/linux/bitmap_resources.h"
 #include "unit/fakes.h"
 
 namespace {
-
 
 class GoldenFramesTest : public CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
     gPlatform.resources = &resources_;
+    gPlatform.pictures = &decoder_;  // the built-in pictures as the program decodes them
   }
   void TearDown() override {
     ResetSaverRecords();
     CoreTest::TearDown();
   }
   EmbeddedBitmapResources resources_;
+  GdkPictureDecoder decoder_;
 };
 
 TEST_F(GoldenFramesTest, EveryRunDrawsTheRecordedFrames) {
@@ -36,7 +39,8 @@ TEST_F(GoldenFramesTest, EveryRunDrawsTheRecordedFrames) {
     ResetSaverRecords();
     store.values.clear();
     store.keyExists = true;
-    for (const GoldenSetting& s : run.settings) store.SetDword(s.name, static_cast<uint32_t>(s.value));
+    for (const GoldenSetting& s : run.settings)
+      store.SetDword(s.name, static_cast<uint32_t>(s.value));
 
     RenderOptions options;
     options.frames = kGoldenFrames;
@@ -52,8 +56,8 @@ TEST_F(GoldenFramesTest, EveryRunDrawsTheRecordedFrames) {
       if (frame % kGoldenCheckpointEvery == 0) hash.Checkpoint();
       if (frame == run.decodingAfterFrame) StartGoldenDecodingMessage();
       if (frame == kGoldenFrames && folder != nullptr && *folder != '\0') {
-        WritePng(std::string(folder) + "/golden-" + run.name + ".png", kGoldenWidth,
-                 kGoldenHeight, rgba);
+        WritePng(std::string(folder) + "/golden-" + run.name + ".png", kGoldenWidth, kGoldenHeight,
+                 rgba);
       }
       return true;
     };
@@ -62,7 +66,8 @@ TEST_F(GoldenFramesTest, EveryRunDrawsTheRecordedFrames) {
     ASSERT_EQ(hash.checkpoints.size(), static_cast<size_t>(kGoldenCheckpoints));
     if (print) {
       std::printf("    {\"%s\", {", run.name);
-      for (uint64_t h : hash.checkpoints) std::printf("0x%016llxull, ", static_cast<unsigned long long>(h));
+      for (uint64_t h : hash.checkpoints)
+        std::printf("0x%016llxull, ", static_cast<unsigned long long>(h));
       std::printf("}},\n");
     }
     const auto recorded = GoldenRecorded().find(run.name);

@@ -130,15 +130,26 @@ TEST_F(GlyphTextRenderTest, EndsInTheSameStateWhateverCameBefore) {
 
 TEST_F(GlyphTextRenderTest, CharactersOutsideTheFontDrawThePlaceholder) {
   glTranslatef(20.0f, 80.0f, 0.0f);
-  DrawGlyphText("\xc3\xa9x\xff\x01", 32.0f, 1.0f);  // signed char -1 and a control
-  ExpectOpaqueWhiteEnd(ReadEndState(), 20.0f + 4 * 24.0f, "four places");
+  DrawGlyphText("\xc3\xa9x\xff\x01\x7f", 32.0f, 1.0f);  // signed char -1, a control, DEL
+  ExpectOpaqueWhiteEnd(ReadEndState(), 20.0f + 5 * 24.0f, "five places");
   ReadPixels();
-  const char expected[] = "?x??";
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(GlyphAt(20 + 24 * (i + 1) + 10, 80), expected[i]) << i;
+  const char expected[] = "?x???";
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(GlyphAt(20 + 24 * (i + 1) + 10, 80), expected[i]) << i;
+}
+
+// The clock's and the countdown's glitches draw random characters of the font, DEL's glyph
+// among them; only what the font lacks is the placeholder.
+TEST_F(GlyphTextRenderTest, FontCharactersDrawEveryGlyphOfTheFont) {
+  glTranslatef(20.0f, 80.0f, 0.0f);
+  DrawGlyphText("\x7f\x01" "A", 32.0f, 1.0f, GlyphString::FontCharacters);
+  ExpectOpaqueWhiteEnd(ReadEndState(), 20.0f + 3 * 24.0f, "three places");
+  ReadPixels();
+  const char expected[] = "\x7f?A";
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(GlyphAt(20 + 24 * (i + 1) + 10, 80), expected[i]) << i;
 }
 
 TEST_F(GlyphTextRenderTest, TextTakesTheHighlightColourAndOpacity) {
-  gSettings = SaverSettings{};  // highlight (0, 255, 178)
+  gSettings = DefaultSettings();  // highlight (0, 255, 178)
   resources.bitmaps[103] = FilledFontStrip(false);
   ReleaseFontGlyphs();
   LoadFontGlyphs();

@@ -288,18 +288,29 @@ TEST_F(RainRenderTest, BatchedDrawingMatchesGlyphByGlyph) {
     uint8_t sideways;
     double seconds;
     bool edgeLit;
+    bool picture;  // a show running, its true colours in
   };
   const Case cases[] = {
-      {"rain_turning_camera", 0, 1, 14.0, false},  // the first turning phase starts at 10 s
-      {"rain_flat", 1, 0, 8.0, false},
-      {"rain_edge_lit_glyphs", 0, 0, 6.0, true},
+      {"rain_turning_camera", 0, 1, 14.0, false, false},  // the first turning phase starts at 10 s
+      {"rain_flat", 1, 0, 8.0, false, false},
+      {"rain_edge_lit_glyphs", 0, 0, 6.0, true, false},
+      {"rain_picture", 0, 0, 40.0, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Restart(c.twoD, c.sideways, 800);
     if (c.edgeLit) resources.bitmaps[102] = EdgeLitStrip();
+    if (c.picture) {
+      gSettings.wantPics = 1;
+      for (auto& entry : resources.pictures) {
+        entry.second = pictures.AddPattern(300, 200, [](int32_t x, int32_t y) {
+          return static_cast<uint32_t>(((x & 0xFF) << 16) | ((y & 0xFF) << 8) | 0x40);
+        });
+      }
+    }
     ASSERT_TRUE(Start(480, 270));
     PaintSceneTime(c.seconds);
+    EXPECT_EQ(gPictureCycle.showing, c.picture);
 
     FrameState before;
     before.Take(ticks.counter);

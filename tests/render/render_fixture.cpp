@@ -4,9 +4,11 @@
 
 #include "camera/camera_rig.h"
 #include "common/gl.h"
+#include "common/resource_ids.h"
 #include "host/frame_driver.h"
 #include "host/saver_core.h"
 #include "host/saver_records.h"
+#include "pictures/picture_catalogue.h"
 #include "settings/run_options.h"
 #include "settings/saver_settings.h"
 
@@ -83,21 +85,25 @@ char CharacterOfRed(int red) {
 }
 
 TestResources::TestResources() {
-  bitmaps[102] = GlyphStrip();
-  bitmaps[103] = GlyphStrip();
-  bitmaps[101] = Image(3, 3);
-  bitmaps[106] = Image(3, 3);
-  bitmaps[105] = Image(256, 128);
+  bitmaps[kCodeGlyphBitmap] = GlyphStrip();
+  bitmaps[kFontGlyphBitmap] = GlyphStrip();
+  bitmaps[kDotBitmap] = Image(3, 3);
+  bitmaps[kCrossBitmap] = Image(3, 3);
+  bitmaps[kTitleBitmap] = Image(256, 128);
 }
 
 void TestResources::UseOverlayBitmaps(bool labelled) {
   bitmaps.clear();
-  bitmaps[102] = BlackStrip();
-  bitmaps[103] = FilledFontStrip(labelled);
+  bitmaps[kCodeGlyphBitmap] = BlackStrip();
+  bitmaps[kFontGlyphBitmap] = FilledFontStrip(labelled);
 }
 
 void RenderFixture::SetUp() {
   CoreTest::SetUp();
+  // Every built-in picture is there, a plain mid grey, so that the first choice succeeds.
+  for (int id = kFirstPictureId; id <= kLastPictureId; ++id) {
+    if (id != kMissingPictureId) resources.pictures[id] = pictures.Add(300, 200, 0x808080);
+  }
   gPlatform.resources = &resources;
   gPlatform.surface = &swapCounter;
   ResetSaverRecords();

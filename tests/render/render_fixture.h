@@ -11,7 +11,8 @@
 //
 // Bitmaps come from TestResources: deterministic glyph strips 102 and 103 (see GlyphCellTexel)
 // and small images 101, 105 and 106. Removing an id from `bitmaps` makes it missing;
-// UseOverlayBitmaps swaps in the filled font the overlay tests read.
+// UseOverlayBitmaps swaps in the filled font the overlay tests read. Every built-in picture is
+// a mid-grey 300 x 200 of the fake decoder (`pictures` of CoreTest); a test may replace them.
 //
 // Every record the core reaches is reset in SetUp (ResetSaverRecords), and the saver is stopped
 // and the surface destroyed in TearDown. Set SORVANE_TEST_PNG_DIR to keep SavePng's

@@ -31,9 +31,7 @@ TEST_F(SaverCoreTest, AResizeMovesTheDrawingAreaAndTheProjectionOfEveryFrame) {
   EXPECT_EQ(viewport[3], 60);
 
   // A minimised window's empty size, or a negative one, is no new size.
-  const struct {
-    int width, height;
-  } ignored[] = {{0, 0}, {0, 50}, {50, 0}, {-5, 40}};
+  const struct { int width, height; } ignored[] = {{0, 0}, {0, 50}, {50, 0}, {-5, 40}};
   for (const auto& size : ignored) {
     ResizeSaver(size.width, size.height);
     EXPECT_EQ(gSaverWindow.drawingArea.width, 100) << size.width << "x" << size.height;

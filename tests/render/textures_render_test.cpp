@@ -13,7 +13,7 @@ class TexturesRenderTest : public RenderFixture {
  protected:
   void SetUp() override {
     RenderFixture::SetUp();
-    ASSERT_TRUE(Start(64, 64));  // SetUpScene has loaded image slot 0
+    ASSERT_TRUE(Start(64, 64));  // the start has loaded image slot 0
   }
 
   struct Level {
@@ -82,6 +82,10 @@ TEST_F(TexturesRenderTest, TheAtlasHoldsEveryCellWithAClearBorder) {
   ASSERT_EQ(l.height, atlas.height);
   EXPECT_EQ(l.width & (l.width - 1), 0) << "a power of two";
   EXPECT_EQ(l.height & (l.height - 1), 0);
+  // 79 cells of 34 x 34 texels: 3 a row in 128 texels, 27 rows in 918, so 1024 high; wider
+  // atlases of the same area (256 x 512, 512 x 256, 1024 x 128) come later in the search.
+  EXPECT_EQ(l.width, 128);
+  EXPECT_EQ(l.height, 1024);
   std::vector<int> owner(static_cast<size_t>(l.width) * l.height, -1);
   for (int k = 0; k < kCodeGlyphCount; ++k) {
     const float* c = atlas.cells[k];

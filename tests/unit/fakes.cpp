@@ -63,6 +63,14 @@ std::vector<std::string> FakeFiles::FindFiles(const std::string& folderText, con
   return found;
 }
 
+bool FakeFiles::ReadFileBytes(const std::string& path, size_t maxBytes,
+                              std::vector<uint8_t>* out) {
+  auto it = contents.find(path);
+  if (it == contents.end() || it->second.empty() || it->second.size() > maxBytes) return false;
+  *out = it->second;
+  return true;
+}
+
 bool FakeResources::ReadBitmap(int id, BitmapPixels* out) {
   auto it = bitmaps.find(id);
   if (it == bitmaps.end()) return false;
@@ -75,6 +83,69 @@ bool FakeResources::ReadPictureBytes(int id, std::vector<uint8_t>* out) {
   if (it == pictures.end() || it->second.empty()) return false;
   *out = it->second;
   return true;
+}
+
+std::vector<uint8_t> FakePictureBytes(int32_t width, int32_t height, int tag) {
+  std::vector<uint8_t> bytes(54, 0);
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  const auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(width));
+  put32(22, static_cast<uint32_t>(height));
+  put32(50, static_cast<uint32_t>(tag));
+  return bytes;
+}
+
+namespace {
+
+class FakePicture : public DecodedPicture {
+ public:
+  FakePicture(const FakeImage& image, const bool* renderFails)
+      : image_(image), renderFails_(renderFails) {}
+  void Measure(int32_t* hmWidth, int32_t* hmHeight, int32_t* width, int32_t* height) override {
+    *width = image_.width;
+    *height = image_.height;
+    *hmWidth = image_.width * 2540 / 96;
+    *hmHeight = image_.height * 2540 / 96;
+  }
+  bool Render(int32_t width, int32_t height, uint8_t* bgrx) override {
+    if (*renderFails_) return false;
+    for (int32_t y = 0; y < height; ++y) {
+      for (int32_t x = 0; x < width; ++x) {
+        const int32_t sx = static_cast<int32_t>(static_cast<int64_t>(x) * image_.width / width);
+        const int32_t sy = static_cast<int32_t>(static_cast<int64_t>(y) * image_.height / height);
+        const uint32_t c = image_.rgb[static_cast<size_t>(sy) * image_.width + sx];
+        uint8_t* p = bgrx + (static_cast<size_t>(y) * width + x) * 4;
+        p[0] = c & 0xFF;
+        p[1] = (c >> 8) & 0xFF;
+        p[2] = (c >> 16) & 0xFF;
+        p[3] = 0;
+      }
+    }
+    return true;
+  }
+
+ private:
+  FakeImage image_;
+  const bool* renderFails_;
+};
+
+}  // namespace
+
+std::unique_ptr<DecodedPicture> FakePictureDecoder::Decode(const uint8_t* data, size_t size,
+                                                           int32_t reducedSide) {
+  auto it = images.find(std::vector<uint8_t>(data, data + size));
+  if (it == images.end()) return nullptr;
+  ++decodes;
+  lastReducedSide = reducedSide;
+  return std::make_unique<FakePicture>(it->second, &renderFails);
+}
+
+std::vector<uint8_t> FakePictureDecoder::Add(int32_t width, int32_t height, uint32_t color) {
+  return AddPattern(width, height, [color](int32_t, int32_t) { return color; });
 }
 
 std::unique_ptr<SettingsKey> FakeSettingsStore::OpenForRead() {
@@ -115,9 +186,10 @@ void CoreTest::SetUp() {
   gPlatform.calendar = &calendar;
   gPlatform.files = &files;
   gPlatform.settings = &store;
-  gSettings = SaverSettings{};
+  gPlatform.pictures = &pictures;
+  gSettings = DefaultSettings();
   gRunOptions = RunOptionsFrom(gSettings);
-  files.folders[files.current + kPathSeparator] = {};
+  files.folders[files.current + files.separator] = {};
 }
 
 void CoreTest::TearDown() { gPlatform = Platform{}; }

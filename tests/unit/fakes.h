@@ -15,7 +15,7 @@
 #include "settings/settings_store.h"
 
 struct ShownMessage {
-  bool ownedBySurface;
+  MessageSource source;
   std::string caption;
   std::string text;
   MessageIcon icon;
@@ -23,8 +23,8 @@ struct ShownMessage {
 
 class FakeUi : public SystemUi {
  public:
-  void ShowMessage(bool owned, const char* caption, const char* text, MessageIcon icon) override {
-    messages.push_back({owned, caption, text, icon});
+  void ShowMessage(MessageSource source, const char* caption, const char* text, MessageIcon icon) override {
+    messages.push_back({source, caption, text, icon});
   }
   void RequestQuit(int code) override { quitCodes.push_back(code); }
   std::string LastErrorText() override { return lastError; }
@@ -58,17 +58,56 @@ class FakeCalendar : public Calendar {
 // A flat folder tree: files by folder text (with its trailing separator).
 class FakeFiles : public FileSystem {
  public:
+  char PathSeparator() const override { return separator; }
   std::string CurrentDirectory() override { return current; }
   bool ChangeDirectory(const std::string& folder) override {
     if (folders.count(folder) == 0) return false;
     current = folder;
-    if (current.size() > 1 && current.back() == kPathSeparator) current.pop_back();
+    if (current.size() > 1 && current.back() == separator) current.pop_back();
     return true;
   }
   std::vector<std::string> FindFiles(const std::string& folderText, const char* pattern) override;
+  bool ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out) override;
 
+  char separator = '/';
   std::string current = "/home/user";
   std::map<std::string, std::vector<std::string>> folders;
+  std::map<std::string, std::vector<uint8_t>> contents;  // by full path; missing: unreadable
+};
+
+// A picture the fake decoder knows: its natural size and its pixels, 0xRRGGBB, top row first.
+struct FakeImage {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint32_t> rgb;
+};
+
+// The bytes of a picture file the fake decoder knows: a BMP header declaring width x height
+// (so the portable checks pass), followed by the tag that tells pictures apart.
+std::vector<uint8_t> FakePictureBytes(int32_t width, int32_t height, int tag);
+
+// Decodes the byte strings it was given; renders by nearest pixel.
+class FakePictureDecoder : public PictureDecoder {
+ public:
+  std::unique_ptr<DecodedPicture> Decode(const uint8_t* data, size_t size,
+                                         int32_t reducedSide) override;
+  // A picture of one colour, or of the colour rgb(x, y) of its natural pixel (x, y).
+  std::vector<uint8_t> Add(int32_t width, int32_t height, uint32_t color);
+  template <typename Color>
+  std::vector<uint8_t> AddPattern(int32_t width, int32_t height, Color rgbAt) {
+    FakeImage image{width, height, {}};
+    for (int32_t y = 0; y < height; ++y) {
+      for (int32_t x = 0; x < width; ++x) image.rgb.push_back(rgbAt(x, y));
+    }
+    std::vector<uint8_t> bytes = FakePictureBytes(width, height, static_cast<int>(images.size()));
+    images[bytes] = image;
+    return bytes;
+  }
+
+  std::map<std::vector<uint8_t>, FakeImage> images;
+  int decodes = 0;           // Decode calls that found their picture
+  int32_t lastReducedSide = -1;
+  bool renderFails = false;
 };
 
 // Bitmaps and picture files by resource id; an id missing from the map is missing.
@@ -119,4 +158,5 @@ class CoreTest : public ::testing::Test {
   FakeCalendar calendar;
   FakeFiles files;
   FakeSettingsStore store;
+  FakePictureDecoder pictures;
 };

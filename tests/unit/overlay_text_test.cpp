@@ -89,8 +89,10 @@ TEST_F(OverlayTextTest, CountdownReadsTheTimeLeft) {
        "8028 Years,364 Days,23 Hours,59 Minutes,59 Seconds."},
       {"hand-edited month and day are brought into range", 2023, 40, 99,
        At(2023, 11, 30, 0, 0, 0), "1 Day,"},
-      {"hand-edited year below the range counts from 1900", -5, 0, 1, At(2024, 0, 1, 0, 0, 0),
+      {"hand-edited year below the range counts from 1900", 0, 0, 1, At(2024, 0, 1, 0, 0, 0),
        kOver},
+      {"a year of -5 is the DWORD 4294967291, above the range: 9999", -5, 0, 1,
+       At(2024, 0, 1, 0, 0, 0), "7975 Years,"},
       // Leap years: real calendar days.
       {"the target instant in a leap year", 2024, 5, 15, At(2024, 5, 15, 0, 0, 0), ""},
       {"twelve hours before, leap year", 2024, 5, 15, At(2024, 5, 14, 12, 0, 0), "12 Hours,"},

@@ -47,7 +47,8 @@ TEST_F(OverlayTimingTest, ShownCharactersOfTextOutsideTheFont) {
     const char* text;
     const char* shown;
   } cases[] = {
-      {"Plain ASCII ~\x7f", "Plain ASCII ~\x7f"},
+      {"Plain ASCII ~", "Plain ASCII ~"},
+      {"DEL\x7f.", "DEL?."},                             // a control, though below 128
       {"Caf\xc3\xa9", "Caf?"},                            // two-byte sequence
       {"\xe2\x82\xac 5", "? 5"},                          // three bytes
       {"\xf0\x9f\x98\x80!", "?!"},                        // four bytes

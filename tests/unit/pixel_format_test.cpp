@@ -4,13 +4,25 @@
 
 namespace {
 
-constexpr uint32_t kWindowGl = kPfdSupportOpenGl | kPfdDrawToWindow | kPfdDoubleBuffer;
-constexpr uint32_t kDriver = kWindowGl;
-constexpr uint32_t kGeneric = kWindowGl | kPfdGenericFormat;
-constexpr uint32_t kGenericAccel = kGeneric | kPfdGenericAccelerated;
+constexpr FormatAcceleration kDriver = FormatAcceleration::Driver;
+constexpr FormatAcceleration kGeneric = FormatAcceleration::Software;
+constexpr FormatAcceleration kGenericAccel = FormatAcceleration::PartlyAccelerated;
 
-PixelFormatInfo Format(uint32_t flags, int color, int depth, uint8_t type = kPfdTypeRgba) {
-  return PixelFormatInfo{flags, type, color, depth};
+// A double-buffered RGBA window format unless told otherwise.
+PixelFormatInfo Format(FormatAcceleration acceleration, int color, int depth, bool rgba = true) {
+  PixelFormatInfo f;
+  f.window = true;
+  f.doubleBuffer = true;
+  f.rgba = rgba;
+  f.colorBits = color;
+  f.depthBits = depth;
+  f.acceleration = acceleration;
+  return f;
+}
+
+PixelFormatInfo Without(PixelFormatInfo f, bool PixelFormatInfo::*fact) {
+  f.*fact = false;
+  return f;
 }
 
 TEST(PixelFormatScore, WorkedExamples) {
@@ -32,10 +44,9 @@ TEST(PixelFormatScore, WorkedExamples) {
 
 TEST(PixelFormatChoice, OnlyDoubleBufferedRgbaWindowGlFormatsQualify) {
   EXPECT_TRUE(PixelFormatQualifies(Format(kDriver, 32, 24)));
-  EXPECT_FALSE(PixelFormatQualifies(Format(kDriver & ~kPfdDoubleBuffer, 32, 24)));
-  EXPECT_FALSE(PixelFormatQualifies(Format(kDriver & ~kPfdDrawToWindow, 32, 24)));
-  EXPECT_FALSE(PixelFormatQualifies(Format(kDriver & ~kPfdSupportOpenGl, 32, 24)));
-  EXPECT_FALSE(PixelFormatQualifies(Format(kDriver, 32, 24, kPfdTypeColorIndex)));
+  EXPECT_FALSE(PixelFormatQualifies(Without(Format(kDriver, 32, 24), &PixelFormatInfo::doubleBuffer)));
+  EXPECT_FALSE(PixelFormatQualifies(Without(Format(kDriver, 32, 24), &PixelFormatInfo::window)));
+  EXPECT_FALSE(PixelFormatQualifies(Format(kDriver, 32, 24, false)));
 }
 
 TEST(PixelFormatChoice, HighestScoreWinsAndTiesGoToTheLowerIndex) {
@@ -46,13 +57,13 @@ TEST(PixelFormatChoice, HighestScoreWinsAndTiesGoToTheLowerIndex) {
   };
   const Case cases[] = {
       {"nothing to describe", {}, 0},
-      {"none qualifies", {Format(kDriver, 32, 24, kPfdTypeColorIndex), Format(0, 32, 24)}, 0},
+      {"none qualifies", {Format(kDriver, 32, 24, false), Without(Format(kDriver, 32, 24), &PixelFormatInfo::window)}, 0},
       {"tie", {Format(kGeneric, 8, 0), Format(kDriver, 32, 24), Format(kDriver, 32, 24)}, 2},
       {"driver 16/16 beats generic accelerated 32/32",
        {Format(kGenericAccel, 32, 32), Format(kDriver, 16, 16)}, 2},
       {"24/32 beats 32/24", {Format(kDriver, 32, 24), Format(kDriver, 24, 32)}, 2},
       {"a better format later behind a non-qualifying one",
-       {Format(kGeneric, 32, 32), Format(kDriver, 32, 32, kPfdTypeColorIndex),
+       {Format(kGeneric, 32, 32), Format(kDriver, 32, 32, false),
         Format(kDriver, 16, 16)}, 3},
   };
   for (const Case& c : cases) EXPECT_EQ(ChoosePixelFormatIndex(c.formats), c.chosen) << c.what;

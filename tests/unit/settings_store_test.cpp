@@ -10,14 +10,14 @@ namespace {
 
 class SettingsStoreTest : public CoreTest {
  protected:
-  std::string Home() const { return files.current + kPathSeparator; }
+  std::string Home() const { return files.current + files.separator; }
 };
 
 TEST_F(SettingsStoreTest, NoKeyGivesEveryDefaultAndCreatesNothing) {
   gSettings.numLines = 7;
   gSettings.countMessage = "stale";
   ASSERT_TRUE(LoadSettings());
-  const SaverSettings defaults;
+  const SaverSettings defaults = DefaultSettings();
   for (int i = 0; i < kOptionCount; ++i) {
     const OptionInfo& o = kOptions[i];
     SCOPED_TRACE(o.name);
@@ -96,7 +96,7 @@ TEST_F(SettingsStoreTest, StringEndsAtItsFirstZeroOrAtTheEndOfItsData) {
 }
 
 TEST_F(SettingsStoreTest, PictureFolderRules) {
-  const std::string pics = std::string("/pics") + kPathSeparator;
+  const std::string pics = std::string("/pics") + files.separator;
   struct Case {
     const char* what;
     std::vector<std::string> files;  // null folder when empty and missing
@@ -123,9 +123,19 @@ TEST_F(SettingsStoreTest, PictureFolderRules) {
   }
 }
 
+TEST_F(SettingsStoreTest, TheSeparatorIsTheFileSystems) {
+  files.separator = '\\';
+  files.current = "C:\\Saver";
+  files.folders["C:\\Pics\\"] = {"a.jpg"};
+  store.SetString("Picture Path", "C:\\Pics");
+  LoadSettings();
+  EXPECT_EQ(gSettings.picturePath, "C:\\Pics\\");
+  EXPECT_EQ(files.current, "C:\\Pics");
+}
+
 TEST_F(SettingsStoreTest, UnreadableCurrentDirectoryLeavesTheFolderUnsetAndUnentered) {
   files.current.clear();
-  files.folders[std::string(1, kPathSeparator)] = {"root.jpg"};
+  files.folders[std::string(1, files.separator)] = {"root.jpg"};
   store.SetDword("Show My Pics", 1);
   LoadSettings();
   EXPECT_EQ(gSettings.picturePath, "");
@@ -146,7 +156,7 @@ TEST_F(SettingsStoreTest, SaveWritesEveryValueAsLoadReadsIt) {
   EXPECT_EQ(store.values["CountMessage"].bytes, std::string("Soon\0", 5));
   EXPECT_EQ(store.values["Picture Path"].bytes, Home() + '\0');
   const SaverSettings saved = gSettings;
-  gSettings = SaverSettings{};
+  gSettings = DefaultSettings();
   LoadSettings();
   EXPECT_EQ(gSettings.countMessage, saved.countMessage);
   EXPECT_EQ(gSettings.twoDMode, 1);
@@ -158,7 +168,7 @@ TEST_F(SettingsStoreTest, FailedSaveShowsTheSystemTextAndWritesNothing) {
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].caption, "GetLastError");
   EXPECT_EQ(ui.messages[0].text, "Access is denied.");
-  EXPECT_FALSE(ui.messages[0].ownedBySurface);
+  EXPECT_EQ(ui.messages[0].source, MessageSource::Program);
   EXPECT_TRUE(store.values.empty());
 }
 

@@ -22,7 +22,9 @@ TEST_F(StrandFieldTest, SetUpRainUsesNumLinesWithinItsRangeAndStartsAtTheTop) {
     int32_t stored;
     int32_t used;
   };
-  const Case cases[] = {{0, 100}, {-7, 100}, {500, 500}, {std::numeric_limits<int32_t>::max(), 1500}};
+  // INT32_MIN is the DWORD 2^31 as stored: above the range, like every DWORD from 2^31 on.
+  const Case cases[] = {{0, 100}, {500, 500}, {std::numeric_limits<int32_t>::max(), 1500},
+                        {std::numeric_limits<int32_t>::min(), 1500}};
   for (const Case& c : cases) {
     gSettings.numLines = c.stored;
     gRunOptions.codeRotation = 0;  // the start-height rule would say otherwise; y is 25 anyway
@@ -404,7 +406,7 @@ TEST_F(StrandFieldTest, PicturesOffHoldTheTimerAndPictureStrandsKeepTheCycleAliv
   gField.strands[1].inPicture = 1;
   gField.strands[1].position.y = 0.0f;
   UpdateField();
-  EXPECT_EQ(gPictureCycle.timer, 7.0f);  // the cycle's own business
+  EXPECT_FLOAT_EQ(gPictureCycle.timer, 6.9f);  // the cycle ran one frame step
   EXPECT_TRUE(gPictureCycle.strandsAlive);
 }
 

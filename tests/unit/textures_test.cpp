@@ -147,7 +147,7 @@ TEST_F(TexturesTest, NoWorkingBufferShowsTheBoxAndAsksToQuit) {
     ui.quitCodes.clear();
     EXPECT_FALSE(c.load()) << c.text;
     ASSERT_EQ(ui.messages.size(), 1u) << c.text;
-    EXPECT_FALSE(ui.messages[0].ownedBySurface);
+    EXPECT_EQ(ui.messages[0].source, MessageSource::Program);
     EXPECT_EQ(ui.messages[0].caption, "Error");
     EXPECT_EQ(ui.messages[0].text, c.text);
     EXPECT_EQ(ui.messages[0].icon, MessageIcon::Error);

@@ -34,7 +34,8 @@ TEST(BitmapResources, EveryBitmapLoadsTopRowFirstWithGetPixelsColours) {
     int id, width, height, step;
   };
   const Case cases[] = {
-      {101, 3, 3, 1}, {102, 3072, 32, 7}, {103, 3072, 32, 7}, {105, 256, 128, 3}, {106, 3, 3, 1},
+      {101, 3, 3, 1},     {102, 3072, 32, 7},   {103, 3072, 32, 7},  {104, 557, 480, 97},
+      {105, 256, 128, 3}, {106, 3, 3, 1},       {1104, 1114, 960, 389},
   };
   for (const Case& c : cases) {
     BitmapPixels pixels;
@@ -60,7 +61,7 @@ TEST(BitmapResources, GlyphStripsAreNotBlank) {
 TEST(BitmapResources, AnUnknownIdIsRefused) {
   ModuleBitmapResources resources;
   BitmapPixels pixels;
-  EXPECT_FALSE(resources.ReadBitmap(104, &pixels));  // the dialog's, not built yet
+  EXPECT_FALSE(resources.ReadBitmap(107, &pixels));
   EXPECT_FALSE(resources.ReadBitmap(9999, &pixels));
   EXPECT_EQ(pixels.width, 0);
 }

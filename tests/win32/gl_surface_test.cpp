@@ -1,9 +1,13 @@
 // The GL surface: the palette rules, and on a real device (a display is needed: run under Xvfb
-// by the Wine end-to-end test, skipped elsewhere) the scored pixel format and the context.
+// by the Wine end-to-end test, skipped elsewhere) the scored pixel format, the context and,
+// under Wine, the X window its swaps are copied onto.
 #include "common/gl.h"
+#include "host/saver_core.h"
+#include "host/saver_records.h"
 #include "host/win32/gl_surface.h"
 #include "host/win32/saver_window.h"
 #include "host/win32/screen_saver_framework.h"
+#include "host/win32/wine_gl_copy.h"
 #include "win32/win32_fixture.h"
 
 namespace {
@@ -76,6 +80,43 @@ TEST(Palette, OnlyPaletteFormatsAskForOne) {
   EXPECT_EQ(entry.peRed, 0);
 }
 
+TEST(PixelFormatFacts, DescriptorsMapToTheScoresFacts) {
+  struct Case {
+    DWORD flags;
+    BYTE pixelType;
+    bool window, doubleBuffer, rgba;
+    FormatAcceleration acceleration;
+  };
+  const DWORD gl = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  const Case cases[] = {
+      {gl, PFD_TYPE_RGBA, true, true, true, FormatAcceleration::Driver},
+      {gl | PFD_GENERIC_FORMAT, PFD_TYPE_RGBA, true, true, true, FormatAcceleration::Software},
+      {gl | PFD_GENERIC_FORMAT | PFD_GENERIC_ACCELERATED, PFD_TYPE_RGBA, true, true, true,
+       FormatAcceleration::PartlyAccelerated},
+      {gl & ~static_cast<DWORD>(PFD_SUPPORT_OPENGL), PFD_TYPE_RGBA, false, true, true,
+       FormatAcceleration::Driver},
+      {gl & ~static_cast<DWORD>(PFD_DRAW_TO_WINDOW), PFD_TYPE_RGBA, false, true, true,
+       FormatAcceleration::Driver},
+      {PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL, PFD_TYPE_COLORINDEX, true, false, false,
+       FormatAcceleration::Driver},
+  };
+  for (const Case& c : cases) {
+    PIXELFORMATDESCRIPTOR d;
+    ZeroMemory(&d, sizeof(d));
+    d.dwFlags = c.flags;
+    d.iPixelType = c.pixelType;
+    d.cColorBits = 24;
+    d.cDepthBits = 16;
+    const PixelFormatInfo f = DescribeFormat(d);
+    EXPECT_EQ(f.window, c.window) << c.flags;
+    EXPECT_EQ(f.doubleBuffer, c.doubleBuffer) << c.flags;
+    EXPECT_EQ(f.rgba, c.rgba) << c.flags;
+    EXPECT_EQ(f.acceleration, c.acceleration) << c.flags;
+    EXPECT_EQ(f.colorBits, 24);
+    EXPECT_EQ(f.depthBits, 16);
+  }
+}
+
 TEST(SystemChoice, AsksForA24Bit24DepthDoubleBufferedRgbaWindowFormat) {
   const PIXELFORMATDESCRIPTOR d = SystemChoiceDescriptor();
   EXPECT_EQ(d.nSize, 40);
@@ -124,6 +165,77 @@ TEST_F(WithDisplay, TheSurfaceTakesTheBestScoredFormatAndACurrentContext) {
   EXPECT_EQ(wglGetCurrentContext(), s.renderingContext);
   EXPECT_EQ(wglGetCurrentDC(), s.deviceContext);
   EXPECT_NE(glGetString(GL_VERSION), nullptr);
+}
+
+// A preview window that changes size: the saver window's WM_SIZE moves the GL child over its new
+// client area, and the child's own WM_SIZE gives the core the new drawing area.
+TEST_F(WithDisplay, APreviewWindowsNewSizeReachesTheCore) {
+  HWND child = CreateGlSurface(0, 0, 200, 100, parent_);
+  ASSERT_NE(child, nullptr);
+  WglSwap swap;
+  gPlatform.surface = &swap;
+  SaverStart start;
+  start.drawingArea = DrawingArea{0, 0, 200, 100};
+  start.previewMode = true;
+  ASSERT_TRUE(StartSaver(start));
+  gGlSurface.framesReady = true;
+  for (int i = 0; i < 8; ++i) RunSaverFrame();
+
+  SetWindowPos(parent_, nullptr, 0, 0, 160, 90, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT client;
+  GetClientRect(parent_, &client);
+  ScreenSaverProc(parent_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+  RECT childClient;
+  GetClientRect(child, &childClient);
+  EXPECT_EQ(childClient.right, client.right);
+  EXPECT_EQ(childClient.bottom, client.bottom);
+  EXPECT_EQ(gSaverWindow.drawingArea.width, client.right);
+  EXPECT_EQ(gSaverWindow.drawingArea.height, client.bottom);
+  RunSaverFrame();
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], client.right);
+  EXPECT_EQ(viewport[3], client.bottom);
+
+  StopSaver();
+  gPlatform.surface = nullptr;
+  ResetSaverRecords();
+}
+
+// Under Wine the child's DC must end up on the top-level's X window, at the child's place, so
+// that the copy made at each swap reaches the screen; on Windows nothing is touched.
+TEST_F(WithDisplay, UnderWineTheSwapsCopyLandsOnTheTopLevelsXWindow) {
+  HWND child = CreateGlSurface(10, 20, 120, 60, parent_);
+  ASSERT_NE(child, nullptr);
+  HDC dc = gGlSurface.deviceContext;
+  uint64_t drawable = 0;
+  if (!RunningUnderWine()) {
+    EXPECT_FALSE(WineDcDrawable(dc, &drawable));
+    EXPECT_FALSE(AimWineGlCopy(child, dc));
+    return;
+  }
+  const uint64_t topWindow =
+      reinterpret_cast<uintptr_t>(GetPropA(parent_, "__wine_x11_whole_window"));
+  ASSERT_NE(topWindow, 0u) << "the top-level has no X window";
+  ASSERT_TRUE(WineDcDrawable(dc, &drawable)) << "the X11 driver does not answer";
+  if (drawable == 0) {
+    EXPECT_TRUE(AimWineGlCopy(child, dc));
+    ASSERT_TRUE(WineDcDrawable(dc, &drawable));
+    EXPECT_EQ(drawable, topWindow);
+  } else {
+    EXPECT_FALSE(AimWineGlCopy(child, dc)) << "a Wine that gives the DC a drawable is left alone";
+  }
+  EXPECT_FALSE(AimWineGlCopy(child, dc)) << "once aimed, later swaps change nothing";
+  // The top-level's own DC always has its X window: nothing to do there.
+  HDC topDc = GetDC(parent_);
+  EXPECT_FALSE(AimWineGlCopy(parent_, topDc));
+  ReleaseDC(parent_, topDc);
+  // A swap after the aim draws and keeps the DC on the X window.
+  glClearColor(1, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  WglSwap().SwapBuffers();
+  ASSERT_TRUE(WineDcDrawable(dc, &drawable));
+  EXPECT_NE(drawable, 0u);
 }
 
 }  // namespace

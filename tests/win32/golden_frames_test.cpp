@@ -2,16 +2,17 @@
 // Wine end-to-end test, skipped elsewhere). Each run's checkpoint hashes are printed, and written
 // to $SORVANE_GOLDEN_OUT when that is set, so that scripts/golden-wine can compare a build with
 // another; they must equal the recorded ones, which the Linux render tests check too.
+#include "golden/golden_frames.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "common/gl.h"
-#include "golden/golden_frames.h"
 #include "host/saver_core.h"
-#include "host/win32/gl_surface.h"
 #include "host/saver_records.h"
+#include "host/win32/gl_surface.h"
 #include "settings/run_options.h"
 #include "win32/win32_fixture.h"
 

@@ -97,15 +97,27 @@ TEST_F(RegistryTest, NoKeyOpensNothingAndCreatesNothing) {
   EXPECT_EQ(store_->OpenForRead(), nullptr);
 }
 
-// Values of any type are read as numbers when their data fits in 4 bytes.
-TEST_F(RegistryTest, NumbersAreReadWhateverTheirType) {
+// A REG_DWORD is its bytes; a REG_SZ holding a decimal number is that number; every other type
+// counts as missing.
+TEST_F(RegistryTest, NumbersAreReadFromDwordsAndFromDecimalTexts) {
   const BYTE eight[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   const BYTE two[2] = {0x34, 0x12};
+  const BYTE four[4] = {0x22, 0x01, 0, 0};
   SetDword("Dword", 434);
-  SetString("ShortText", "12");  // '1' '2' 0: three bytes
-  SetString("LongText", "hello");
+  SetRaw("ShortDword", REG_DWORD, two, sizeof(two));
+  SetDword("HighDword", 0x80000000u);
+  SetString("Zero", "0");
+  SetString("Text800", "800");
+  SetString("Blanks", " -3 ");
+  SetString("Huge", "4294967296");
+  SetString("Word", "hello");
+  SetString("Empty", "");
+  SetRaw("NoZero", REG_SZ, "12", 2);
+  SetRaw("Expand", REG_EXPAND_SZ, "12", 3);
   SetRaw("Binary8", REG_BINARY, eight, sizeof(eight));
-  SetRaw("Binary2", REG_BINARY, two, sizeof(two));
+  SetRaw("Binary4", REG_BINARY, four, sizeof(four));
+  SetRaw("BigEndian", REG_DWORD_BIG_ENDIAN, four, sizeof(four));
+  SetString("LongText", "1" + std::string(40, ' '));
 
   std::unique_ptr<SettingsKey> key = store_->OpenForRead();
   ASSERT_NE(key, nullptr);
@@ -114,16 +126,38 @@ TEST_F(RegistryTest, NumbersAreReadWhateverTheirType) {
     int32_t expected;
   };
   const Case cases[] = {
-      {"Dword", 434},
-      {"ShortText", 0x3231},  // the bytes as stored
-      {"LongText", -1},       // six bytes: the default
-      {"Binary8", -1},
-      {"Binary2", 0x1234},    // zero-filled above the data
+      {"Dword", 434},       {"ShortDword", 0x1234},  // zero-filled above the data
+      {"HighDword", INT32_MIN},
+      {"Zero", 0},          {"Text800", 800},        {"Blanks", -3},
+      {"Huge", -1},         {"Word", -1},            {"Empty", -1},
+      {"NoZero", 12},       {"Expand", -1},          {"Binary8", -1},
+      {"Binary4", -1},      {"BigEndian", -1},       {"LongText", -1},
       {"Missing", -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ReadDwordSetting(key.get(), c.name, -1), c.expected) << c.name;
   }
+}
+
+// `reg add … /d 0` writes REG_SZ "0": the flag is off and the count is the number written,
+// not the text's bytes ("0" would be 0x30, on; "800" 3,158,072 strands).
+TEST_F(RegistryTest, TextNumbersLoadAsTheNumbersTheyHold) {
+  SetString("Show Clock", "0");
+  SetString("Show Countdown", "0");
+  SetString("NumLines", "800");
+  SetDword("GlyphSize", 0x80000000u);  // the DWORD 2^31: above the range, as in the file
+  ASSERT_TRUE(LoadSettings());
+  EXPECT_EQ(gSettings.showClock, 0);
+  EXPECT_EQ(gSettings.showCountdown, 0);
+  EXPECT_EQ(gSettings.numLines, 800);
+  EXPECT_EQ(UsedValue(gSettings, &SaverSettings::glyphSize), 40);
+
+  ASSERT_TRUE(SaveSettings());  // stored back as REG_DWORD
+  DWORD type = 0, size = 0;
+  ASSERT_TRUE(StoredFacts("NumLines", &type, &size));
+  EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+  EXPECT_EQ(StoredDword("NumLines"), 800u);
+  EXPECT_EQ(StoredDword("GlyphSize"), 0x80000000u);
 }
 
 TEST_F(RegistryTest, StringsUpTo259BytesWithTheirZeroAreRead) {
@@ -185,7 +219,7 @@ TEST_F(RegistryTest, AKeyThatCannotBeCreatedIsReportedWithTheSystemsText) {
   EXPECT_FALSE(SaveSettings());
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_EQ(ui_.messages[0].caption, "GetLastError");
-  EXPECT_FALSE(ui_.messages[0].ownedBySurface);
+  EXPECT_EQ(ui_.messages[0].source, MessageSource::Program);
   SetLastError(ERROR_CHILD_MUST_BE_VOLATILE);
   EXPECT_EQ(ui_.messages[0].text, ui_.LastErrorText());
   SetLastError(ERROR_SUCCESS);
@@ -201,22 +235,15 @@ namespace {
 // is skipped, since the real key belongs to the user.
 TEST(RegAddTest, ValuesWrittenByRegAddLoadByTheRules) {
   if (std::getenv("SORVANE_REG_ADD_CHECK") == nullptr) GTEST_SKIP() << "run by wine_saver.sh";
-  RegistrySettingsStore store;
-  Win32FileSystem files;
-  RecordingUi ui;
-  const Platform saved = gPlatform;
-  gPlatform.settings = &store;
-  gPlatform.files = &files;
-  gPlatform.ui = &ui;
-  gSettings = SaverSettings{};
-  LoadSettings();
-  gPlatform = saved;
+  LoadFromTheSaversOwnKey();
   EXPECT_EQ(gSettings.twoDMode, 1);  // stored 7
   EXPECT_EQ(gSettings.col1G, 178);   // stored 434
   EXPECT_EQ(gSettings.bgcR, 255);
   EXPECT_EQ(gSettings.backgroundColor.r, 1.0f);
   EXPECT_EQ(gSettings.countMessage, "Ends at dawn");
   EXPECT_EQ(gSettings.numLines, 500);  // not stored: the default
+  EXPECT_EQ(gSettings.showClock, 0);   // reg add's default type: REG_SZ "0"
+  EXPECT_EQ(gSettings.countToYear, 2100);  // REG_SZ "2100"
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ TEST(CloseOnInput, KeysButtonsActivationAndSuspendEndTheSaver) {
     WPARAM wParam;
     bool closes;
   };
+  // The messages map to the rule's events; the rule itself is tested on its own.
   const Case cases[] = {
       {WM_KEYDOWN, 'A', true},
       {WM_SYSKEYDOWN, VK_MENU, true},
@@ -40,22 +41,51 @@ TEST(CloseOnInput, KeysButtonsActivationAndSuspendEndTheSaver) {
       {WM_TIMER, 1, false},
   };
   for (const Case& c : cases) {
-    CloseOnInputState state;
-    EXPECT_EQ(MessageClosesSaver(&state, c.message, c.wParam, At(0, 0)), c.closes)
+    CloseOnInput state;
+    EXPECT_EQ(MessageClosesSaver(&state, c.message, c.wParam, At(0, 0), false), c.closes)
         << "message " << c.message << " wParam " << c.wParam;
   }
 }
 
-TEST(CloseOnInput, MovementsOfMoreThanFourPixelsFromThePreviousOneEndTheSaver) {
-  CloseOnInputState state;
-  EXPECT_FALSE(MessageClosesSaver(&state, WM_MOUSEMOVE, 0, At(500, 500)));  // only recorded
-  EXPECT_FALSE(MessageClosesSaver(&state, WM_MOUSEMOVE, 0, At(502, 498)));  // 4
-  EXPECT_FALSE(MessageClosesSaver(&state, WM_MOUSEMOVE, 0, At(504, 496)));  // 4 from the last
-  EXPECT_TRUE(MessageClosesSaver(&state, WM_MOUSEMOVE, 0, At(504, 501)));   // 5
+TEST(CloseOnInput, TheButtonsMapToTheirNumbersAndMovementsToTheCursor) {
+  struct Case {
+    UINT message;
+    InputKind kind;
+    int button;
+  };
+  const Case cases[] = {
+      {WM_LBUTTONDOWN, InputKind::Button, kLeftButton},
+      {WM_MBUTTONDOWN, InputKind::Button, kMiddleButton},
+      {WM_RBUTTONDOWN, InputKind::Button, kRightButton},
+      {WM_MOUSEMOVE, InputKind::Motion, 0},
+  };
+  for (const Case& c : cases) {
+    InputEvent event;
+    ASSERT_TRUE(InputOfMessage(c.message, 0, At(-300, 900), &event)) << c.message;
+    EXPECT_EQ(event.kind, c.kind) << c.message;
+    EXPECT_EQ(event.button, c.button) << c.message;
+    if (c.kind == InputKind::Motion) {
+      EXPECT_EQ(event.x, -300);
+      EXPECT_EQ(event.y, 900);
+    }
+  }
+  // With "Mouse Control" the left and right buttons and movements are the scene's.
+  CloseOnInput state;
+  EXPECT_FALSE(MessageClosesSaver(&state, WM_LBUTTONDOWN, 0, At(0, 0), true));
+  EXPECT_FALSE(MessageClosesSaver(&state, WM_RBUTTONDOWN, 0, At(0, 0), true));
+  EXPECT_TRUE(MessageClosesSaver(&state, WM_MBUTTONDOWN, 0, At(0, 0), true));
+}
 
-  CloseOnInputState elsewhere;
-  EXPECT_FALSE(MessageClosesSaver(&elsewhere, WM_MOUSEMOVE, 0, At(-300, 900)));  // first, anywhere
-  EXPECT_TRUE(MessageClosesSaver(&elsewhere, WM_MOUSEMOVE, 0, At(-300, 895)));
+TEST(CloseOnInput, MovementsOfMoreThanFourPixelsFromThePreviousOneEndTheSaver) {
+  CloseOnInput state;
+  EXPECT_FALSE(MessageClosesSaver(&state, WM_MOUSEMOVE, 0, At(500, 500), false));  // recorded
+  EXPECT_FALSE(MessageClosesSaver(&state, WM_MOUSEMOVE, 0, At(502, 498), false));  // 4
+  EXPECT_FALSE(MessageClosesSaver(&state, WM_MOUSEMOVE, 0, At(504, 496), false));  // 4 again
+  EXPECT_TRUE(MessageClosesSaver(&state, WM_MOUSEMOVE, 0, At(504, 501), false));   // 5
+
+  CloseOnInput elsewhere;
+  EXPECT_FALSE(MessageClosesSaver(&elsewhere, WM_MOUSEMOVE, 0, At(-300, 900), false));
+  EXPECT_TRUE(MessageClosesSaver(&elsewhere, WM_MOUSEMOVE, 0, At(-300, 895), false));
 }
 
 // The procedures on a message-only window: what reaches the close-on-input logic shows as a

@@ -79,7 +79,7 @@ TEST_F(FileSystemTest, MyPicturesStayOnOnlyForAFolderWithPictures) {
     } store;
     store.path = c.folder;
     gPlatform.settings = &store;
-    gSettings = SaverSettings{};
+    gSettings = DefaultSettings();
     ASSERT_TRUE(LoadSettings());
     EXPECT_EQ(gSettings.showMyPics != 0, c.showMyPics) << c.folder;
     EXPECT_EQ(gSettings.picturePath, c.picturePath.empty() ? std::string(folder) + "\\" : c.picturePath)

@@ -5,6 +5,8 @@
 #include "host/win32/gl_surface.h"
 #include "host/win32/saver_window.h"
 #include "host/win32/screen_saver_framework.h"
+#include "settings/settings_store.h"
+#include "settings/win32/registry_store.h"
 
 void WithDisplay::SetUp() {
   Win32Test::SetUp();
@@ -60,12 +62,46 @@ TempFolder::~TempFolder() {
   SHFileOperationA(&operation);
 }
 
-void TempFolder::AddFile(const std::string& name) const {
-  HANDLE file = CreateFileA((path_ + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+namespace {
+
+void WriteAndClose(HANDLE file, const std::vector<uint8_t>& bytes) {
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  if (!bytes.empty()) WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+}  // namespace
+
+void TempFolder::AddFile(const std::string& name, const std::vector<uint8_t>& bytes) const {
+  WriteAndClose(CreateFileA((path_ + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr),
+                bytes);
+}
+
+void TempFolder::AddFileW(const std::wstring& name, const std::vector<uint8_t>& bytes) const {
+  // The long form, so that a name past MAX_PATH can be made too.
+  std::wstring path = L"\\\\?\\";
+  for (char c : path_) path.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+  path += name;
+  WriteAndClose(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr),
+                bytes);
 }
 
 void TempFolder::AddFolder(const std::string& name) const {
   CreateDirectoryA((path_ + name).c_str(), nullptr);
+}
+
+void LoadFromTheSaversOwnKey() {
+  RegistrySettingsStore store;
+  Win32FileSystem files;
+  RecordingUi ui;
+  const Platform saved = gPlatform;
+  gPlatform.settings = &store;
+  gPlatform.files = &files;
+  gPlatform.ui = &ui;
+  gSettings = DefaultSettings();
+  LoadSettings();
+  gPlatform = saved;
 }

@@ -10,11 +10,12 @@
 #include "common/platform.h"
 #include "host/win32/system_services.h"
 #include "host/win32/windows_api.h"
+#include "pictures/win32/ole_picture_decoder.h"
 #include "rain/win32/bitmap_resources.h"
 #include "settings/saver_settings.h"
 
 struct RecordedMessage {
-  bool ownedBySurface;
+  MessageSource source;
   std::string caption;
   std::string text;
 };
@@ -22,9 +23,9 @@ struct RecordedMessage {
 // Win32Ui without the boxes and the quit; the system's error texts are real.
 class RecordingUi : public Win32Ui {
  public:
-  void ShowMessage(bool ownedBySurface, const char* caption, const char* text,
+  void ShowMessage(MessageSource source, const char* caption, const char* text,
                    MessageIcon) override {
-    messages.push_back({ownedBySurface, caption, text});
+    messages.push_back({source, caption, text});
   }
   void RequestQuit(int exitCode) override { quitCodes.push_back(exitCode); }
 
@@ -42,7 +43,8 @@ class Win32Test : public ::testing::Test {
     gPlatform.calendar = &calendar_;
     gPlatform.files = &files_;
     gPlatform.resources = &resources_;
-    gSettings = SaverSettings{};
+    gPlatform.pictures = &pictures_;
+    gSettings = DefaultSettings();
     char folder[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, folder);
     startFolder_ = folder;
@@ -50,7 +52,7 @@ class Win32Test : public ::testing::Test {
   void TearDown() override {
     SetCurrentDirectoryA(startFolder_.c_str());
     gPlatform = saved_;
-    gSettings = SaverSettings{};
+    gSettings = DefaultSettings();
   }
 
   RecordingUi ui_;
@@ -58,6 +60,7 @@ class Win32Test : public ::testing::Test {
   Win32Calendar calendar_;
   Win32FileSystem files_;
   ModuleBitmapResources resources_;
+  OlePictureDecoder pictures_;
 
  private:
   Platform saved_;
@@ -91,13 +94,20 @@ class WithDisplay : public Win32Test {
   HWND parent_ = nullptr;
 };
 
+// gSettings as the saver loads it from its own key under HKEY_CURRENT_USER, with the real
+// registry store and file system; gPlatform is left as it was. For the whole-program Wine tests,
+// which write that key themselves.
+void LoadFromTheSaversOwnKey();
+
 // A folder of its own under the temporary folder, removed with everything in it.
 class TempFolder {
  public:
   TempFolder();
   ~TempFolder();
   const std::string& path() const { return path_; }  // ends with a backslash
-  void AddFile(const std::string& name) const;
+  void AddFile(const std::string& name, const std::vector<uint8_t>& bytes = {}) const;
+  // A file whose name is given in UTF-16, for names outside the ANSI code page.
+  void AddFileW(const std::wstring& name, const std::vector<uint8_t>& bytes) const;
   void AddFolder(const std::string& name) const;
 
  private:

@@ -352,7 +352,7 @@ std::string LinuxUsageText() {
       "  -window               an ordinary 1280x720 window; Escape, q or closing it ends it\n"
       "  -s                    full screen; any key, click or mouse movement ends it\n"
       "  -p ID                 preview into the window ID: no overlays, no mouse control\n"
-      "  -c                    the settings (for now: shows where the settings file is)\n"
+      "  -c                    the settings dialog (GTK 3; needs a display)\n"
       "  --render DIR          render frames offscreen, no X server, to DIR/frame-NNNNN.png\n"
       "                        (NNNNN: the frame's number, from 00001):\n"
       "      --frames N        frames to render (default 300)\n"
@@ -372,6 +372,7 @@ std::string LinuxUsageText() {
       SettingNamesText() +
       "Flags are 0 or 1, colours 0..255, CountToMonth counts from 0 = January.\n"
       "\n"
-      "Exit status: 0 normally, 1 when the window or its OpenGL surface cannot be made,\n"
-      "2 for a bad option value, 255 for an unknown mode or option or a bad window id.\n";
+      "Exit status: 0 normally, 1 when the window or its OpenGL surface cannot be made or\n"
+      "the settings dialog finds no display, 2 for a bad option value, 255 for an unknown\n"
+      "mode or option or a bad window id.\n";
 }

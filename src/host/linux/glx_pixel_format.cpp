@@ -2,20 +2,20 @@
 
 PixelFormatInfo DescribeGlxConfig(const GlxConfigFacts& facts) {
   PixelFormatInfo info;
-  info.flags = kPfdSupportOpenGl;
-  if (facts.windowBit && facts.hasVisual) info.flags |= kPfdDrawToWindow;
-  if (facts.doubleBuffer) info.flags |= kPfdDoubleBuffer;
+  info.window = facts.windowBit && facts.hasVisual;
+  info.doubleBuffer = facts.doubleBuffer;
+  info.rgba = facts.rgba;
   switch (facts.caveat) {
     case GlxCaveat::NoCaveat:
+      info.acceleration = FormatAcceleration::Driver;
       break;
     case GlxCaveat::NonConformant:
-      info.flags |= kPfdGenericFormat | kPfdGenericAccelerated;
+      info.acceleration = FormatAcceleration::PartlyAccelerated;
       break;
     case GlxCaveat::Slow:
-      info.flags |= kPfdGenericFormat;
+      info.acceleration = FormatAcceleration::Software;
       break;
   }
-  info.pixelType = facts.rgba ? kPfdTypeRgba : kPfdTypeColorIndex;
   info.colorBits = facts.redBits + facts.greenBits + facts.blueBits;
   info.depthBits = facts.depthBits;
   return info;

@@ -1,18 +1,19 @@
-// GLX framebuffer configurations described as pixel formats, so that the portable score
-// (host/pixel_format.h) chooses among them as it does among the Windows formats.
+// GLX framebuffer configurations described in the portable score's facts (host/pixel_format.h),
+// so that it chooses among them as it does among the Windows formats.
 //
-//   support OpenGL      every GLX configuration
-//   draw to window      GLX_DRAWABLE_TYPE holds GLX_WINDOW_BIT and the configuration has a visual
+//   window              GLX_DRAWABLE_TYPE holds GLX_WINDOW_BIT and the configuration has a visual
 //   double buffer       GLX_DOUBLEBUFFER
 //   RGBA                GLX_RENDER_TYPE holds GLX_RGBA_BIT; otherwise colour index
 //   colour bits         red + green + blue sizes (alpha does not count, as in the Windows
 //                       descriptor's colour bits), depth bits GLX_DEPTH_SIZE
-//   driver format       GLX_CONFIG_CAVEAT is GLX_NONE: the implementation's own full-speed format
-//   generic accelerated GLX_NON_CONFORMANT_CONFIG: accelerated but not fully conformant, the
+//   driver              GLX_CONFIG_CAVEAT is GLX_NONE: the implementation's own full-speed format
+//   partly accelerated  GLX_NON_CONFORMANT_CONFIG: accelerated but not fully conformant, the
 //                       nearest thing to the partly accelerated generic formats of Windows
-//   plain generic       GLX_SLOW_CONFIG (a software fallback)
+//   software            GLX_SLOW_CONFIG (a software fallback)
 // No X or GLX types appear here; the adapter reads the attributes.
 #pragma once
+
+#include <cstdint>
 
 #include "host/pixel_format.h"
 

@@ -7,6 +7,7 @@
 #include "host/linux/system_services.h"
 #include "host/linux/x11_saver.h"
 #include "host/saver_mode.h"
+#include "settings/linux/gtk_config_dialog.h"
 #include "settings/linux/ini_store.h"
 
 namespace {
@@ -36,10 +37,7 @@ int main(int argc, char** argv) {
 
   switch (command.mode) {
     case LinuxMode::Configure:
-      // The settings dialog comes later; until then the file is edited by hand.
-      std::printf("Settings file: %s\n",
-                  store.path().empty() ? "(no home folder)" : store.path().c_str());
-      return kExitOk;
+      return RunGtkConfigDialog(command.displayName);
     case LinuxMode::Render:
       return RunRenderCommand(command.render);
     default:

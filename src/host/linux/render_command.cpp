@@ -133,7 +133,7 @@ bool RenderFrames(const RenderOptions& options, const FrameSink& sink, std::stri
   LoadSaverSettings();
   OffscreenSurface* surface = CreateOffscreenSurface(options.width, options.height);
   if (surface == nullptr) {
-    gPlatform.ui->ShowMessage(false, "Error Creating Window",
+    gPlatform.ui->ShowMessage(MessageSource::Program, "Error Creating Window",
                               "Sorry dude. Can't get a rendering context.", MessageIcon::Error);
     *error = "no offscreen OpenGL surface";
     gPlatform = saved;

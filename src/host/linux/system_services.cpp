@@ -1,6 +1,7 @@
 #include "host/linux/system_services.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -25,14 +26,20 @@ void InstallStopSignalHandlers() {
   struct sigaction action;
   std::memset(&action, 0, sizeof(action));
   action.sa_handler = OnStopSignal;
+  // The handler only sets a flag: system calls in progress (X, GL, file writes) go on rather than
+  // fail with EINTR; the frame loop's sleep still ends early.
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
+  // A closed terminal (SIGHUP) and Ctrl-\ (SIGQUIT) end the saver like SIGTERM: cleanly, with
+  // the GL surface torn down, never with a core dump.
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaction(signal, &action, nullptr);
+  // A closed pipe (stderr into a pager that quit) is a failed write, not the end of the saver.
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool LoopShouldEnd() { return gEventLoop.quitRequested || gEventLoop.stopSignal != 0; }
 
-void StderrUi::ShowMessage(bool, const char* caption, const char* text, MessageIcon) {
+void StderrUi::ShowMessage(MessageSource, const char* caption, const char* text, MessageIcon) {
   std::fprintf(stderr, "%s: %s\n", caption, text);
   std::fflush(stderr);
 }
@@ -142,6 +149,33 @@ std::vector<std::string> PosixFileSystem::FindFiles(const std::string& folderTex
   return found;
 }
 
+bool PosixFileSystem::ReadFileBytes(const std::string& path, size_t maxBytes,
+                                    std::vector<uint8_t>* out) {
+  // Non-blocking, so that a pipe or a device put in place of a picture cannot stall the open.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  bool ok = false;
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+      static_cast<uint64_t>(info.st_size) <= maxBytes) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;  // shrunk while read: what is there is the file
+      done += static_cast<size_t>(n);
+    }
+    if (done > 0) {
+      bytes.resize(done);
+      out->swap(bytes);
+      ok = true;
+    }
+  }
+  close(fd);
+  return ok;
+}
+
 void InstallLinuxServices(LinuxServices* services, SettingsStore* settings) {
   gPlatform = Platform{};
   gPlatform.ui = &services->ui;
@@ -150,4 +184,5 @@ void InstallLinuxServices(LinuxServices* services, SettingsStore* settings) {
   gPlatform.files = &services->files;
   gPlatform.resources = &services->resources;
   gPlatform.settings = settings;
+  gPlatform.pictures = &services->pictures;
 }

@@ -1,6 +1,6 @@
 // The Linux implementations of the platform interfaces that need no X server: message boxes on
 // stderr and the event loop's quit request, the monotonic clock, the local calendar, and the
-// current directory with wildcard file search.
+// current directory with wildcard file search and file reading; the picture decoder.
 #pragma once
 
 #include <csignal>
@@ -8,25 +8,27 @@
 #include <vector>
 
 #include "common/platform.h"
+#include "pictures/linux/gdk_picture_decoder.h"
 #include "rain/linux/bitmap_resources.h"
 
 // The event loop's state, shared by the saver window, the render command and the signals.
 struct LinuxEventLoop {
   bool quitRequested = false;
   int quitCode = 0;
-  volatile sig_atomic_t stopSignal = 0;  // set by the SIGTERM/SIGINT handler, nothing else
+  volatile sig_atomic_t stopSignal = 0;  // set by the stop signals' handler, nothing else
 };
 
 extern LinuxEventLoop gEventLoop;
 
-// SIGTERM and SIGINT set gEventLoop.stopSignal; the loop then ends through the normal teardown.
+// SIGTERM, SIGINT, SIGHUP and SIGQUIT set gEventLoop.stopSignal; the loop then ends through the
+// normal teardown with exit code 0. SIGPIPE is ignored.
 void InstallStopSignalHandlers();
 bool LoopShouldEnd();  // quit requested or a stop signal arrived
 
 // "caption: text" on stderr. The quit request ends gEventLoop with the code.
 class StderrUi : public SystemUi {
  public:
-  void ShowMessage(bool ownedBySurface, const char* caption, const char* text,
+  void ShowMessage(MessageSource source, const char* caption, const char* text,
                    MessageIcon icon) override;
   void RequestQuit(int exitCode) override;
   std::string LastErrorText() override;  // strerror(errno)
@@ -51,9 +53,12 @@ class LocalCalendar : public Calendar {
 // byte, letters matched without regard to ASCII case. Sorted by name in byte order.
 class PosixFileSystem : public FileSystem {
  public:
+  char PathSeparator() const override { return '/'; }
   std::string CurrentDirectory() override;  // empty when longer than 259 characters
   bool ChangeDirectory(const std::string& folder) override;
   std::vector<std::string> FindFiles(const std::string& folderText, const char* pattern) override;
+  // open(O_NONBLOCK), fstat, read.
+  bool ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out) override;
 };
 
 // The wildcard rule of FindFiles: '*' and '?' only, ASCII letters in either case.
@@ -66,6 +71,7 @@ struct LinuxServices {
   LocalCalendar calendar;
   PosixFileSystem files;
   EmbeddedBitmapResources resources;
+  GdkPictureDecoder pictures;
 };
 
 // Points gPlatform at the services and the settings store; the surface is left null.

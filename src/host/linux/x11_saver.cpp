@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/gl.h"
-#include "host/linux/close_on_input.h"
+#include "host/close_on_input.h"
 #include "host/linux/glx_pixel_format.h"
 #include "host/linux/system_services.h"
 #include "host/saver_core.h"
@@ -36,7 +36,8 @@ struct X11Saver {
   Window target = 0;       // the window GL draws into
   Window saverWindow = 0;  // -s: our full-screen parent of target; 0 otherwise
   bool ownsTarget = false;
-  bool targetGone = false;  // someone else's window was destroyed
+  bool targetGone = false;  // the window drawn into was destroyed, by whoever
+  int glxBadDrawable = -1;  // the GLXBadDrawable error code on this display
   Colormap colormap = 0;
   Cursor blankCursor = 0;
   GLXContext context = nullptr;
@@ -47,8 +48,26 @@ struct X11Saver {
 
 X11Saver gX11Saver;
 
+constexpr int kGlxBadDrawable = 2;  // GLXBadDrawable, offset from the extension's error base
+
+// The window drawn into is gone: nothing of it is destroyed again, and the saver ends.
+void MarkTargetGone() {
+  X11Saver& x = gX11Saver;
+  if (x.targetGone) return;
+  x.targetGone = true;
+  x.ownsTarget = false;
+  gPlatform.ui->RequestQuit(0);
+}
+
 int RecordXError(Display*, XErrorEvent* event) {
   gX11Saver.lastXError = event->error_code;
+  // A swap into a window that no longer exists fails here, asynchronously; it ends the saver
+  // even if the window's DestroyNotify never arrives.
+  if (gX11Saver.target != 0 && event->resourceid == gX11Saver.target &&
+      (event->error_code == BadWindow || event->error_code == BadDrawable ||
+       event->error_code == gX11Saver.glxBadDrawable)) {
+    MarkTargetGone();
+  }
   return 0;
 }
 
@@ -66,7 +85,7 @@ class GlxSwap : public GlSurfaceOps {
 };
 
 void ShowCreationError(const char* text) {
-  gPlatform.ui->ShowMessage(false, "Error Creating Window", text, MessageIcon::Error);
+  gPlatform.ui->ShowMessage(MessageSource::Program, "Error Creating Window", text, MessageIcon::Error);
 }
 
 int ConfigAttribute(Display* display, GLXFBConfig config, int attribute) {
@@ -197,9 +216,13 @@ void HandleEvent(const XEvent& event) {
       }
       break;
     case DestroyNotify:
-      if (event.xdestroywindow.window == x.target && !x.ownsTarget) {
-        x.targetGone = true;
-        gPlatform.ui->RequestQuit(0);
+      // Whoever destroys the window drawn into (or our full-screen parent) ends the saver:
+      // there is nothing left to draw into.
+      if (x.saverWindow != 0 && event.xdestroywindow.window == x.saverWindow) {
+        x.saverWindow = 0;  // and the child drawn into with it
+        MarkTargetGone();
+      } else if (event.xdestroywindow.window == x.target) {
+        MarkTargetGone();
       }
       break;
     case ClientMessage:
@@ -386,6 +409,10 @@ int RunX11Saver(const LinuxCommand& command) {
     return kExitCreateFailed;
   }
   XSetErrorHandler(RecordXError);
+  int glxErrorBase = 0, glxEventBase = 0;
+  if (glXQueryExtension(x.display, &glxErrorBase, &glxEventBase)) {
+    x.glxBadDrawable = glxErrorBase + kGlxBadDrawable;
+  }
   x.screen = DefaultScreen(x.display);
 
   // Settings first: "Attempt Stretch" places the full-screen window.

@@ -7,7 +7,7 @@
 #include "host/saver_core.h"
 #include "host/win32/saver_window.h"
 #include "host/win32/screen_saver_framework.h"
-#include "settings/run_options.h"
+#include "host/win32/wine_gl_copy.h"
 
 GlSurface gGlSurface;
 
@@ -18,7 +18,7 @@ constexpr const char* kChildText = "https://sorvane.quillfen.example/";
 constexpr const char* kErrorCaption = "Error Creating Window";
 
 HWND Fail(const char* text) {
-  gPlatform.ui->ShowMessage(false, kErrorCaption, text, MessageIcon::Error);
+  gPlatform.ui->ShowMessage(MessageSource::Program, kErrorCaption, text, MessageIcon::Error);
   return nullptr;
 }
 
@@ -82,11 +82,20 @@ void EnableVerticalSync(HDC dc) {
 }  // namespace
 
 PixelFormatInfo DescribeFormat(const PIXELFORMATDESCRIPTOR& descriptor) {
+  const DWORD flags = descriptor.dwFlags;
   PixelFormatInfo info;
-  info.flags = descriptor.dwFlags;
-  info.pixelType = descriptor.iPixelType;
+  info.window = (flags & PFD_DRAW_TO_WINDOW) != 0 && (flags & PFD_SUPPORT_OPENGL) != 0;
+  info.doubleBuffer = (flags & PFD_DOUBLEBUFFER) != 0;
+  info.rgba = descriptor.iPixelType == PFD_TYPE_RGBA;
   info.colorBits = descriptor.cColorBits;
   info.depthBits = descriptor.cDepthBits;
+  if ((flags & PFD_GENERIC_FORMAT) == 0) {
+    info.acceleration = FormatAcceleration::Driver;
+  } else if ((flags & PFD_GENERIC_ACCELERATED) != 0) {
+    info.acceleration = FormatAcceleration::PartlyAccelerated;
+  } else {
+    info.acceleration = FormatAcceleration::Software;
+  }
   return info;
 }
 
@@ -278,13 +287,6 @@ LRESULT CALLBACK GlSurfaceProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       s.timerId = 0;
       PostQuitMessage(0);
       return 0;
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-      if (gRunOptions.mouseControl) return 0;
-      break;
     case WM_PALETTECHANGED:
       if (reinterpret_cast<HWND>(wParam) == window) return 0;
       return RealizeOurPalette();
@@ -299,5 +301,8 @@ LRESULT CALLBACK GlSurfaceProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 }
 
 void WglSwap::SwapBuffers() {
-  if (gGlSurface.deviceContext != nullptr) ::SwapBuffers(gGlSurface.deviceContext);
+  if (gGlSurface.deviceContext == nullptr) return;
+  // Nothing on Windows; under Wine it gives the copy of the child's picture a destination.
+  AimWineGlCopy(gGlSurface.childWindow, gGlSurface.deviceContext);
+  ::SwapBuffers(gGlSurface.deviceContext);
 }

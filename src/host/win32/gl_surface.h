@@ -40,7 +40,9 @@ HWND CreateGlSurface(int x, int y, int width, int height, HWND parent);
 // palette messages, and everything else passed to DefScreenSaverProc as the saver window's.
 LRESULT CALLBACK GlSurfaceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The score's view of a descriptor.
+// The score's view of a descriptor: a window format with PFD_DRAW_TO_WINDOW and
+// PFD_SUPPORT_OPENGL; the driver's own without PFD_GENERIC_FORMAT, partly accelerated with it and
+// PFD_GENERIC_ACCELERATED, software with it alone.
 PixelFormatInfo DescribeFormat(const PIXELFORMATDESCRIPTOR& descriptor);
 // Every format of dc, index 1 first, until a description fails.
 std::vector<PixelFormatInfo> DescribePixelFormats(HDC dc);

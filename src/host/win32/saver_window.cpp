@@ -5,7 +5,6 @@
 #include "host/saver_mode.h"
 #include "host/win32/gl_surface.h"
 #include "host/win32/screen_saver_framework.h"
-#include "settings/run_options.h"
 #include "settings/saver_settings.h"
 
 Win32SaverWindow gWin32SaverWindow;
@@ -191,13 +190,6 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       break;
     case WM_SYSCOMMAND:
       if (wParam == kMonitorPowerCommand) PostQuitMessage(0);
-      break;
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-      if (gRunOptions.mouseControl) return 0;
       break;
     default:
       break;

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "host/saver_mode.h"
-#include "settings/win32/registry_store.h"
+#include "settings/run_options.h"
+#include "settings/win32/configure_dialog.h"
 
 ScreenSaverFramework gFramework;
 
@@ -78,7 +79,8 @@ int RunPreview(HINSTANCE instance, const SaverCommand& command) {
   return RunMessageLoop();
 }
 
-// The settings dialog is not built yet: the box says where the settings are kept.
+// The settings dialog, owned by the window whose handle follows "/c:", else by the foreground
+// window; with no command line at all it has no owner.
 int RunConfigure(HINSTANCE instance, const SaverCommand& command) {
   HWND owner = nullptr;
   if (command.owner == DialogOwner::Foreground) {
@@ -88,9 +90,7 @@ int RunConfigure(HINSTANCE instance, const SaverCommand& command) {
     if (!IsWindow(owner)) owner = nullptr;
   }
   if (!RegisterDialogClasses(instance)) return kExitOk;
-  const std::string text = std::string("The settings of Sorvane 3D are kept in the registry, "
-                                       "under HKEY_CURRENT_USER\\") + kSettingsKeyPath + ".";
-  MessageBoxA(owner, text.c_str(), "Sorvane 3D", MB_OK | MB_ICONINFORMATION);
+  RunConfigureDialog(instance, owner);
   return kExitOk;
 }
 
@@ -102,31 +102,45 @@ bool IsSuspendNotice(WPARAM event) {
 
 BOOL WINAPI RegisterDialogClasses(HINSTANCE) { return TRUE; }
 
-bool MessageClosesSaver(CloseOnInputState* state, UINT message, WPARAM wParam, POINT cursor) {
+bool InputOfMessage(UINT message, WPARAM wParam, POINT cursor, InputEvent* event) {
   switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
+      *event = InputEvent{InputKind::Key, 0, 0, 0};
       return true;
-    case WM_MOUSEMOVE: {
-      const bool first = !state->hasLastPosition;
-      const long distance = std::labs(cursor.x - state->last.x) + std::labs(cursor.y - state->last.y);
-      state->hasLastPosition = true;
-      state->last = cursor;
-      return !first && distance > kMotionThreshold;
-    }
+    case WM_LBUTTONDOWN:
+      *event = InputEvent{InputKind::Button, kLeftButton, 0, 0};
+      return true;
+    case WM_MBUTTONDOWN:
+      *event = InputEvent{InputKind::Button, kMiddleButton, 0, 0};
+      return true;
+    case WM_RBUTTONDOWN:
+      *event = InputEvent{InputKind::Button, kRightButton, 0, 0};
+      return true;
+    case WM_MOUSEMOVE:
+      *event = InputEvent{InputKind::Motion, 0, static_cast<int>(cursor.x),
+                          static_cast<int>(cursor.y)};
+      return true;
     case WM_ACTIVATEAPP:
     case WM_NCACTIVATE:
-      return wParam == FALSE;
-    case WM_ACTIVATE:
-      return LOWORD(wParam) == WA_INACTIVE;
+    case WM_ACTIVATE: {
+      const bool lost = message == WM_ACTIVATE ? LOWORD(wParam) == WA_INACTIVE : wParam == FALSE;
+      *event = InputEvent{InputKind::FocusLoss, 0, 0, 0};
+      return lost;
+    }
     case WM_POWERBROADCAST:
+      *event = InputEvent{InputKind::Suspend, 0, 0, 0};
       return IsSuspendNotice(wParam);
     default:
       return false;
   }
+}
+
+bool MessageClosesSaver(CloseOnInput* state, UINT message, WPARAM wParam, POINT cursor,
+                        bool mouseControl) {
+  InputEvent event;
+  return InputOfMessage(message, wParam, cursor, &event) &&
+         InputEndsSaver(state, event, mouseControl);
 }
 
 LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -144,7 +158,7 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
     }
     POINT cursor = {0, 0};
     if (message == WM_MOUSEMOVE) GetCursorPos(&cursor);
-    if (MessageClosesSaver(&gFramework.input, message, wParam, cursor)) {
+    if (MessageClosesSaver(&gFramework.input, message, wParam, cursor, gRunOptions.mouseControl)) {
       PostMessageA(window, WM_CLOSE, 0, 0);
     }
   }

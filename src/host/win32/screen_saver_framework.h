@@ -9,21 +9,16 @@
 
 #include "host/win32/windows_api.h"
 
-constexpr const char* kFrameworkClassName = "WindowsScreenSaverClass";
-constexpr int kFrameworkIconId = 100;
-constexpr int kMotionThreshold = 4;  // pixels, |dx| + |dy|
+#include "common/resource_ids.h"
+#include "host/close_on_input.h"
 
-// Where the pointer was when the last mouse movement arrived.
-struct CloseOnInputState {
-  bool hasLastPosition = false;
-  POINT last = {0, 0};
-};
+constexpr const char* kFrameworkClassName = "WindowsScreenSaverClass";
 
 struct ScreenSaverFramework {
   HINSTANCE instance = nullptr;
   HWND window = nullptr;     // the full-screen popup or the preview child
   bool previewMode = false;  // then input never closes the saver
-  CloseOnInputState input;
+  CloseOnInput input;
 };
 
 extern ScreenSaverFramework gFramework;
@@ -33,15 +28,19 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 BOOL WINAPI RegisterDialogClasses(HINSTANCE instance);  // registers nothing, returns TRUE
 
 // Outside preview mode: hides the cursor and posts WM_CLOSE to window on the input that ends
-// the saver (MessageClosesSaver); swallows the request to start a screen saver. Everything
-// else, and everything in preview mode, gets DefWindowProcA.
+// the saver (MessageClosesSaver, with the run's "Mouse Control"); swallows the request to start
+// a screen saver. Everything else, and everything in preview mode, gets DefWindowProcA.
 LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The close-on-input rule: a key or system-key press; the left, right or middle button; a
-// movement of more than 4 pixels from the pointer's position at the previous movement (the
-// first movement only records it); the loss of activation (WM_ACTIVATEAPP, WM_ACTIVATE,
-// WM_NCACTIVATE); a suspend notice (WM_POWERBROADCAST). cursor is in screen coordinates.
-bool MessageClosesSaver(CloseOnInputState* state, UINT message, WPARAM wParam, POINT cursor);
+// The messages the close-on-input rule (host/close_on_input.h) judges: WM_KEYDOWN and
+// WM_SYSKEYDOWN are keys; WM_LBUTTONDOWN, WM_MBUTTONDOWN, WM_RBUTTONDOWN the three buttons;
+// WM_MOUSEMOVE a movement to cursor (screen coordinates); WM_ACTIVATEAPP and WM_NCACTIVATE with
+// FALSE and WM_ACTIVATE with WA_INACTIVE the loss of the focus; WM_POWERBROADCAST with
+// PBT_APMSUSPEND or PBT_APMQUERYSUSPEND a suspend. False for every other message.
+bool InputOfMessage(UINT message, WPARAM wParam, POINT cursor, InputEvent* event);
+// The rule applied to a message.
+bool MessageClosesSaver(CloseOnInput* state, UINT message, WPARAM wParam, POINT cursor,
+                        bool mouseControl);
 
 // Runs the mode named by the command line (after the program's name) and returns the process's
 // exit code: the message loop's quit code, 1 when the window cannot be made, -1 for a bad mode,

@@ -9,14 +9,17 @@
 #include "common/calendar_days.h"
 #include "host/win32/gl_surface.h"
 
-void Win32Ui::ShowMessage(bool ownedBySurface, const char* caption, const char* text,
+void Win32Ui::ShowMessage(MessageSource source, const char* caption, const char* text,
                           MessageIcon icon) {
   HWND owner = nullptr;
-  if (ownedBySurface && gGlSurface.childWindow != nullptr && IsWindow(gGlSurface.childWindow)) {
+  if (source == MessageSource::RunningSaver && gGlSurface.childWindow != nullptr && IsWindow(gGlSurface.childWindow)) {
     owner = gGlSurface.childWindow;
   }
   const UINT iconFlag = icon == MessageIcon::Error ? MB_ICONERROR : MB_ICONINFORMATION;
-  MessageBoxA(owner, text, caption, MB_OK | iconFlag);
+  // An unowned box still keeps the clicks from the program's other windows while it shows
+  // (the settings dialog must not be confirmed again behind its own error box).
+  const UINT modality = owner == nullptr ? MB_TASKMODAL : 0;
+  MessageBoxA(owner, text, caption, MB_OK | iconFlag | modality);
 }
 
 void Win32Ui::RequestQuit(int exitCode) { PostQuitMessage(exitCode); }
@@ -90,4 +93,33 @@ std::vector<std::string> Win32FileSystem::FindFiles(const std::string& folderTex
   } while (FindNextFileA(search, &entry));
   FindClose(search);
   return found;
+}
+
+bool Win32FileSystem::ReadFileBytes(const std::string& path, size_t maxBytes,
+                                    std::vector<uint8_t>* out) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool ok = false;
+  LARGE_INTEGER size;
+  if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size) && size.QuadPart > 0 &&
+      static_cast<uint64_t>(size.QuadPart) <= maxBytes) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(size.QuadPart));
+    size_t done = 0;
+    while (done < bytes.size()) {
+      DWORD n = 0;
+      const DWORD want = static_cast<DWORD>(bytes.size() - done > 0x10000000 ? 0x10000000
+                                                                            : bytes.size() - done);
+      if (!ReadFile(file, bytes.data() + done, want, &n, nullptr) || n == 0) break;
+      done += n;
+    }
+    if (done > 0) {
+      bytes.resize(done);
+      out->swap(bytes);
+      ok = true;
+    }
+  }
+  CloseHandle(file);
+  return ok;
 }

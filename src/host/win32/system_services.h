@@ -12,12 +12,13 @@
 
 #include "common/platform.h"
 
-// MessageBoxA, owned by the GL child window when asked and it exists, else unowned.
+// MessageBoxA: the running saver's messages owned by the GL child window while it exists, the
+// rest unowned.
 // RequestQuit is PostQuitMessage; LastErrorText is FormatMessageA of GetLastError (trailing
 // line breaks removed; "Error <number>" when the system has no text for it).
 class Win32Ui : public SystemUi {
  public:
-  void ShowMessage(bool ownedBySurface, const char* caption, const char* text,
+  void ShowMessage(MessageSource source, const char* caption, const char* text,
                    MessageIcon icon) override;
   void RequestQuit(int exitCode) override;
   std::string LastErrorText() override;
@@ -41,8 +42,11 @@ class Win32Calendar : public Calendar {
 // FindFirstFileA/FindNextFileA on folder text + pattern, keeping files and skipping folders.
 class Win32FileSystem : public FileSystem {
  public:
+  char PathSeparator() const override { return '\\'; }
   std::string CurrentDirectory() override;
   bool ChangeDirectory(const std::string& folder) override;
   std::vector<std::string> FindFiles(const std::string& folderText, const char* pattern) override;
+  // CreateFileA (sharing read, write and delete), disk files only, ReadFile.
+  bool ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out) override;
 };
 

@@ -5,6 +5,7 @@
 #include "host/win32/gl_surface.h"
 #include "host/win32/screen_saver_framework.h"
 #include "host/win32/system_services.h"
+#include "pictures/win32/ole_picture_decoder.h"
 #include "rain/win32/bitmap_resources.h"
 #include "settings/win32/registry_store.h"
 
@@ -16,6 +17,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   ModuleBitmapResources resources(instance);
   RegistrySettingsStore settings;
   WglSwap surface;
+  OlePictureDecoder pictures;
 
   gPlatform = Platform{};
   gPlatform.ui = &ui;
@@ -25,5 +27,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   gPlatform.resources = &resources;
   gPlatform.settings = &settings;
   gPlatform.surface = &surface;
+  gPlatform.pictures = &pictures;
   return RunScreenSaver(instance, commandLine);
 }

@@ -3,10 +3,11 @@
 #include <cstring>
 
 #include "common/embedded_resources.h"
+#include "common/image_limits.h"
 
 namespace {
 
-constexpr int64_t kMaxSide = 16384;
+constexpr uint64_t kRle8PixelsPerByte = 128;  // a 2-byte run of 255 pixels
 constexpr uint32_t kBiRgb = 0;
 constexpr uint32_t kBiRle8 = 1;
 constexpr size_t kFileHeaderSize = 14;
@@ -111,8 +112,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, BitmapPixels* out) {
 
   const bool bottomUp = storedHeight > 0;
   const int64_t height = bottomUp ? storedHeight : -storedHeight;
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
-  if (pixelOffset >= size) return false;
+  if (width <= 0 || height <= 0 || pixelOffset >= size) return false;
 
   const bool palettized = bitCount == 8 && (compression == kBiRgb || compression == kBiRle8);
   const bool trueColor = bitCount == 24 && compression == kBiRgb;
@@ -135,20 +135,27 @@ bool DecodeBmp(const uint8_t* data, size_t size, BitmapPixels* out) {
     palette.count = entries;
   }
 
+  // The pixels must fit in what the file holds before anything is allocated.
+  const uint8_t* pixels = data + pixelOffset;
+  const size_t available = size - pixelOffset;
+  const size_t rleLength = imageSize != 0 && imageSize < available ? imageSize : available;
+  const size_t rowBytes = static_cast<size_t>((width * (bitCount / 8) + 3) & ~int64_t{3});
+  if (compression == kBiRle8) {
+    if (!DecodedSizeFits(width, height, rleLength, kRle8PixelsPerByte)) return false;
+  } else if (available / rowBytes < static_cast<size_t>(height) ||
+             !DecodedSizeFits(width, height, available, 1)) {
+    return false;
+  }
+
   BitmapPixels result;
   result.width = static_cast<int>(width);
   result.height = static_cast<int>(height);
   result.rgb.assign(static_cast<size_t>(width * height * 3), 0);
   const Canvas canvas{&result, bottomUp};
 
-  const uint8_t* pixels = data + pixelOffset;
-  const size_t available = size - pixelOffset;
   if (compression == kBiRle8) {
-    const size_t length = imageSize != 0 && imageSize < available ? imageSize : available;
-    if (!DecodeRle8(pixels, pixels + length, canvas, palette)) return false;
+    if (!DecodeRle8(pixels, pixels + rleLength, canvas, palette)) return false;
   } else {
-    const size_t rowBytes = static_cast<size_t>((width * (bitCount / 8) + 3) & ~int64_t{3});
-    if (available / rowBytes < static_cast<size_t>(height)) return false;
     for (int64_t row = 0; row < height; ++row) {
       const uint8_t* r = pixels + static_cast<size_t>(row) * rowBytes;
       for (int64_t x = 0; x < width; ++x) {

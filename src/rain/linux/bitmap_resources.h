@@ -15,8 +15,9 @@
 // a delta, an early end of line or an early end of bitmap are black, as are indices past the
 // palette; runs past the row's end are clipped (encoders pad rows to a multiple of 4). Data that
 // ends between two RLE commands ends the bitmap. False for anything else (other depths or
-// compressions, a header, palette or pixel array that does not fit in size bytes, a size over
-// 16384 x 16384 pixels); nothing is read outside data[0..size).
+// compressions, a header, palette or pixel array that does not fit in size bytes, a size the
+// pixel data cannot hold by the rule of common/image_limits.h, checked before anything is
+// allocated: RLE8 at most 128 pixels a byte of its data); nothing is read outside data[0..size).
 bool DecodeBmp(const uint8_t* data, size_t size, BitmapPixels* out);
 
 // Resources over kEmbeddedBitmaps and kEmbeddedPictures.

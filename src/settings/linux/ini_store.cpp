@@ -1,10 +1,13 @@
 #include "settings/linux/ini_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +17,8 @@
 namespace {
 
 constexpr const char* kGroupName = "Sorvane3D";
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";  // UTF-8's, as editors write it
+constexpr size_t kByteOrderMarkSize = 3;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -33,21 +38,31 @@ std::string ErrorText(int error) { return std::strerror(error); }
 
 // One line of the file, as read.
 struct IniLine {
-  std::string text;      // without its line end
+  std::string raw;       // the bytes before its LF, CRs included: written back unchanged
+  std::string text;      // raw without the CRs at its end (CR LF, CR CR LF)
   bool inGroup = false;  // inside [Sorvane3D]
   bool isHeader = false;
   bool opensGroup = false;  // the [Sorvane3D] header
   bool hasValue = false;  // a Name=value line inside the group
   std::string name;       // trimmed
-  std::string value;      // verbatim
+  std::string value;      // verbatim, up to a zero byte
+};
+
+struct IniFile {
+  bool byteOrderMark = false;
+  std::vector<IniLine> lines;
 };
 
 // Splits up to kSettingsFileReadLimit bytes into lines. A last line without a line end is kept
 // unless the limit cut it.
-std::vector<IniLine> SplitLines(const std::string& content, bool cutByLimit) {
-  std::vector<IniLine> lines;
+IniFile SplitLines(const std::string& content, bool cutByLimit) {
+  IniFile file;
   bool inGroup = false;
   size_t start = 0;
+  if (content.compare(0, kByteOrderMarkSize, kByteOrderMark) == 0) {
+    file.byteOrderMark = true;
+    start = kByteOrderMarkSize;
+  }
   while (start < content.size()) {
     size_t end = content.find('\n', start);
     if (end == std::string::npos) {
@@ -55,27 +70,32 @@ std::vector<IniLine> SplitLines(const std::string& content, bool cutByLimit) {
       end = content.size();
     }
     IniLine line;
-    line.text = content.substr(start, end - start);
-    if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
+    line.raw = content.substr(start, end - start);
+    line.text = line.raw;
+    while (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
     start = end + 1;
 
     const std::string trimmed = Trim(line.text);
     if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
       line.isHeader = true;
-      inGroup = Trim(trimmed.substr(1, trimmed.size() - 2)) == kGroupName;
+      // The group's name compares like the names inside it, in either case.
+      inGroup = SameName(Trim(trimmed.substr(1, trimmed.size() - 2)), kGroupName);
       line.opensGroup = inGroup;
     } else if (inGroup && !trimmed.empty() && trimmed[0] != '#' && trimmed[0] != ';') {
       const size_t equals = line.text.find('=');
       if (equals != std::string::npos) {
         line.name = Trim(line.text.substr(0, equals));
-        line.value = line.text.substr(equals + 1);
+        // A value ends at a zero byte, as a registry text does; CRs just before that end are
+        // as much no part of it as those before the LF.
+        line.value = line.text.substr(equals + 1, line.text.find('\0', equals + 1) - equals - 1);
+        while (!line.value.empty() && line.value.back() == '\r') line.value.pop_back();
         line.hasValue = !line.name.empty();
       }
     }
     line.inGroup = inGroup && !line.isHeader;
-    lines.push_back(std::move(line));
+    file.lines.push_back(std::move(line));
   }
-  return lines;
+  return file;
 }
 
 // The file's first kSettingsFileReadLimit bytes (non-blocking open: a FIFO in its place must not
@@ -94,7 +114,11 @@ bool ReadFileHead(const std::string& path, std::string* content, bool* cutByLimi
     errno = error;
     return false;
   }
-  content->resize(kSettingsFileReadLimit + 1);
+  // Sized by what the file holds now (it may still grow while it is read), up to the limit and
+  // one byte more, which tells that the limit cut it.
+  const size_t wanted = kSettingsFileReadLimit + 1;
+  const size_t stated = info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
+  content->resize(stated < wanted ? stated + 1 : wanted);
   size_t used = 0;
   while (used < content->size()) {
     const ssize_t got = read(fd, &(*content)[used], content->size() - used);
@@ -107,6 +131,7 @@ bool ReadFileHead(const std::string& path, std::string* content, bool* cutByLimi
     }
     if (got == 0) break;
     used += static_cast<size_t>(got);
+    if (used == content->size() && used < wanted) content->resize(std::min(wanted, used * 2));
   }
   close(fd);
   if (used > kSettingsFileReadLimit) {
@@ -194,28 +219,75 @@ bool WriteAll(int fd, const std::string& data) {
   return true;
 }
 
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Temporary files that a save killed half-way left behind: our own name pattern, our own
+// regular files, and no live save holding their lock (a save locks its file until the rename).
+void RemoveStaleTemporaries(const std::string& folder, const std::string& baseName) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const int dirFd = dirfd(dir);
+  while (const struct dirent* entry = readdir(dir)) {
+    if (!IsSaveTemporaryName(entry->d_name, baseName)) continue;
+    const int fd = openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened;
+    struct stat named;
+    if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == geteuid() &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+      unlinkat(dirFd, entry->d_name, 0);
+    }
+    close(fd);
+  }
+  closedir(dir);
+}
+
+// A new temporary file beside path, locked for as long as fd stays open. A cleaner of another
+// save may remove the file between its creation and the lock: then another is made.
+int MakeLockedTemporary(const std::string& path, std::string* temporary) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    *temporary = path + kSaveTemporaryInfix + "XXXXXX";
+    const int fd = mkstemp(&(*temporary)[0]);
+    if (fd < 0) return -1;
+    struct stat opened;
+    struct stat named;
+    const bool locked = flock(fd, LOCK_EX) == 0 || errno == ENOLCK || errno == EOPNOTSUPP;
+    if (locked && fstat(fd, &opened) == 0 && lstat(temporary->c_str(), &named) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+      return fd;
+    }
+    close(fd);
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 // Replaces path with content through a temporary file in the same folder.
 bool ReplaceFile(const std::string& path, const std::string& content, mode_t mode,
                  std::string* errorText) {
   const std::string folder = FolderOf(path);
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(&temporary[0]);
+  RemoveStaleTemporaries(folder, BaseName(path));
+  std::string temporary;
+  const int fd = MakeLockedTemporary(path, &temporary);
   if (fd < 0) {
     *errorText = ErrorText(errno);
     return false;
   }
+  // The rename comes before the close, so the lock covers the file for as long as it has its name.
   bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, content) && fsync(fd) == 0;
   int error = ok ? 0 : errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
   if (ok && rename(temporary.c_str(), path.c_str()) != 0) {
     ok = false;
     error = errno;
   }
+  if (!ok) unlink(temporary.c_str());
+  close(fd);  // after the fsync a late close error changes nothing on the disk
   if (!ok) {
-    unlink(temporary.c_str());
     *errorText = ErrorText(error);
     return false;
   }
@@ -228,6 +300,16 @@ bool ReplaceFile(const std::string& path, const std::string& content, mode_t mod
   return true;
 }
 
+// A text as written: up to its first LF, without CRs at its end, so that the line reads back as
+// exactly this text (a CR inside it stays).
+std::string StoredLineText(const char* text) {
+  std::string value = text;
+  const size_t lineEnd = value.find('\n');
+  if (lineEnd != std::string::npos) value.resize(lineEnd);
+  while (!value.empty() && value.back() == '\r') value.pop_back();
+  return value;
+}
+
 // Collects the written values; Close merges them into the file and replaces it.
 class IniWriteKey : public SettingsKey {
  public:
@@ -236,15 +318,11 @@ class IniWriteKey : public SettingsKey {
   bool QueryDword(const char*, uint32_t*) override { return false; }
   bool QueryBytes(const char*, char*, uint32_t, uint32_t*) override { return false; }
   void WriteDword(const char* name, uint32_t value) override {
-    // Signed, as the record holds its numbers: a hand-edited -3 reads back as -3, not 4294967293.
-    Put(name, std::to_string(static_cast<int32_t>(value)));
+    // The DWORD as the registry's editors show it: unsigned, so what the file says is what the
+    // saver uses (2147483648 stays 2147483648; a hand-written -3 is saved as 4294967293).
+    Put(name, std::to_string(value));
   }
-  void WriteString(const char* name, const char* text) override {
-    std::string value = text;
-    const size_t lineEnd = value.find_first_of("\r\n");
-    if (lineEnd != std::string::npos) value.resize(lineEnd);
-    Put(name, value);
-  }
+  void WriteString(const char* name, const char* text) override { Put(name, StoredLineText(text)); }
 
   bool Close(std::string* errorText) override {
     // A symbolic link (a managed dotfile) is kept: its target is replaced.
@@ -266,7 +344,15 @@ class IniWriteKey : public SettingsKey {
       *errorText = ErrorText(errno);
       return false;
     }
-    return ReplaceFile(target, Merge(SplitLines(old, cut)), mode, errorText);
+    // What lies past the limit was never read; a save must not drop it, nor write a file whose
+    // end the next load would not read.
+    const std::string merged = cut ? std::string() : Merge(SplitLines(old, false));
+    if (cut || merged.size() > kSettingsFileReadLimit) {
+      *errorText = target + " is larger than 1 MiB, more than the saver reads; it was left " +
+                   "unchanged and the settings were not saved.";
+      return false;
+    }
+    return ReplaceFile(target, merged, mode, errorText);
   }
 
  private:
@@ -280,9 +366,12 @@ class IniWriteKey : public SettingsKey {
     values_.emplace_back(name, value);
   }
 
-  std::string Merge(const std::vector<IniLine>& lines) const {
+  // Every line that is not one of our values is written back byte for byte (its own CRs
+  // included); our values take the place of their first line. Every line ends with LF.
+  std::string Merge(const IniFile& file) const {
+    const std::vector<IniLine>& lines = file.lines;
     std::vector<bool> emitted(values_.size(), false);
-    std::string out;
+    std::string out = file.byteOrderMark ? kByteOrderMark : "";
     auto emit = [&](size_t i) {
       if (!emitted[i]) out += values_[i].first + "=" + values_[i].second + "\n";
       emitted[i] = true;
@@ -298,7 +387,7 @@ class IniWriteKey : public SettingsKey {
       if (i < values_.size()) {
         emit(i);  // a later duplicate of a written name is dropped
       } else {
-        out += line.text + "\n";
+        out += line.raw + "\n";
       }
       sawGroup = sawGroup || line.opensGroup;
       // Names not yet in the file go at the end of the (first) group.
@@ -319,6 +408,18 @@ class IniWriteKey : public SettingsKey {
 
 }  // namespace
 
+bool IsSaveTemporaryName(const std::string& fileName, const std::string& settingsName) {
+  const std::string prefix = settingsName + kSaveTemporaryInfix;
+  if (fileName.size() != prefix.size() + 6 || fileName.compare(0, prefix.size(), prefix) != 0) {
+    return false;
+  }
+  for (size_t i = prefix.size(); i < fileName.size(); ++i) {
+    const char c = fileName[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  }
+  return true;
+}
+
 std::string SettingsFilePath() {
   std::string base;
   const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -338,27 +439,6 @@ std::string SettingsFilePath() {
   return base + "/sorvane3d/settings.ini";
 }
 
-bool ParseStoredNumber(const std::string& text, uint32_t* value) {
-  const std::string t = Trim(text);
-  size_t i = 0;
-  bool negative = false;
-  if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
-  if (i == t.size()) return false;
-  uint64_t magnitude = 0;
-  for (; i < t.size(); ++i) {
-    if (t[i] < '0' || t[i] > '9') return false;
-    magnitude = magnitude * 10 + static_cast<uint64_t>(t[i] - '0');
-    if (magnitude > 4294967295ULL) return false;
-  }
-  if (negative) {
-    if (magnitude > 2147483648ULL) return false;
-    *value = static_cast<uint32_t>(0 - magnitude);
-  } else {
-    *value = static_cast<uint32_t>(magnitude);
-  }
-  return true;
-}
-
 IniSettingsStore::IniSettingsStore(std::string path,
                                    std::vector<std::pair<std::string, std::string>> overrides)
     : path_(std::move(path)), overrides_(std::move(overrides)) {}
@@ -369,7 +449,7 @@ std::unique_ptr<SettingsKey> IniSettingsStore::OpenForRead() {
   bool cut = false;
   const bool haveFile = !path_.empty() && ReadFileHead(path_, &content, &cut);
   if (haveFile) {
-    for (const IniLine& line : SplitLines(content, cut)) {
+    for (const IniLine& line : SplitLines(content, cut).lines) {
       if (line.hasValue) values.emplace_back(line.name, line.value);
     }
   }

@@ -2,18 +2,27 @@
 // $HOME/.config when unset, empty or relative; $HOME falls back to the password database).
 //
 // One group [Sorvane3D] of "Name=value" lines, the name being the registry value name verbatim
-// ("Show Clock=1"); names match without regard to ASCII case, as registry names do. Numbers are
-// decimal, -2147483648..4294967295, kept as their low 32 bits; anything else reads as missing.
-// Texts are the bytes after '=' up to the end of the line (a trailing CR is dropped). Lines in
-// other groups, comments (#, ;) and lines without '=' are ignored on reading and kept on saving.
-// When a name appears twice the last line wins. Only the first 1 MiB of the file is read; a line
-// cut by that limit is ignored, and a save keeps nothing past it.
+// ("Show Clock=1"); names, and the group's own name, match without regard to ASCII case, as
+// registry names do. A UTF-8 byte-order mark at the start is skipped (and kept on saving).
+// Numbers are decimal, -2147483648..4294967295, kept as their low 32 bits (the DWORD the registry
+// would hold); anything else reads as missing. Texts are the bytes after '=' up to the end of the
+// line or a zero byte; lines end at LF, and the CRs before that end (CR LF, CR CR LF) are no part
+// of the line. Lines in other groups, comments (#, ;) and lines without '=' are ignored on
+// reading and kept on saving. When a name appears twice the last line wins. Only the first 1 MiB
+// of the file is read; a line cut by that limit is ignored.
 //
-// Saving writes numbers as signed decimals and rewrites the values in place (the first line of
+// Saving writes numbers as unsigned decimals and rewrites the values in place (the first line of
 // each name; later duplicates are dropped), appends names not yet present to the group (or to a
-// new group), and replaces the file atomically: a temporary file in the same folder, fsync,
-// rename, fsync of the folder. Missing folders are made with mode 0700. A text is written up to
-// its first CR or LF, so the file stays one value a line.
+// new group), and writes every other line back byte for byte. A text is written up to its first
+// LF and without CRs at its end, so the file stays one value a line and reads back the same; so
+// load, save, load gives the same settings and a second save the same bytes. A file over 1 MiB
+// is never saved over (what lies past the limit would be lost): the save fails and says so, as
+// does a save whose result would exceed the limit.
+//
+// The file is replaced atomically: a temporary file in the same folder (settings.ini.saving-XXXXXX,
+// locked while the save runs), fsync, rename, fsync of the folder. Temporary files of that pattern
+// that a killed save left behind (ours, unlocked) are removed by the next save. Missing folders are
+// made with mode 0700.
 //
 // Overrides (from the command line) are seen by every read as if they were the file's last lines.
 #pragma once
@@ -27,12 +36,14 @@
 #include "settings/settings_store.h"
 
 constexpr size_t kSettingsFileReadLimit = 1 << 20;  // bytes
+constexpr const char* kSaveTemporaryInfix = ".saving-";  // then 6 letters or digits
 
 // The settings file's path; empty when no home folder can be found.
 std::string SettingsFilePath();
 
-// A stored number: optional sign, decimal digits, surrounding blanks allowed.
-bool ParseStoredNumber(const std::string& text, uint32_t* value);
+// Whether fileName is a save's temporary file of the settings file settingsName (both bare
+// names): settingsName, ".saving-", six ASCII letters or digits.
+bool IsSaveTemporaryName(const std::string& fileName, const std::string& settingsName);
 
 class IniSettingsStore : public SettingsStore {
  public:

@@ -8,20 +8,37 @@
 
 namespace {
 
+// A number's text and its zero, with room for blanks around it; longer data is no number.
+constexpr DWORD kNumberTextCapacity = 32;
+
 class RegistryKey : public SettingsKey {
  public:
   explicit RegistryKey(HKEY key) : key_(key) {}
   ~RegistryKey() override { CloseNow(); }
 
   bool QueryDword(const char* name, uint32_t* value) override {
-    // Any stored type of at most 4 bytes; shorter data leaves the high bytes zero.
-    BYTE data[4] = {0, 0, 0, 0};
+    // A REG_DWORD as ever: its bytes, shorter data leaving the high bytes zero. A REG_SZ holding
+    // a decimal number is that number (`reg add` writes REG_SZ unless told otherwise). Anything
+    // else is of the wrong type and counts as missing.
+    char data[kNumberTextCapacity] = {};
+    DWORD type = REG_NONE;
     DWORD size = sizeof(data);
-    if (RegQueryValueExA(key_, name, nullptr, nullptr, data, &size) != ERROR_SUCCESS) return false;
-    uint32_t number = 0;
-    std::memcpy(&number, data, sizeof(number));
-    *value = number;
-    return true;
+    if (RegQueryValueExA(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) !=
+        ERROR_SUCCESS) {
+      return false;
+    }
+    if (type == REG_DWORD && size <= sizeof(uint32_t)) {
+      uint32_t number = 0;
+      std::memcpy(&number, data, size);
+      *value = number;
+      return true;
+    }
+    if (type == REG_SZ) {
+      const void* zero = std::memchr(data, 0, size);
+      const size_t length = zero ? static_cast<const char*>(zero) - data : size;
+      return ParseStoredNumber(std::string(data, length), value);
+    }
+    return false;
   }
 
   bool QueryBytes(const char* name, char* buffer, uint32_t capacity, uint32_t* size) override {

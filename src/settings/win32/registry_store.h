@@ -14,7 +14,9 @@ constexpr const char* kSettingsKeyPath = "Software\\Quillfen\\Sorvane3D";
 
 // Reads open the key with read access and create nothing; writes open or create it
 // (non-volatile, write access, default security). Values are read with RegQueryValueExA and
-// written as REG_DWORD of 4 bytes or REG_SZ whose length includes the terminating zero.
+// written as REG_DWORD of 4 bytes or REG_SZ whose length includes the terminating zero. A number
+// is read from a REG_DWORD (its bytes) or from a REG_SZ holding a decimal number, as `reg add`
+// writes it by default ("0" is 0, "800" is 800); a number of any other type counts as missing.
 class RegistrySettingsStore : public SettingsStore {
  public:
   explicit RegistrySettingsStore(std::string keyPath = kSettingsKeyPath)

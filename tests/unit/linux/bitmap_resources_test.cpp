@@ -1,7 +1,11 @@
 #include "rain/linux/bitmap_resources.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -195,6 +199,71 @@ TEST(DecodeBmpTest, EveryCutOfAValidFileIsSafe) {
       }
     }
   }
+}
+
+// The pixels a file declares are bounded by what its data can hold: RLE8 codes at most 128
+// pixels a byte (a 2-byte run of 255), uncompressed rows need their bytes.
+TEST(DecodeBmpTest, DeclaredSizesBeyondTheDataAreRefused) {
+  const Bytes endOfBitmap = {0, 1};
+  struct Case {
+    const char* what;
+    int32_t width, height;
+    uint16_t bits;
+    uint32_t compression;
+    Bytes pixels;
+    bool decodes;
+  };
+  const Case cases[] = {
+      {"RLE8 at 128 pixels a byte", 256, 1, 8, kBiRle8, endOfBitmap, true},
+      {"RLE8 one pixel more", 257, 1, 8, kBiRle8, endOfBitmap, false},
+      {"RLE8 16384 x 16384 in 2 bytes", 16384, 16384, 8, kBiRle8, endOfBitmap, false},
+      {"RLE8 top-down the same", 16384, -16384, 8, kBiRle8, endOfBitmap, false},
+      {"24-bit rows that are not there", 16384, 16384, 24, 0, Bytes(64, 0), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes file = MakeBmp(c.width, c.height, c.bits, c.compression, {}, c.pixels);
+    BitmapPixels out;
+    EXPECT_EQ(DecodeBmp(file.data(), file.size(), &out), c.decodes);
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SORVANE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SORVANE_ASAN 1
+#endif
+#endif
+
+// The 56-byte RLE8 file that declares 16384 x 16384 (768 MiB of RGB) is refused before any large
+// allocation: decoded in a child whose address space allows 64 MiB more than it uses.
+TEST(DecodeBmpTest, A56ByteFileDeclaringAHugeBitmapFailsWithoutALargeAllocation) {
+#ifdef SORVANE_ASAN
+  GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
+#else
+  const Bytes file = MakeBmp(16384, 16384, 8, kBiRle8, {}, {0, 1});
+  ASSERT_EQ(file.size(), 56u);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    long pages = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr || std::fscanf(statm, "%ld", &pages) != 1) _exit(3);
+    std::fclose(statm);
+    const rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (64 << 20);
+    const struct rlimit cap = {limit, limit};
+    if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(4);
+    BitmapPixels out;
+    const bool decoded = DecodeBmp(file.data(), file.size(), &out);  // throws when it allocates
+    _exit(decoded ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the decoder died (signal " << WTERMSIG(status) << ")";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 TEST(EmbeddedBitmapResourcesTest, EveryCompiledInBitmapDecodes) {

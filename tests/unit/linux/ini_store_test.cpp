@@ -1,6 +1,8 @@
 #include "settings/linux/ini_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "settings/saver_settings.h"
 #include "unit/fakes.h"
@@ -75,14 +78,14 @@ TEST_F(IniStoreTest, SaveThenLoadGivesBackEveryValue) {
   const std::string text = FileText();
   EXPECT_EQ(text.rfind("[Sorvane3D]\n", 0), 0u) << text;
   EXPECT_NE(text.find("\nShow Clock=1\n"), std::string::npos);
-  EXPECT_NE(text.find("\nGlyphSize=-3\n"), std::string::npos);
+  EXPECT_NE(text.find("\nGlyphSize=4294967293\n"), std::string::npos);  // the DWORD, unsigned
   EXPECT_NE(text.find("\nCountMessage=Tick, tock = soon\n"), std::string::npos);
   for (int i = 0; i < kOptionCount; ++i) {
     EXPECT_EQ(CountOf(text, std::string("\n") + kOptions[i].name + "="), 1) << kOptions[i].name;
   }
 
   const SaverSettings saved = gSettings;
-  gSettings = SaverSettings{};
+  gSettings = DefaultSettings();
   ASSERT_TRUE(LoadSettings());
   EXPECT_EQ(gSettings.numLines, 1234);
   EXPECT_EQ(gSettings.glyphSize, -3);
@@ -137,11 +140,19 @@ TEST_F(IniStoreTest, NumberLinesAndTheirReading) {
       {"[Other]\nNumLines=1\n[ Sorvane3D ]\nNumLines=900\n", 900},
       {"[Sorvane3D]\nNumLines\n=800\n", 500},          // no name
       {"", 500},
+      {"\xEF\xBB\xBF[Sorvane3D]\nNumLines=800\n", 800},  // a UTF-8 byte-order mark
+      {"\xEF\xBB\xBF\n[Sorvane3D]\nNumLines=800\n", 800},
+      {"[sorvane3d]\nNumLines=800\n", 800},             // the group's name in either case
+      {"[SORVANE3D]\r\nNumLines=800\r\n", 800},
+      {"[Sorvane3D]\r\r\nNumLines=800\r\r\n", 800},     // CR CR LF line ends
+      {"[Sorvane3D]\nNumLines=8\r00\n", 500},          // a CR inside is no line end
+      {"\xEF\xBB[Sorvane3D]\nNumLines=800\n", 500},     // half a mark is no mark
+      {"[Sorvane3D]\nNumLines=2147483648\n", INT32_MIN},  // the DWORD 2^31
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.file);
     WriteFile(c.file);
-    gSettings = SaverSettings{};
+    gSettings = DefaultSettings();
     LoadSettings();
     EXPECT_EQ(gSettings.numLines, c.numLines);
   }
@@ -192,23 +203,40 @@ TEST_F(IniStoreTest, DamagedFilesNeverHurt) {
 
   // An overlong line is too long for any value; the lines around it still count.
   WriteFile("[Sorvane3D]\nCountMessage=" + std::string(100000, 'x') + "\nNumLines=901\n");
-  gSettings = SaverSettings{};
+  gSettings = DefaultSettings();
   LoadSettings();
   EXPECT_EQ(gSettings.numLines, 901);
   EXPECT_EQ(gSettings.countMessage, "The battle concludes in...");
 }
 
-TEST_F(IniStoreTest, OnlyTheFirstMebibyteIsRead) {
+TEST_F(IniStoreTest, OnlyTheFirstMebibyteIsReadAndSuchAFileIsNeverSavedOver) {
   std::string text = "[Sorvane3D]\nNumLines=902\n# ";
   text += std::string(kSettingsFileReadLimit - text.size() - 12, 'z') + "\n";
   text += "FallSpeed=77\n";     // crosses the limit: cut, so ignored
   text += "GlyphSize=30\n";     // past the limit
-  text += std::string(3 << 20, 'q');
+  text += std::string(3 << 20, 'q') + "\n[Other]\nkept=1\n";
   WriteFile(text);
   LoadSettings();
   EXPECT_EQ(gSettings.numLines, 902);
   EXPECT_EQ(gSettings.fallSpeed, 40);
   EXPECT_EQ(gSettings.glyphSize, 20);
+
+  // A save would lose the group past the limit: it is refused, and says why.
+  gSettings.numLines = 1000;
+  EXPECT_FALSE(SaveSettings());
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].caption, "GetLastError");
+  EXPECT_NE(ui.messages[0].text.find("larger than 1 MiB"), std::string::npos) << ui.messages[0].text;
+  EXPECT_NE(ui.messages[0].text.find(FilePath()), std::string::npos);
+  EXPECT_TRUE(FileText() == text);
+
+  // Just under the limit, but our values would carry the file past it: refused as well.
+  ui.messages.clear();
+  const std::string nearly = "[Other]\n#" + std::string(kSettingsFileReadLimit - 20, 'n') + "\n";
+  WriteFile(nearly);
+  EXPECT_FALSE(SaveSettings());
+  EXPECT_EQ(ui.messages.size(), 1u);
+  EXPECT_TRUE(FileText() == nearly);
 }
 
 TEST_F(IniStoreTest, SavingKeepsOtherLinesAndDropsDuplicates) {
@@ -228,7 +256,7 @@ TEST_F(IniStoreTest, SavingKeepsOtherLinesAndDropsDuplicates) {
   EXPECT_NE(text.find("\nPicture Path=/home/user/\n[Tail]\nx=1\n"), std::string::npos) << text;
   EXPECT_EQ(CountOf(text, "[Sorvane3D]"), 1);
 
-  gSettings = SaverSettings{};
+  gSettings = DefaultSettings();
   LoadSettings();
   EXPECT_EQ(gSettings.numLines, 1100);
 }
@@ -236,7 +264,7 @@ TEST_F(IniStoreTest, SavingKeepsOtherLinesAndDropsDuplicates) {
 TEST_F(IniStoreTest, ATextCannotAddLinesToTheFile) {
   gSettings.countMessage = "first line\nNumLines=9\r\n[Other]";
   ASSERT_TRUE(SaveSettings());
-  gSettings = SaverSettings{};
+  gSettings = DefaultSettings();
   LoadSettings();
   EXPECT_EQ(gSettings.countMessage, "first line");
   EXPECT_EQ(gSettings.numLines, 500);
@@ -271,7 +299,7 @@ TEST_F(IniStoreTest, UnwritableFolderShowsTheSystemErrorText) {
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].caption, "GetLastError");
   EXPECT_EQ(ui.messages[0].text, std::strerror(ENOTDIR));
-  EXPECT_FALSE(ui.messages[0].ownedBySurface);
+  EXPECT_EQ(ui.messages[0].source, MessageSource::Program);
   EXPECT_EQ(gSettings.numLines, 1100);  // the record is unchanged
 
   // The folder exists but the file's place is taken by a folder: the rename fails.
@@ -299,10 +327,133 @@ TEST_F(IniStoreTest, CommandLineOverridesWinOverTheFile) {
 
   std::filesystem::remove(FilePath());
   UseStore({{"BGCR", "255"}});
-  gSettings = SaverSettings{};
+  gSettings = DefaultSettings();
   LoadSettings();
   EXPECT_EQ(gSettings.bgcR, 255);
   EXPECT_EQ(gSettings.numLines, 500);
+}
+
+// A DWORD from 2^31 on, in the registry or written in the file, is the same number and gives the
+// top of the range: "NumLines" 2^31 draws 1500 strands on both platforms.
+TEST_F(IniStoreTest, TheTwoReadingsOfTwoToThe31Agree) {
+  for (const char* stored : {"2147483648", "4294967295", "-1"}) {
+    SCOPED_TRACE(stored);
+    WriteFile(std::string("[Sorvane3D]\nNumLines=") + stored + "\n");
+    gSettings = SaverSettings{};
+    LoadSettings();
+    const int32_t fromFile = gSettings.numLines;
+
+    FakeSettingsStore registry;  // values as the registry holds them: a REG_DWORD's bytes
+    uint32_t dword = 0;
+    ASSERT_TRUE(ParseStoredNumber(stored, &dword));
+    registry.SetDword("NumLines", dword);
+    gPlatform.settings = &registry;
+    gSettings = SaverSettings{};
+    LoadSettings();
+    gPlatform.settings = ini_.get();
+
+    EXPECT_EQ(gSettings.numLines, fromFile);
+    EXPECT_EQ(UsedValue(gSettings, &SaverSettings::numLines), 1500);
+  }
+  // Saved as the DWORD the registry's editors show.
+  WriteFile("[Sorvane3D]\nNumLines=2147483648\nGlyphSize=-3\n");
+  LoadSettings();
+  ASSERT_TRUE(SaveSettings());
+  EXPECT_NE(FileText().find("\nNumLines=2147483648\n"), std::string::npos) << FileText();
+  EXPECT_NE(FileText().find("\nGlyphSize=4294967293\n"), std::string::npos);
+}
+
+TEST_F(IniStoreTest, ASaveClearsTheTemporaryFilesThatKilledSavesLeftBehind) {
+  const std::string folder = temp_.path() + "/sorvane3d/";
+  const std::string stale = std::string("settings.ini") + kSaveTemporaryInfix + "Ab12Cd";
+  const std::string live = std::string("settings.ini") + kSaveTemporaryInfix + "Zz99zZ";
+  const char* notOurs[] = {"settings.ini.backup", "settings.ini.saving-1234567",
+                           "settings.ini.saving-12 456", "other.ini.saving-Ab12Cd"};
+  WriteFile("[Sorvane3D]\nNumLines=900\n");
+  temp_.Write("sorvane3d/" + stale, "[Sorvane3D]\nNumLines=1\n");  // a save killed half-way
+  for (const char* name : notOurs) temp_.Write(std::string("sorvane3d/") + name, "mine");
+  // A save running in another process holds the lock of its temporary file.
+  temp_.Write("sorvane3d/" + live, "");
+  const int liveFd = open((folder + live).c_str(), O_RDONLY);
+  ASSERT_GE(liveFd, 0);
+  ASSERT_EQ(flock(liveFd, LOCK_EX), 0);
+
+  for (int save = 0; save < 2; ++save) {
+    ASSERT_TRUE(SaveSettings());
+    EXPECT_FALSE(std::filesystem::exists(folder + stale));
+    EXPECT_TRUE(std::filesystem::exists(folder + live));
+    for (const char* name : notOurs) EXPECT_TRUE(std::filesystem::exists(folder + name)) << name;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (IsSaveTemporaryName(name, "settings.ini")) left.push_back(name);
+    }
+    EXPECT_EQ(left, std::vector<std::string>{live});
+  }
+  close(liveFd);
+  ASSERT_TRUE(SaveSettings());  // its save is over: now it is stale too
+  EXPECT_FALSE(std::filesystem::exists(folder + live));
+
+  EXPECT_TRUE(IsSaveTemporaryName("settings.ini.saving-aZ0b9Y", "settings.ini"));
+  EXPECT_FALSE(IsSaveTemporaryName("settings.ini.saving-aZ0b9", "settings.ini"));
+  EXPECT_FALSE(IsSaveTemporaryName("settings.ini.aZ0b9Y", "settings.ini"));
+}
+
+// Load, save, load gives the same settings; a second save gives the same bytes.
+TEST_F(IniStoreTest, TheRoundTripIsStable) {
+  const std::string longFolder = "/" + std::string(257, 'p');  // 258 characters
+  files.folders[longFolder + "/"] = {};
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* kept;  // a part of the file every save keeps byte for byte
+  };
+  const Case cases[] = {
+      {"a CR inside a value", "[Sorvane3D]\nCountMessage=two\rparts\n", "CountMessage=two\rparts\n"},
+      {"CR CR LF line ends",
+       "# mine\r\r\n[Sorvane3D]\r\r\nCountMessage=hi\r\r\nNumLines=900\r\r\n[Other]\r\r\nx=1\r\r\n",
+       "[Other]\r\r\nx=1\r\r\n"},
+      {"a 258-byte Picture Path gaining a separator",
+       "[Sorvane3D]\nPicture Path=" + longFolder + "\n", "[Sorvane3D]\n"},
+      {"a byte-order mark", "\xEF\xBB\xBF[sorvane3d]\nNumLines=900\n", "\xEF\xBB\xBF[sorvane3d]\n"},
+      {"a CR before a zero byte", std::string("[Sorvane3D]\nCountMessage=two\r\0rest\n", 35),
+       "[Sorvane3D]\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(c.file);
+    gSettings = SaverSettings{};
+    LoadSettings();
+    const SaverSettings first = gSettings;
+    ASSERT_TRUE(SaveSettings());
+    const std::string saved = FileText();
+    EXPECT_NE(saved.find(c.kept), std::string::npos) << saved;
+    gSettings = SaverSettings{};
+    LoadSettings();
+    for (int i = 0; i < kOptionCount; ++i) {
+      const OptionInfo& o = kOptions[i];
+      if (o.number) {
+        EXPECT_EQ(gSettings.*o.number, first.*o.number) << o.name;
+      } else if (o.byte) {
+        EXPECT_EQ(gSettings.*o.byte, first.*o.byte) << o.name;
+      } else {
+        EXPECT_EQ(gSettings.*o.text, first.*o.text) << o.name;
+      }
+    }
+    ASSERT_TRUE(SaveSettings());
+    EXPECT_TRUE(FileText() == saved) << FileText();
+  }
+  // What the cases are about was read in the first place.
+  WriteFile(cases[0].file);
+  LoadSettings();
+  EXPECT_EQ(gSettings.countMessage, "two\rparts");
+  WriteFile(cases[1].file);
+  LoadSettings();
+  EXPECT_EQ(gSettings.countMessage, "hi");
+  EXPECT_EQ(gSettings.numLines, 900);
+  WriteFile(cases[2].file);
+  LoadSettings();
+  EXPECT_EQ(gSettings.picturePath, longFolder + "/");
 }
 
 TEST(SettingsFilePathTest, ConfigFolderFallsBackToHome) {

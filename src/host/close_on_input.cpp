@@ -1,4 +1,4 @@
-#include "host/linux/close_on_input.h"
+#include "host/close_on_input.h"
 
 #include <cstdlib>
 
@@ -6,10 +6,11 @@ bool InputEndsSaver(CloseOnInput* state, const InputEvent& event, bool mouseCont
   switch (event.kind) {
     case InputKind::Key:
     case InputKind::FocusLoss:
+    case InputKind::Suspend:
       return true;
     case InputKind::Button:
-      if (event.button == 2) return true;
-      if (event.button == 1 || event.button == 3) return !mouseControl;
+      if (event.button == kMiddleButton) return true;
+      if (event.button == kLeftButton || event.button == kRightButton) return !mouseControl;
       return false;
     case InputKind::Motion: {
       if (mouseControl) return false;

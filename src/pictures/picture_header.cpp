@@ -1,0 +1,143 @@
+#include "pictures/picture_header.h"
+
+#include <cstring>
+
+namespace {
+
+uint32_t Le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
+uint32_t Le32(const uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+uint32_t Be16(const uint8_t* p) { return (p[0] << 8) | p[1]; }
+
+bool ReadJpegSize(const uint8_t* data, size_t size, PictureHeader* out) {
+  size_t pos = 2;
+  while (pos + 4 <= size) {
+    if (data[pos] != 0xFF) return false;
+    while (pos < size && data[pos] == 0xFF) ++pos;  // fill bytes
+    if (pos >= size) return false;
+    const uint8_t marker = data[pos++];
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+    if (marker == 0xD9 || marker == 0xDA) return false;  // end or a scan before any frame
+    if (pos + 2 > size) return false;
+    const uint32_t length = Be16(data + pos);
+    if (length < 2) return false;
+    const bool frame =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      if (length < 7 || pos + 7 > size) return false;
+      out->height = Be16(data + pos + 3);
+      out->width = Be16(data + pos + 5);
+      return out->height > 0 && out->width > 0;
+    }
+    pos += length;
+  }
+  return false;
+}
+
+bool ReadBmpSize(const uint8_t* data, size_t size, PictureHeader* out) {
+  if (size < 26) return false;
+  const uint32_t headerSize = Le32(data + 14);
+  if (headerSize == 12) {
+    out->width = Le16(data + 18);
+    out->height = Le16(data + 20);
+  } else if (headerSize >= 40) {
+    const int32_t width = static_cast<int32_t>(Le32(data + 18));
+    const int32_t height = static_cast<int32_t>(Le32(data + 22));
+    out->width = width;
+    out->height = height < 0 ? -static_cast<int64_t>(height) : height;
+    if (size < 34) return false;
+    // Uncompressed rows have a known length: a file too short to hold them is broken.
+    const uint32_t bits = Le16(data + 28);
+    const uint32_t compression = Le32(data + 30);
+    if ((compression == 0 || compression == 3) && out->width > 0 && out->height > 0 &&
+        out->width <= kMaxPictureSide && out->height <= kMaxPictureSide && bits > 0 && bits <= 32) {
+      const int64_t rowBits = out->width * bits;
+      const int64_t stride = (rowBits + 31) / 32 * 4;
+      const int64_t needed = Le32(data + 10) + stride * (out->height - 1) + (rowBits + 7) / 8;
+      if (needed > static_cast<int64_t>(size)) return false;
+    }
+  } else {
+    return false;
+  }
+  return out->width > 0 && out->height > 0;
+}
+
+// Skips a run of GIF data sub-blocks (each a length byte and that many bytes, ended by a zero
+// length); the position after it, or size when the bytes end first.
+size_t SkipGifSubBlocks(const uint8_t* data, size_t size, size_t pos) {
+  while (pos < size && data[pos] != 0) pos += 1 + data[pos];
+  return pos < size ? pos + 1 : size;
+}
+
+// The largest frame the GIF's image descriptors declare, walking its blocks to the trailer or to
+// the end of the bytes.
+void ReadGifFrames(const uint8_t* data, size_t size, PictureHeader* out) {
+  size_t pos = 13;
+  if (data[10] & 0x80) pos += 3u << ((data[10] & 7) + 1);  // global colour table
+  while (pos < size) {
+    const uint8_t block = data[pos];
+    if (block == 0x21) {  // extension: label, sub-blocks
+      pos = SkipGifSubBlocks(data, size, pos + 2);
+    } else if (block == 0x2C && pos + 10 <= size) {  // image descriptor
+      const int64_t w = Le16(data + pos + 5);
+      const int64_t h = Le16(data + pos + 7);
+      if (w > out->frameWidth) out->frameWidth = w;
+      if (h > out->frameHeight) out->frameHeight = h;
+      const uint8_t flags = data[pos + 9];
+      pos += 10;
+      if (flags & 0x80) pos += 3u << ((flags & 7) + 1);  // local colour table
+      pos = SkipGifSubBlocks(data, size, pos + 1);       // after the LZW code size
+    } else {
+      return;  // the trailer, or bytes that are no block
+    }
+  }
+}
+
+}  // namespace
+
+bool ReadPictureHeader(const uint8_t* data, size_t size, PictureHeader* out) {
+  PictureHeader h;
+  bool ok = false;
+  if (data != nullptr && size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
+    h.format = PictureFormat::Jpeg;
+    ok = ReadJpegSize(data, size, &h);
+  } else if (data != nullptr && size >= 10 &&
+             (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0)) {
+    h.format = PictureFormat::Gif;
+    h.width = Le16(data + 6);
+    h.height = Le16(data + 8);
+    ok = h.width > 0 && h.height > 0 && size >= 13;
+    if (ok) ReadGifFrames(data, size, &h);
+  } else if (data != nullptr && size >= 2 && data[0] == 'B' && data[1] == 'M') {
+    h.format = PictureFormat::Bmp;
+    ok = ReadBmpSize(data, size, &h);
+  }
+  if (ok && h.format != PictureFormat::Gif) {
+    h.frameWidth = h.width;
+    h.frameHeight = h.height;
+  }
+  *out = ok ? h : PictureHeader{};
+  return ok;
+}
+
+bool PictureSizeIsSafe(int64_t width, int64_t height, size_t fileBytes) {
+  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) {
+    return false;
+  }
+  const int64_t pixels = width * height;
+  const int64_t plausible =
+      kPicturePixelsAlways + static_cast<int64_t>(fileBytes) * kPicturePixelsPerByte;
+  return pixels <= kMaxPicturePixels && pixels <= plausible;
+}
+
+bool PictureBytesAreDecodable(const uint8_t* data, size_t size) {
+  PictureHeader header;
+  if (!ReadPictureHeader(data, size, &header) ||
+      !PictureSizeIsSafe(header.width, header.height, size)) {
+    return false;
+  }
+  return (header.frameWidth == 0 && header.frameHeight == 0) ||
+         PictureSizeIsSafe(header.frameWidth > 0 ? header.frameWidth : 1,
+                           header.frameHeight > 0 ? header.frameHeight : 1, size);
+}

@@ -1,0 +1,126 @@
+#include "pictures/picture_source.h"
+
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "common/platform.h"
+#include "common/random.h"
+#include "pictures/picture_header.h"
+#include "settings/settings_store.h"
+
+PictureSource gPictureSource;
+
+namespace {
+
+// Pictures loaded from bytes, built-in or from the folder. The bytes are checked before any
+// decoder sees them.
+bool LoadPictureBytes(const std::vector<uint8_t>& bytes, int32_t reducedSide) {
+  if (gPlatform.pictures == nullptr || !PictureBytesAreDecodable(bytes.data(), bytes.size())) {
+    return false;
+  }
+  gPictureSource.picture =
+      gPlatform.pictures->Decode(bytes.data(), bytes.size(), reducedSide).release();
+  return gPictureSource.picture != nullptr;
+}
+
+}  // namespace
+
+bool LoadPictureResource(uint16_t resourceId) {
+  ReleasePicture();
+  std::vector<uint8_t> bytes;
+  if (gPlatform.resources == nullptr ||
+      !gPlatform.resources->ReadPictureBytes(resourceId, &bytes)) {
+    return false;
+  }
+  if (!LoadPictureBytes(bytes, 0)) return false;
+  MeasurePicture();
+  return true;
+}
+
+bool LoadPictureFile(const std::string& path) {
+  ReleasePicture();
+  if (path.empty() || path.size() > static_cast<size_t>(kMaxPicturePathLength) ||
+      gPlatform.files == nullptr) {
+    return false;
+  }
+  std::vector<uint8_t> bytes;
+  if (!gPlatform.files->ReadFileBytes(path, kMaxPictureFileBytes, &bytes)) return false;
+  // Fitted to 300 pixels later: twice that keeps the stretch a clean reduction.
+  return LoadPictureBytes(bytes, 2 * kFolderPictureSide);
+}
+
+void MeasurePicture() {
+  PictureSource& p = gPictureSource;
+  p.himetricWidth = p.himetricHeight = p.pixelWidth = p.pixelHeight = 0;
+  if (p.picture == nullptr) return;
+  p.picture->Measure(&p.himetricWidth, &p.himetricHeight, &p.pixelWidth, &p.pixelHeight);
+}
+
+void FitPicture(int32_t length) {
+  PictureSource& p = gPictureSource;
+  const int32_t w = p.pixelWidth;
+  const int32_t h = p.pixelHeight;
+  if (w < 1 || h < 1) return;
+  if (h > w) {
+    const float ratio = static_cast<float>(w) / static_cast<float>(h);
+    p.pixelHeight = length;
+    p.pixelWidth = static_cast<int32_t>(length * ratio);
+  } else {
+    const float ratio = static_cast<float>(h) / static_cast<float>(w);
+    p.pixelWidth = length;
+    p.pixelHeight = static_cast<int32_t>(length * ratio);
+  }
+}
+
+bool RenderPicture() {
+  PictureSource& p = gPictureSource;
+  FreePictureBitmap();
+  if (p.picture == nullptr || p.pixelWidth < 1 || p.pixelHeight < 1) return false;
+  const size_t bytes = static_cast<size_t>(p.pixelWidth) * static_cast<size_t>(p.pixelHeight) * 4;
+  p.pixels = new (std::nothrow) uint8_t[bytes]();
+  if (p.pixels == nullptr) return false;
+  if (!p.picture->Render(p.pixelWidth, p.pixelHeight, p.pixels)) {
+    FreePictureBitmap();
+    return false;
+  }
+  return true;
+}
+
+void FreePictureBitmap() {
+  delete[] gPictureSource.pixels;
+  gPictureSource.pixels = nullptr;
+}
+
+void ReleasePicture() {
+  PictureSource& p = gPictureSource;
+  if (p.picture == nullptr) return;
+  FreePictureBitmap();
+  delete p.picture;
+  p.picture = nullptr;
+  p.himetricWidth = p.himetricHeight = p.pixelWidth = p.pixelHeight = 0;
+}
+
+bool FindPictureFile(const std::string& folder, std::string* out, const char* pattern, int n) {
+  const int count = CountPictureFiles(folder, pattern);
+  if (count <= 0 || n < 0 || n > count) return false;
+  // Searched again, as the walk of a search handle would: the folder may have changed.
+  const std::vector<std::string> found = gPlatform.files->FindFiles(folder, pattern);
+  if (found.empty() || static_cast<size_t>(n) >= found.size()) return false;
+  *out = found[static_cast<size_t>(n)];
+  return true;
+}
+
+bool PickRandomPictureFile(const std::string& folder, std::string* out) {
+  const int a = CountPictureFiles(folder, "*.jpg");
+  const int b = CountPictureFiles(folder, "*.gif");
+  const int c = CountPictureFiles(folder, "*.bmp");
+  if (a + b + c < 1) return false;
+  int d = Random() % (a + b + c);
+  if (d < a) return FindPictureFile(folder, out, "*.jpg", d);
+  d -= a;
+  if (d < b) return FindPictureFile(folder, out, "*.gif", d);
+  d -= b;
+  if (d < c) return FindPictureFile(folder, out, "*.bmp", d);
+  return false;
+}

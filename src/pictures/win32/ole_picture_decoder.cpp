@@ -1,0 +1,118 @@
+#include "pictures/win32/ole_picture_decoder.h"
+
+// <windows.h> first: the OLE headers build on it.
+#include "host/win32/windows_api.h"
+
+#include <ole2.h>
+#include <olectl.h>
+
+#include <cstring>
+
+#include "pictures/picture_header.h"
+
+namespace {
+
+constexpr int kHimetricPerInch = 2540;
+
+class OlePicture : public DecodedPicture {
+ public:
+  explicit OlePicture(IPicture* picture) : picture_(picture) {}
+  ~OlePicture() override { picture_->Release(); }
+  OlePicture(const OlePicture&) = delete;
+  OlePicture& operator=(const OlePicture&) = delete;
+
+  void Measure(int32_t* himetricWidth, int32_t* himetricHeight, int32_t* pixelWidth,
+               int32_t* pixelHeight) override {
+    *himetricWidth = *himetricHeight = *pixelWidth = *pixelHeight = 0;
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (dc == nullptr) return;
+    OLE_XSIZE_HIMETRIC width = 0;
+    OLE_YSIZE_HIMETRIC height = 0;
+    picture_->get_Width(&width);
+    picture_->get_Height(&height);
+    *himetricWidth = width;
+    *himetricHeight = height;
+    *pixelWidth = MulDiv(width, GetDeviceCaps(dc, LOGPIXELSX), kHimetricPerInch);
+    *pixelHeight = MulDiv(height, GetDeviceCaps(dc, LOGPIXELSY), kHimetricPerInch);
+    DeleteDC(dc);
+  }
+
+  bool Render(int32_t width, int32_t height, uint8_t* bgrx) override {
+    if (width < 1 || height < 1) return false;
+    OLE_XSIZE_HIMETRIC hmWidth = 0;
+    OLE_YSIZE_HIMETRIC hmHeight = 0;
+    picture_->get_Width(&hmWidth);
+    picture_->get_Height(&hmHeight);
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (dc == nullptr) return false;
+    // Rows top-down, and the HIMETRIC source given from its top edge downward (its y axis runs
+    // up): the picture lands upright with its top row first in memory. The other way round
+    // (bottom-up rows, source from 0 upward) lands the top row first too, but Wine then
+    // shifts the picture by one row.
+    BITMAPINFO info;
+    ZeroMemory(&info, sizeof(info));
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool ok = false;
+    if (bitmap != nullptr && bits != nullptr) {
+      HGDIOBJ old = SelectObject(dc, bitmap);
+      // Halftoning averages what a reduction drops; at the natural size or larger it would only
+      // blur (Wine's blends neighbouring rows even at 1:1), so plain copying serves there.
+      int32_t naturalWidth = 0, naturalHeight = 0, ignored = 0;
+      Measure(&ignored, &ignored, &naturalWidth, &naturalHeight);
+      if (width < naturalWidth || height < naturalHeight) {
+        SetStretchBltMode(dc, HALFTONE);
+        SetBrushOrgEx(dc, 0, 0, nullptr);
+      } else {
+        SetStretchBltMode(dc, COLORONCOLOR);
+      }
+      ok = SUCCEEDED(
+          picture_->Render(dc, 0, 0, width, height, 0, hmHeight, hmWidth, -hmHeight, nullptr));
+      GdiFlush();
+      if (ok) std::memcpy(bgrx, bits, static_cast<size_t>(width) * height * 4);
+      SelectObject(dc, old);
+    }
+    if (bitmap != nullptr) DeleteObject(bitmap);
+    DeleteDC(dc);
+    return ok;
+  }
+
+ private:
+  IPicture* picture_;
+};
+
+}  // namespace
+
+std::unique_ptr<DecodedPicture> OlePictureDecoder::Decode(const uint8_t* data, size_t size,
+                                                          int32_t) {
+  if (!PictureBytesAreDecodable(data, size) || size > 0x7FFFFFFF) return nullptr;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+  if (block == nullptr) return nullptr;
+  void* copy = GlobalLock(block);
+  if (copy == nullptr) {
+    GlobalFree(block);
+    return nullptr;
+  }
+  std::memcpy(copy, data, size);
+  GlobalUnlock(block);
+  IStream* stream = nullptr;
+  if (FAILED(CreateStreamOnHGlobal(block, TRUE, &stream)) || stream == nullptr) {
+    GlobalFree(block);
+    return nullptr;
+  }
+  IPicture* picture = nullptr;
+  const HRESULT result = OleLoadPicture(stream, static_cast<LONG>(size), FALSE, IID_IPicture,
+                                        reinterpret_cast<void**>(&picture));
+  stream->Release();  // frees the block
+  if (FAILED(result) || picture == nullptr) {
+    if (picture != nullptr) picture->Release();
+    return nullptr;
+  }
+  return std::make_unique<OlePicture>(picture);
+}

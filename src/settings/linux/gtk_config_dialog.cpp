@@ -1,0 +1,946 @@
+#include "settings/linux/gtk_config_dialog.h"
+
+#include <cairo.h>
+#include <glib-unix.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "common/platform.h"
+#include "common/resource_ids.h"
+#include "settings/settings_store.h"
+
+namespace {
+
+constexpr const char* kControlKey = "sorvane-control";
+constexpr const char* kLabelKey = "sorvane-label";
+constexpr const char* kBuddyKey = "sorvane-buddy";  // the label that greys with its control
+constexpr const char* kProbeVariable = "SORVANE3D_DIALOG_PROBE";
+constexpr const char* kWindowTitle = "Sorvane 3D Settings";
+constexpr const char* kReadMeUri = "man:sorvane3d(6)";
+// The title and the rain still within the dialog's artwork, in dialog units.
+constexpr DialogRect kArtworkRect = {10, 8, 154, 182};
+constexpr int kScaleWidth = 150;  // pixels; the window fits a 1024 x 768 screen
+constexpr int kSwatchWidth = 54;
+constexpr int kSwatchHeight = 20;
+constexpr int kFolderCaptionChars = 36;  // the folder button's width; longer paths are elided
+
+// What names each control on screen (the words painted beside it in the Windows dialog's
+// artwork), and for a scale the words at its two ends.
+struct ControlWords {
+  int id;
+  const char* label;
+  const char* low;
+  const char* high;
+};
+
+constexpr ControlWords kControlWords[] = {
+    {kDialogConfirm, "Save", nullptr, nullptr},
+    {kDialogCancel, "Cancel", nullptr, nullptr},
+    {kDialogShowClock, "Show the clock", nullptr, nullptr},
+    {kDialog12HrClock, "12-hour clock", nullptr, nullptr},
+    {kDialogShowCountdown, "Show the countdown", nullptr, nullptr},
+    {kDialogAttemptStretch, "Stretch across all monitors", nullptr, nullptr},
+    {kDialogCountMessage, "Countdown message", nullptr, nullptr},
+    {kDialogCountDay, "Day", nullptr, nullptr},
+    {kDialogCountMonth, "Month", nullptr, nullptr},
+    {kDialogCountYear, "Year", nullptr, nullptr},
+    {kDialog2DMode, "Flat 2D rain", nullptr, nullptr},
+    {kDialog3DMode, "3D scene", nullptr, nullptr},
+    {kDialogMouseControl, "Mouse turns the scene", nullptr, nullptr},
+    {kDialogCodeRotation, "Camera rotation", nullptr, nullptr},
+    {kDialogGlyphSize, "Glyph size", "Small", "Big"},
+    {kDialogNumLines, "Line density", "Low", "Very high"},
+    {kDialogForwardMotion, "Forward movement", nullptr, nullptr},
+    {kDialogForwardSpeed, "Forward speed", "Slow", "Fast"},
+    {kDialogSidewaysMotion, "Sideways movement", nullptr, nullptr},
+    {kDialogFallSpeed, "Fall speed", "Slow", "Fast"},
+    {kDialogNormalColour, "Normal", nullptr, nullptr},
+    {kDialogHighlightColour, "Highlight", nullptr, nullptr},
+    {kDialogWantPics, "Show pictures", nullptr, nullptr},
+    {kDialog3DPics, "Pictures in relief", nullptr, nullptr},
+    {kDialogBackgroundColour, "Background", nullptr, nullptr},
+    {kDialogDefaultColours, "Default colours", nullptr, nullptr},
+    {kDialogPictureScale, "Picture size", "Full size", "One third"},
+    {kDialogPicDelay, "Picture delay", "Shorter", "Longer"},
+    {kDialogGreenOnly, "No picture colours", nullptr, nullptr},
+    {kDialogShowMyPics, "My pictures", nullptr, nullptr},
+    {kDialogFilenameCaptions, "File names as captions", nullptr, nullptr},
+    {kDialogShowOnlyMyPics, "Only mine", nullptr, nullptr},
+    {kDialogPictureFolder, "Picture folder", nullptr, nullptr},
+    {kDialogRestoreSettings, "Restore defaults", nullptr, nullptr},
+    {kDialogBackground, "Sorvane 3D", nullptr, nullptr},
+};
+
+const ControlWords& WordsOf(int id) {
+  for (const ControlWords& words : kControlWords) {
+    if (words.id == id) return words;
+  }
+  static const ControlWords kNone = {0, "", nullptr, nullptr};
+  return kNone;
+}
+
+// Dark, in the artwork's colours: white-green text on black, green accents, dim green frames.
+constexpr const char* kStyle = R"css(
+window.sorvane { background-color: #000000; }
+window.sorvane label { color: #c8ffd2; }
+window.sorvane label:disabled { color: #4f6a55; }
+window.sorvane label.ends { color: #78c88c; font-size: smaller; }
+window.sorvane label.ends:disabled { color: #3c5040; }
+window.sorvane frame > border { border: 1px solid #00502e; border-radius: 6px; }
+window.sorvane frame > label { color: #7dffb9; font-weight: bold; }
+window.sorvane scale highlight { background-color: #00b200; border-color: #007a00; }
+window.sorvane scale:disabled highlight { background-color: #284a2e; border-color: #284a2e; }
+window.sorvane check:checked, window.sorvane radio:checked {
+  background-image: none; background-color: #00a04a; border-color: #006a30; color: #ffffff; }
+window.sorvane check:checked:disabled, window.sorvane radio:checked:disabled {
+  background-color: #284a2e; color: #8aa890; }
+window.sorvane entry { background-color: #07140c; color: #e0ffe6; border-color: #00502e; }
+window.sorvane entry:disabled { color: #4f6a55; }
+window.sorvane button.swatch { padding: 3px; }
+window.sorvane button.suggested-action {
+  background-image: none; background-color: #00803c; border-color: #005a2a; color: #ffffff; }
+window.sorvane button.suggested-action:hover { background-color: #00964a; }
+)css";
+
+struct GtkUi;
+
+}  // namespace
+
+struct GtkConfigDialog {
+  GtkWidget* window = nullptr;
+  std::map<int, GtkWidget*> widgets;  // by control id
+  ConfigDialog logic;
+  std::unique_ptr<GtkUi> ui;
+  int updating = 0;  // > 0 while the logic sets controls: their signals are no user actions
+  bool ended = false;
+  bool inMainLoop = false;
+  std::string probePath;
+  std::vector<std::pair<std::string, std::string>> messages;  // shown so far
+};
+
+namespace {
+
+void WriteProbe(GtkConfigDialog* d);
+
+// Keeps widget signals from reaching the logic while the logic itself sets controls.
+class Updating {
+ public:
+  explicit Updating(GtkConfigDialog* d) : d_(d) { ++d_->updating; }
+  ~Updating() { --d_->updating; }
+
+ private:
+  GtkConfigDialog* d_;
+};
+
+std::string ValidText(const std::string& text) {
+  gchar* valid = g_utf8_make_valid(text.c_str(), static_cast<gssize>(text.size()));
+  std::string out = valid;
+  g_free(valid);
+  return out;
+}
+
+GdkRGBA ToRgba(Rgb c) { return GdkRGBA{c.r / 255.0, c.g / 255.0, c.b / 255.0, 1.0}; }
+
+uint8_t ToByte(double channel) {
+  const long value = std::lround(channel * 255.0);
+  return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+}
+
+// The folder chooser's start: the current picture folder when it still exists.
+void StartInFolder(GtkFileChooser* chooser, const std::string& folder) {
+  if (!folder.empty() && g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR)) {
+    gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+  }
+}
+
+// A modal box with one OK button, listed in the probe. Transient for the dialog, so that no
+// window manager can put it behind the dialog.
+void ShowBox(GtkConfigDialog* d, const char* caption, const char* text, GtkMessageType type) {
+  d->messages.emplace_back(caption, text);
+  WriteProbe(d);
+  GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(d->window), GTK_DIALOG_MODAL, type,
+                                          GTK_BUTTONS_OK, "%s", text);
+  gtk_window_set_title(GTK_WINDOW(box), caption);
+  gtk_dialog_run(GTK_DIALOG(box));
+  gtk_widget_destroy(box);
+}
+
+struct GtkUi : public DialogFrontEnd {
+  explicit GtkUi(GtkConfigDialog* dialog) : d(dialog) {}
+
+  GtkWidget* W(int id) {
+    auto it = d->widgets.find(id);
+    return it == d->widgets.end() ? nullptr : it->second;
+  }
+
+  void SetCheck(int id, bool checked) override {
+    Updating guard(d);
+    if (GtkWidget* w = W(id)) gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w), checked);
+  }
+  void SetScrollRange(int id, int minimum, int maximum) override {
+    Updating guard(d);
+    if (GtkWidget* w = W(id)) gtk_range_set_range(GTK_RANGE(w), minimum, maximum);
+  }
+  void SetScrollPosition(int id, int position) override {
+    Updating guard(d);
+    if (GtkWidget* w = W(id)) gtk_range_set_value(GTK_RANGE(w), position);
+  }
+  void SetText(int id, const std::string& text) override {
+    Updating guard(d);
+    GtkWidget* w = W(id);
+    if (w == nullptr) return;
+    if (GTK_IS_ENTRY(w)) {
+      gtk_entry_set_text(GTK_ENTRY(w), ValidText(text).c_str());
+    } else if (GTK_IS_BUTTON(w)) {
+      // The folder button's caption is a path: shown in the display's encoding, elided in the
+      // middle when long, whole in the tooltip.
+      gchar* shown = g_filename_display_name(text.c_str());
+      GtkWidget* label = gtk_bin_get_child(GTK_BIN(w));
+      if (GTK_IS_LABEL(label)) gtk_label_set_text(GTK_LABEL(label), shown);
+      gtk_widget_set_tooltip_text(w, shown);
+      g_free(shown);
+    }
+  }
+  std::string GetText(int id) override {
+    GtkWidget* w = W(id);
+    if (w == nullptr || !GTK_IS_ENTRY(w)) return std::string();
+    return gtk_entry_get_text(GTK_ENTRY(w));
+  }
+  void Enable(int id, bool enabled) override {
+    if (GtkWidget* w = W(id)) {
+      gtk_widget_set_sensitive(w, enabled);
+      // A control's own label (beside or above it) greys with it.
+      if (auto* label = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(w), kBuddyKey))) {
+        gtk_widget_set_sensitive(label, enabled);
+      }
+    }
+  }
+  void ShowMessage(const char* caption, const char* text) override {
+    ShowBox(d, caption, text, GTK_MESSAGE_ERROR);
+  }
+  bool ChooseColour(const ColourChooserRecord& record, Rgb* chosen) override {
+    const char* title = record.swatchId == kDialogNormalColour      ? "Normal colour"
+                        : record.swatchId == kDialogHighlightColour ? "Highlight colour"
+                                                                    : "Background colour";
+    GtkWidget* chooser = gtk_color_chooser_dialog_new(title, GTK_WINDOW(d->window));
+    GdkRGBA custom[16];
+    for (int i = 0; i < 16; ++i) custom[i] = ToRgba(record.custom[i]);
+    // The colours made for the occasion take the place of GTK's stock palette.
+    gtk_color_chooser_add_palette(GTK_COLOR_CHOOSER(chooser), GTK_ORIENTATION_HORIZONTAL, 8, 16,
+                                  custom);
+    gtk_color_chooser_set_use_alpha(GTK_COLOR_CHOOSER(chooser), FALSE);
+    const GdkRGBA initial = ToRgba(record.initial);
+    gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(chooser), &initial);
+    const bool confirmed = gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_OK;
+    if (confirmed) {
+      GdkRGBA picked;
+      gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(chooser), &picked);
+      *chosen = Rgb{ToByte(picked.red), ToByte(picked.green), ToByte(picked.blue)};
+    }
+    gtk_widget_destroy(chooser);
+    return confirmed;
+  }
+  bool BrowseFolder(std::string* folder) override {
+    GtkWidget* chooser = gtk_file_chooser_dialog_new(
+        "Picture folder", GTK_WINDOW(d->window), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
+        GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT, nullptr);
+    gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(chooser), TRUE);
+    gtk_window_set_default_size(GTK_WINDOW(chooser), 760, 520);
+    StartInFolder(GTK_FILE_CHOOSER(chooser), d->logic.settings->picturePath);
+    bool chosen = false;
+    if (gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
+      // Null for a folder with no local path.
+      gchar* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
+      if (path != nullptr && path[0] != '\0') {
+        *folder = path;
+        chosen = true;
+      }
+      g_free(path);
+    }
+    gtk_widget_destroy(chooser);
+    if (chosen && folder->size() + (folder->back() == '/' ? 0 : 1) > kPicturePathMaxLength - 1) {
+      // The store could not read such a path back: the choice would be lost at the next start.
+      ShowMessage("Picture folder", "The folder's path is too long (at most 258 characters).");
+      return false;
+    }
+    return chosen;
+  }
+  void RepaintSwatches() override {
+    for (int id : {kDialogNormalColour, kDialogHighlightColour, kDialogBackgroundColour}) {
+      if (GtkWidget* w = W(id)) gtk_widget_queue_draw(w);
+    }
+  }
+  void OpenReadMe() override {
+    gtk_show_uri_on_window(GTK_WINDOW(d->window), kReadMeUri, GDK_CURRENT_TIME, nullptr);
+  }
+  void EndDialog(int) override {
+    d->ended = true;
+    gtk_widget_hide(d->window);
+    if (d->inMainLoop) {
+      d->inMainLoop = false;
+      gtk_main_quit();
+    }
+  }
+
+  GtkConfigDialog* d;
+};
+
+int ControlIdOf(gpointer widget) {
+  return GPOINTER_TO_INT(g_object_get_data(G_OBJECT(widget), kControlKey));
+}
+
+void Command(GtkConfigDialog* d, int id) {
+  if (d->updating > 0 || d->ended) return;
+  DialogCommand(&d->logic, id);
+  if (!d->ended) WriteProbe(d);
+}
+
+void OnToggled(GtkToggleButton* button, gpointer data) {
+  auto* d = static_cast<GtkConfigDialog*>(data);
+  // A radio button reports both the one left and the one chosen; the choice is the command.
+  if (GTK_IS_RADIO_BUTTON(button) && !gtk_toggle_button_get_active(button)) return;
+  Command(d, ControlIdOf(button));
+}
+
+void OnClicked(GtkButton* button, gpointer data) {
+  Command(static_cast<GtkConfigDialog*>(data), ControlIdOf(button));
+}
+
+gboolean OnChangeValue(GtkRange* range, GtkScrollType scroll, gdouble value, gpointer data) {
+  auto* d = static_cast<GtkConfigDialog*>(data);
+  if (d->updating > 0) return FALSE;
+  const double position = std::round(value);
+  const int32_t clamped = position < INT32_MIN   ? INT32_MIN
+                          : position > INT32_MAX ? INT32_MAX
+                                                 : static_cast<int32_t>(position);
+  StepScrollSetting(&d->logic, ControlIdOf(range), ScrollCodeFromGtk(scroll), clamped);
+  WriteProbe(d);
+  return TRUE;  // the logic has set the position
+}
+
+// Digits fields take digits only, typed or pasted; the dialog's own texts go in as they are (a
+// hand-edited year of -5 shows as -5, as the Windows edit field shows it).
+void OnDigitsInsert(GtkEditable* editable, const gchar* text, gint length, gint*, gpointer data) {
+  if (static_cast<GtkConfigDialog*>(data)->updating > 0) return;
+  const size_t size = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
+  for (size_t i = 0; i < size; ++i) {
+    if (text[i] < '0' || text[i] > '9') {
+      g_signal_stop_emission_by_name(editable, "insert-text");
+      gtk_widget_error_bell(GTK_WIDGET(editable));
+      return;
+    }
+  }
+}
+
+gboolean OnDrawSwatch(GtkWidget* area, cairo_t* cr, gpointer data) {
+  auto* d = static_cast<GtkConfigDialog*>(data);
+  const int id = ControlIdOf(gtk_widget_get_parent(area));
+  const Rgb c = SwatchColour(*d->logic.settings, id);
+  const int w = gtk_widget_get_allocated_width(area);
+  const int h = gtk_widget_get_allocated_height(area);
+  // The colour inside a one-pixel black frame.
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_rectangle(cr, 0, 0, w, h);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
+  cairo_rectangle(cr, 1, 1, w - 2, h - 2);
+  cairo_fill(cr);
+  return TRUE;
+}
+
+gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
+  auto* d = static_cast<GtkConfigDialog*>(data);
+  if (event->keyval == GDK_KEY_Escape) {
+    Command(d, kDialogCancel);
+    return TRUE;
+  }
+  if (event->keyval == GDK_KEY_F1) {
+    Command(d, kDialogReadMe);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
+  Command(static_cast<GtkConfigDialog*>(data), kDialogCancel);
+  return TRUE;  // EndDialog hides it; the window is destroyed with the dialog
+}
+
+// A press that no control took moves the window, as a press on a caption would.
+gboolean OnWindowPress(GtkWidget* window, GdkEventButton* event, gpointer) {
+  if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY) return FALSE;
+  gtk_window_begin_move_drag(GTK_WINDOW(window), static_cast<gint>(event->button),
+                             static_cast<gint>(event->x_root), static_cast<gint>(event->y_root),
+                             event->time);
+  return TRUE;
+}
+
+gboolean OnFirstShown(gpointer data) {
+  WriteProbe(static_cast<GtkConfigDialog*>(data));
+  return G_SOURCE_REMOVE;
+}
+
+gboolean OnMapped(GtkWidget*, GdkEvent*, gpointer data) {
+  // Once the first layout has settled, so that the positions written are the final ones.
+  g_timeout_add(200, OnFirstShown, data);
+  return FALSE;
+}
+
+// ------------------------------------------------------------------ building the window
+
+void Register(GtkConfigDialog* d, int id, GtkWidget* widget, GtkWidget* buddy = nullptr) {
+  g_object_set_data(G_OBJECT(widget), kControlKey, GINT_TO_POINTER(id));
+  g_object_set_data(G_OBJECT(widget), kLabelKey, const_cast<char*>(WordsOf(id).label));
+  if (buddy != nullptr) g_object_set_data(G_OBJECT(widget), kBuddyKey, buddy);
+  d->widgets[id] = widget;
+}
+
+GtkWidget* Label(const char* text, const char* styleClass = nullptr) {
+  GtkWidget* label = gtk_label_new(text);
+  gtk_widget_set_halign(label, GTK_ALIGN_START);
+  if (styleClass != nullptr) {
+    gtk_style_context_add_class(gtk_widget_get_style_context(label), styleClass);
+  }
+  return label;
+}
+
+GtkWidget* Check(GtkConfigDialog* d, int id) {
+  GtkWidget* check = gtk_check_button_new_with_label(WordsOf(id).label);
+  Register(d, id, check);
+  g_signal_connect(check, "toggled", G_CALLBACK(OnToggled), d);
+  return check;
+}
+
+GtkWidget* Radio(GtkConfigDialog* d, int id, GtkWidget* groupOf) {
+  GtkWidget* radio = groupOf == nullptr
+                         ? gtk_radio_button_new_with_label(nullptr, WordsOf(id).label)
+                         : gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(groupOf),
+                                                                       WordsOf(id).label);
+  Register(d, id, radio);
+  g_signal_connect(radio, "toggled", G_CALLBACK(OnToggled), d);
+  return radio;
+}
+
+GtkWidget* Button(GtkConfigDialog* d, int id, const char* caption) {
+  GtkWidget* button = gtk_button_new_with_label(caption);
+  Register(d, id, button);
+  g_signal_connect(button, "clicked", G_CALLBACK(OnClicked), d);
+  return button;
+}
+
+// A scale with its label above and the words at its two ends below.
+GtkWidget* Scale(GtkConfigDialog* d, int id) {
+  const ControlWords& words = WordsOf(id);
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  GtkWidget* label = Label(words.label);
+  // Arrow keys step by 1, Page Up and Down by 10, Home and End go to the ends.
+  GtkAdjustment* adjustment = gtk_adjustment_new(0, 0, 1, 1, 10, 0);
+  GtkWidget* scale = gtk_scale_new(GTK_ORIENTATION_HORIZONTAL, adjustment);
+  gtk_scale_set_draw_value(GTK_SCALE(scale), FALSE);
+  gtk_range_set_round_digits(GTK_RANGE(scale), 0);
+  gtk_widget_set_size_request(scale, kScaleWidth, -1);
+  GtkWidget* ends = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+  GtkWidget* low = Label(words.low, "ends");
+  GtkWidget* high = Label(words.high, "ends");
+  gtk_box_pack_start(GTK_BOX(ends), low, FALSE, FALSE, 0);
+  gtk_box_pack_end(GTK_BOX(ends), high, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), label, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), scale, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), ends, FALSE, FALSE, 0);
+  Register(d, id, scale, box);
+  g_signal_connect(scale, "change-value", G_CALLBACK(OnChangeValue), d);
+  return box;
+}
+
+GtkWidget* Entry(GtkConfigDialog* d, bool digits, int widthChars) {
+  GtkWidget* entry = gtk_entry_new();
+  gtk_entry_set_width_chars(GTK_ENTRY(entry), widthChars);
+  gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
+  if (digits) {
+    gtk_entry_set_input_purpose(GTK_ENTRY(entry), GTK_INPUT_PURPOSE_DIGITS);
+    g_signal_connect(entry, "insert-text", G_CALLBACK(OnDigitsInsert), d);
+  }
+  return entry;
+}
+
+// A swatch: a button showing the colour, its label above.
+GtkWidget* Swatch(GtkConfigDialog* d, int id) {
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
+  GtkWidget* button = gtk_button_new();
+  gtk_style_context_add_class(gtk_widget_get_style_context(button), "swatch");
+  GtkWidget* area = gtk_drawing_area_new();
+  gtk_widget_set_size_request(area, kSwatchWidth, kSwatchHeight);
+  gtk_container_add(GTK_CONTAINER(button), area);
+  gtk_widget_set_tooltip_text(button, "Choose the colour");
+  gtk_box_pack_start(GTK_BOX(box), Label(WordsOf(id).label), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), button, FALSE, FALSE, 0);
+  Register(d, id, button);
+  g_signal_connect(button, "clicked", G_CALLBACK(OnClicked), d);
+  g_signal_connect(area, "draw", G_CALLBACK(OnDrawSwatch), d);
+  return box;
+}
+
+GtkWidget* Group(const char* title, GtkWidget* content) {
+  GtkWidget* frame = gtk_frame_new(title);
+  gtk_frame_set_label_align(GTK_FRAME(frame), 0.03f, 0.5f);
+  gtk_container_set_border_width(GTK_CONTAINER(content), 8);
+  gtk_container_add(GTK_CONTAINER(frame), content);
+  return frame;
+}
+
+GtkWidget* Grid() {
+  GtkWidget* grid = gtk_grid_new();
+  gtk_grid_set_row_spacing(GTK_GRID(grid), 4);
+  gtk_grid_set_column_spacing(GTK_GRID(grid), 14);
+  return grid;
+}
+
+// The left part of the artwork, for the window's scale factor (the twice-size picture from 2x).
+GtkWidget* Artwork(GtkConfigDialog* d, int scaleFactor) {
+  const int factor = scaleFactor >= 2 ? 2 : 1;
+  BitmapPixels bitmap;
+  GtkWidget* image = nullptr;
+  if (gPlatform.resources != nullptr &&
+      gPlatform.resources->ReadBitmap(factor == 2 ? kDialogBitmap2xId : kDialogBitmapId, &bitmap)) {
+    const double sx = static_cast<double>(bitmap.width) / kDialogWidthUnits;
+    const double sy = static_cast<double>(bitmap.height) / kDialogHeightUnits;
+    const int x0 = static_cast<int>(std::lround(kArtworkRect.x * sx));
+    const int y0 = static_cast<int>(std::lround(kArtworkRect.y * sy));
+    const int w = static_cast<int>(std::lround(kArtworkRect.width * sx));
+    const int h = static_cast<int>(std::lround(kArtworkRect.height * sy));
+    if (x0 + w <= bitmap.width && y0 + h <= bitmap.height) {
+      cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+      unsigned char* data = cairo_image_surface_get_data(surface);
+      const int stride = cairo_image_surface_get_stride(surface);
+      for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < w; ++x) {
+          const uint8_t* p =
+              &bitmap.rgb[(static_cast<size_t>(y0 + y) * bitmap.width + (x0 + x)) * 3];
+          row[x] = (static_cast<uint32_t>(p[0]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[2];
+        }
+      }
+      cairo_surface_mark_dirty(surface);
+      cairo_surface_set_device_scale(surface, factor, factor);
+      image = gtk_image_new_from_surface(surface);
+      cairo_surface_destroy(surface);
+    }
+  }
+  if (image == nullptr) image = gtk_image_new();  // no artwork: the dialog works without it
+  gtk_widget_set_valign(image, GTK_ALIGN_START);
+  Register(d, kDialogBackground, image);
+  return image;
+}
+
+// The framed groups, and where each control sits in its group's grid (column, row, columns
+// spanned). Id 0 is a rule across the group, kDateRow the countdown's three date fields.
+enum class Frame : uint8_t { Clock, Rain, Scene, Pictures, Colours };
+constexpr const char* kFrameTitles[] = {"Clock and countdown", "Rain", "Scene", "Pictures",
+                                        "Colours"};
+
+constexpr int kDateRow = -1;
+
+struct Placement {
+  Frame frame;
+  int id;
+  int column, row, span;
+};
+
+constexpr Placement kLayout[] = {
+    {Frame::Clock, kDialogShowClock, 0, 0, 1},
+    {Frame::Clock, kDialog12HrClock, 1, 0, 1},
+    {Frame::Clock, kDialogShowCountdown, 0, 1, 2},
+    {Frame::Clock, kDialogCountMessage, 0, 2, 2},
+    {Frame::Clock, kDateRow, 0, 3, 3},
+    {Frame::Rain, kDialogGlyphSize, 0, 0, 1},
+    {Frame::Rain, kDialogNumLines, 1, 0, 1},
+    {Frame::Rain, kDialogSidewaysMotion, 0, 1, 1},
+    {Frame::Rain, kDialogForwardMotion, 1, 1, 1},
+    {Frame::Rain, kDialogFallSpeed, 0, 2, 1},
+    {Frame::Rain, kDialogForwardSpeed, 1, 2, 1},
+    {Frame::Scene, kDialog2DMode, 0, 0, 1},
+    {Frame::Scene, kDialog3DMode, 0, 1, 1},
+    {Frame::Scene, kDialogMouseControl, 1, 0, 1},
+    {Frame::Scene, kDialogCodeRotation, 1, 1, 1},
+    {Frame::Scene, kDialogAttemptStretch, 0, 2, 2},
+    {Frame::Pictures, kDialogWantPics, 0, 0, 1},
+    {Frame::Pictures, kDialog3DPics, 1, 0, 1},
+    {Frame::Pictures, kDialogGreenOnly, 0, 1, 1},
+    {Frame::Pictures, kDialogPictureScale, 0, 2, 1},
+    {Frame::Pictures, kDialogPicDelay, 1, 2, 1},
+    {Frame::Pictures, 0, 0, 3, 2},
+    {Frame::Pictures, kDialogShowMyPics, 0, 4, 1},
+    {Frame::Pictures, kDialogShowOnlyMyPics, 1, 4, 1},
+    {Frame::Pictures, kDialogFilenameCaptions, 0, 5, 2},
+    {Frame::Pictures, kDialogPictureFolder, 0, 6, 2},
+    {Frame::Colours, kDialogNormalColour, 0, 0, 1},
+    {Frame::Colours, kDialogHighlightColour, 1, 0, 1},
+    {Frame::Colours, kDialogBackgroundColour, 2, 0, 1},
+    {Frame::Colours, kDialogDefaultColours, 0, 1, 3},
+};
+
+// A text field with its label, above it (the message) or before it (the date's fields).
+GtkWidget* LabelledEntry(GtkConfigDialog* d, int id) {
+  const bool digits = FindDialogControl(id)->kind == DialogControlKind::DigitsEdit;
+  GtkWidget* box = gtk_box_new(digits ? GTK_ORIENTATION_HORIZONTAL : GTK_ORIENTATION_VERTICAL, 6);
+  GtkWidget* label = Label(WordsOf(id).label);
+  GtkWidget* entry = Entry(d, digits, !digits ? 30 : id == kDialogCountYear ? 5 : 3);
+  gtk_box_pack_start(GTK_BOX(box), label, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), entry, FALSE, FALSE, 0);
+  Register(d, id, entry, label);
+  return box;
+}
+
+// The folder button under its label; its caption, the folder, is elided in the middle.
+GtkWidget* FolderButton(GtkConfigDialog* d) {
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
+  GtkWidget* label = Label(WordsOf(kDialogPictureFolder).label);
+  GtkWidget* folder = gtk_button_new_with_label("");
+  GtkWidget* caption = gtk_bin_get_child(GTK_BIN(folder));
+  gtk_label_set_ellipsize(GTK_LABEL(caption), PANGO_ELLIPSIZE_MIDDLE);
+  gtk_label_set_width_chars(GTK_LABEL(caption), kFolderCaptionChars);
+  gtk_label_set_max_width_chars(GTK_LABEL(caption), kFolderCaptionChars);
+  gtk_box_pack_start(GTK_BOX(box), label, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), folder, FALSE, FALSE, 0);
+  Register(d, kDialogPictureFolder, folder, label);
+  g_signal_connect(folder, "clicked", G_CALLBACK(OnClicked), d);
+  return box;
+}
+
+// The widget that stands for a control, with its label. radioGroup: the choice's first button.
+GtkWidget* ControlCell(GtkConfigDialog* d, int id, GtkWidget** radioGroup) {
+  if (id == 0) {
+    GtkWidget* rule = gtk_separator_new(GTK_ORIENTATION_HORIZONTAL);
+    gtk_widget_set_margin_top(rule, 4);
+    return rule;
+  }
+  if (id == kDateRow) {
+    GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 16);
+    for (int field : {kDialogCountDay, kDialogCountMonth, kDialogCountYear}) {
+      gtk_box_pack_start(GTK_BOX(row), LabelledEntry(d, field), FALSE, FALSE, 0);
+    }
+    return row;
+  }
+  switch (FindDialogControl(id)->kind) {
+    case DialogControlKind::CheckBox:
+      return Check(d, id);
+    case DialogControlKind::RadioButton: {
+      GtkWidget* radio = Radio(d, id, *radioGroup);
+      if (*radioGroup == nullptr) *radioGroup = radio;
+      return radio;
+    }
+    case DialogControlKind::TextEdit:
+    case DialogControlKind::DigitsEdit:
+      return LabelledEntry(d, id);
+    case DialogControlKind::ScrollBar:
+      return Scale(d, id);
+    case DialogControlKind::ColourSwatch:
+      return Swatch(d, id);
+    default:
+      return id == kDialogPictureFolder ? FolderButton(d) : Button(d, id, WordsOf(id).label);
+  }
+}
+
+GtkWidget* FrameGroup(GtkConfigDialog* d, Frame frame) {
+  GtkWidget* grid = Grid();
+  GtkWidget* radioGroup = nullptr;
+  for (const Placement& place : kLayout) {
+    if (place.frame != frame) continue;
+    gtk_grid_attach(GTK_GRID(grid), ControlCell(d, place.id, &radioGroup), place.column, place.row,
+                    place.span, 1);
+  }
+  return Group(kFrameTitles[static_cast<int>(frame)], grid);
+}
+
+void ApplyStyle() {
+  static bool applied = false;
+  if (applied) return;
+  applied = true;
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
+  GtkCssProvider* css = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(css, kStyle, -1, nullptr);
+  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+}
+
+void BuildWindow(GtkConfigDialog* d) {
+  ApplyStyle();
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  d->window = window;
+  gtk_window_set_title(GTK_WINDOW(window), kWindowTitle);
+  gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
+  gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
+  gtk_window_set_type_hint(GTK_WINDOW(window), GDK_WINDOW_TYPE_HINT_DIALOG);
+  gtk_style_context_add_class(gtk_widget_get_style_context(window), "sorvane");
+  gtk_widget_add_events(window, GDK_BUTTON_PRESS_MASK);
+
+  GtkWidget* columns = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
+  GtkWidget* left = gtk_box_new(GTK_ORIENTATION_VERTICAL, 10);
+  GtkWidget* middle = gtk_box_new(GTK_ORIENTATION_VERTICAL, 10);
+  GtkWidget* right = gtk_box_new(GTK_ORIENTATION_VERTICAL, 10);
+  gtk_box_pack_start(GTK_BOX(left), Artwork(d, gtk_widget_get_scale_factor(window)), FALSE, FALSE,
+                     0);
+  const std::pair<GtkWidget*, Frame> columnOf[] = {{left, Frame::Colours},
+                                                   {middle, Frame::Clock},
+                                                   {middle, Frame::Rain},
+                                                   {right, Frame::Scene},
+                                                   {right, Frame::Pictures}};
+  for (const auto& group : columnOf) {
+    gtk_box_pack_start(GTK_BOX(group.first), FrameGroup(d, group.second), FALSE, FALSE, 0);
+  }
+  gtk_box_pack_start(GTK_BOX(columns), left, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(columns), middle, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(columns), right, FALSE, FALSE, 0);
+
+  GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+  GtkWidget* save = Button(d, kDialogConfirm, WordsOf(kDialogConfirm).label);
+  GtkWidget* cancel = Button(d, kDialogCancel, WordsOf(kDialogCancel).label);
+  gtk_widget_set_size_request(save, 100, -1);
+  gtk_widget_set_size_request(cancel, 100, -1);
+  gtk_widget_set_can_default(save, TRUE);
+  gtk_style_context_add_class(gtk_widget_get_style_context(save), "suggested-action");
+  gtk_box_pack_start(GTK_BOX(buttons),
+                     Button(d, kDialogRestoreSettings, WordsOf(kDialogRestoreSettings).label),
+                     FALSE, FALSE, 0);
+  gtk_box_pack_end(GTK_BOX(buttons), save, FALSE, FALSE, 0);
+  gtk_box_pack_end(GTK_BOX(buttons), cancel, FALSE, FALSE, 0);
+
+  GtkWidget* page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
+  gtk_container_set_border_width(GTK_CONTAINER(page), 14);
+  gtk_box_pack_start(GTK_BOX(page), columns, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(page), buttons, FALSE, FALSE, 0);
+  gtk_container_add(GTK_CONTAINER(window), page);
+  gtk_widget_show_all(page);
+  gtk_window_set_default(GTK_WINDOW(window), save);
+  gtk_widget_grab_focus(save);
+
+  g_signal_connect(window, "key-press-event", G_CALLBACK(OnKeyPress), d);
+  g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), d);
+  g_signal_connect(window, "button-press-event", G_CALLBACK(OnWindowPress), d);
+  g_signal_connect(window, "map-event", G_CALLBACK(OnMapped), d);
+}
+
+// ------------------------------------------------------------------ the widget walk
+
+void Walk(GtkWidget* widget, std::vector<DialogWidgetState>* out);
+
+void WalkChild(GtkWidget* child, gpointer data) {
+  Walk(child, static_cast<std::vector<DialogWidgetState>*>(data));
+}
+
+std::string ColourText(Rgb c) {
+  char text[8];
+  std::snprintf(text, sizeof(text), "#%02x%02x%02x", c.r, c.g, c.b);
+  return text;
+}
+
+void Walk(GtkWidget* widget, std::vector<DialogWidgetState>* out) {
+  const int id = ControlIdOf(widget);
+  if (id != 0) {
+    DialogWidgetState s;
+    s.id = id;
+    s.kind = G_OBJECT_TYPE_NAME(widget);
+    s.sensitive = gtk_widget_is_sensitive(widget);
+    if (GTK_IS_TOGGLE_BUTTON(widget)) {
+      s.active = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget));
+    }
+    if (GTK_IS_RANGE(widget)) s.value = gtk_range_get_value(GTK_RANGE(widget));
+    if (GTK_IS_ENTRY(widget)) s.text = gtk_entry_get_text(GTK_ENTRY(widget));
+    if (GTK_IS_BUTTON(widget) && !GTK_IS_TOGGLE_BUTTON(widget)) {
+      GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget));
+      if (GTK_IS_LABEL(child)) s.text = gtk_label_get_text(GTK_LABEL(child));
+    }
+    if (GTK_IS_TOGGLE_BUTTON(widget)) s.label = gtk_button_get_label(GTK_BUTTON(widget));
+    else s.label = static_cast<const char*>(g_object_get_data(G_OBJECT(widget), kLabelKey));
+    GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
+    GdkWindow* top = gtk_widget_get_window(toplevel);
+    int x = 0, y = 0;
+    if (top != nullptr && gtk_widget_get_mapped(widget) &&
+        gtk_widget_translate_coordinates(widget, toplevel, 0, 0, &x, &y)) {
+      int ox = 0, oy = 0;
+      gdk_window_get_origin(top, &ox, &oy);
+      s.x = ox + x;
+      s.y = oy + y;
+      s.width = gtk_widget_get_allocated_width(widget);
+      s.height = gtk_widget_get_allocated_height(widget);
+    }
+    out->push_back(s);
+  }
+  if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), WalkChild, out);
+}
+
+std::string Field(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) {
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  }
+  return out;
+}
+
+void WriteProbe(GtkConfigDialog* d) {
+  if (d->probePath.empty() || d->window == nullptr || !gtk_widget_get_mapped(d->window)) return;
+  std::string text;
+  for (const DialogWidgetState& s : DescribeDialogControls(d)) {
+    const DialogControl* control = FindDialogControl(s.id);
+    char numbers[160];
+    std::snprintf(numbers, sizeof(numbers), "%d\t%s\t%d\t%d\t", s.id, s.kind.c_str(),
+                  s.sensitive ? 1 : 0, s.active ? 1 : 0);
+    text += numbers;
+    if (control != nullptr && control->kind == DialogControlKind::ColourSwatch) {
+      text += ColourText(SwatchColour(*d->logic.settings, s.id));
+    } else if (control != nullptr && control->kind == DialogControlKind::ScrollBar) {
+      text += std::to_string(static_cast<long>(std::lround(s.value)));
+    } else {
+      text += "-";
+    }
+    std::snprintf(numbers, sizeof(numbers), "\t%d\t%d\t%d\t%d\t", s.x, s.y, s.width, s.height);
+    text += numbers + Field(s.label) + "\t" + Field(s.text) + "\n";
+  }
+  for (const auto& message : d->messages) {
+    text += "message\t" + Field(message.first) + "\t" + Field(message.second) + "\n";
+  }
+  const std::string temporary = d->probePath + ".new";
+  if (g_file_set_contents(temporary.c_str(), text.data(), static_cast<gssize>(text.size()),
+                          nullptr)) {
+    std::rename(temporary.c_str(), d->probePath.c_str());
+  }
+}
+
+// Message boxes of the store (a save that failed) shown as GTK boxes while the dialog runs.
+class GtkMessageUi : public SystemUi {
+ public:
+  explicit GtkMessageUi(SystemUi* fallback) : fallback_(fallback) {}
+  void ShowMessage(MessageSource source, const char* caption, const char* text,
+                   MessageIcon icon) override {
+    if (dialog == nullptr) {
+      if (fallback_ != nullptr) fallback_->ShowMessage(source, caption, text, icon);
+      return;
+    }
+    ShowBox(dialog, caption, text,
+            icon == MessageIcon::Error ? GTK_MESSAGE_ERROR : GTK_MESSAGE_INFO);
+  }
+  void RequestQuit(int exitCode) override {
+    if (fallback_ != nullptr) fallback_->RequestQuit(exitCode);
+  }
+  std::string LastErrorText() override {
+    return fallback_ != nullptr ? fallback_->LastErrorText() : std::string();
+  }
+
+  GtkConfigDialog* dialog = nullptr;  // the boxes' owner once it is open
+
+ private:
+  SystemUi* fallback_;
+};
+
+// SIGTERM, SIGINT or SIGHUP end the dialog as Cancel does. Signals arrive through the main loop,
+// never in the middle of a save, so ending the process here loses nothing but the changes, even
+// with a message box or a chooser open.
+gboolean OnStopSignal(gpointer) {
+  std::exit(0);
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+ScrollCode ScrollCodeFromGtk(GtkScrollType scroll) {
+  switch (scroll) {
+    case GTK_SCROLL_STEP_BACKWARD:
+    case GTK_SCROLL_STEP_LEFT:
+    case GTK_SCROLL_STEP_UP:
+      return ScrollCode::LineLeft;
+    case GTK_SCROLL_STEP_FORWARD:
+    case GTK_SCROLL_STEP_RIGHT:
+    case GTK_SCROLL_STEP_DOWN:
+      return ScrollCode::LineRight;
+    case GTK_SCROLL_PAGE_BACKWARD:
+    case GTK_SCROLL_PAGE_LEFT:
+    case GTK_SCROLL_PAGE_UP:
+      return ScrollCode::PageLeft;
+    case GTK_SCROLL_PAGE_FORWARD:
+    case GTK_SCROLL_PAGE_RIGHT:
+    case GTK_SCROLL_PAGE_DOWN:
+      return ScrollCode::PageRight;
+    case GTK_SCROLL_START:
+      return ScrollCode::LeftEnd;
+    case GTK_SCROLL_END:
+      return ScrollCode::RightEnd;
+    case GTK_SCROLL_JUMP:
+      // A drag or a click on the trough: the thumb is where it was put.
+      return ScrollCode::ThumbPosition;
+    default:
+      return ScrollCode::Other;
+  }
+}
+
+GtkConfigDialog* OpenGtkConfigDialog() {
+  auto* d = new GtkConfigDialog;
+  d->ui = std::make_unique<GtkUi>(d);
+  d->logic.ui = d->ui.get();
+  const char* probe = std::getenv(kProbeVariable);
+  if (probe != nullptr) d->probePath = probe;
+  BuildWindow(d);
+  StartConfigDialog(&d->logic);
+  return d;
+}
+
+void CloseGtkConfigDialog(GtkConfigDialog* dialog) {
+  if (dialog == nullptr) return;
+  if (dialog->window != nullptr) gtk_widget_destroy(dialog->window);
+  delete dialog;
+}
+
+GtkWidget* DialogWindow(GtkConfigDialog* dialog) { return dialog->window; }
+
+GtkWidget* DialogWidget(GtkConfigDialog* dialog, int id) { return dialog->ui->W(id); }
+
+bool DialogEnded(const GtkConfigDialog* dialog) { return dialog->ended; }
+
+std::vector<DialogWidgetState> DescribeDialogControls(GtkConfigDialog* dialog) {
+  std::vector<DialogWidgetState> out;
+  Walk(dialog->window, &out);
+  return out;
+}
+
+int RunGtkConfigDialog(const std::string& displayName) {
+  // GTK reads its display from its own command line; -display NAME is handed on that way.
+  std::string displayArg = "--display=" + displayName;
+  char program[] = "sorvane3d";
+  char* args[] = {program, &displayArg[0], nullptr};
+  int argc = displayName.empty() ? 1 : 2;
+  char** argv = args;
+  if (!gtk_init_check(&argc, &argv)) {
+    const char* shown = !displayName.empty()                ? displayName.c_str()
+                        : std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY")
+                                                            : nullptr;
+    if (shown != nullptr && shown[0] != '\0') {
+      std::fprintf(stderr, "sorvane3d: the settings dialog cannot open the display \"%s\".\n",
+                   shown);
+    } else {
+      std::fprintf(stderr,
+                   "sorvane3d: the settings dialog needs a display: DISPLAY is not set (or "
+                   "use -display NAME).\n");
+    }
+    return kExitNoDisplay;
+  }
+  SystemUi* previous = gPlatform.ui;
+  GtkMessageUi messages(previous);
+  gPlatform.ui = &messages;
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, OnStopSignal, nullptr);
+  GtkConfigDialog* dialog = OpenGtkConfigDialog();
+  messages.dialog = dialog;
+  gtk_widget_show(dialog->window);
+  if (!dialog->ended) {
+    dialog->inMainLoop = true;
+    gtk_main();
+  }
+  CloseGtkConfigDialog(dialog);
+  gPlatform.ui = previous;
+  return 0;
+}

@@ -1,0 +1,60 @@
+// The settings dialog of the Linux program: a GTK 3 window with every control of the dialog's
+// table, driven by the portable logic (settings/config_dialog.h). The artwork is the left part
+// of bitmap 104 (the title over a still of the rain; 1104 on a display scaled 2x or more); the
+// controls sit in framed groups with their labels, named as the Windows dialog's painted ones.
+//
+// GTK is initialised only here, so the saver modes never pay for it. The settings go through
+// LoadSettings and SaveSettings over gPlatform.settings (the settings file), like the saver's.
+//
+// Test hook: when $SORVANE3D_DIALOG_PROBE names a file, the open dialog writes the state of its
+// controls there once it is shown and after every action (replaced atomically, so a reader never
+// sees half of it). One line per control, fields separated by tabs:
+//   id  kind  sensitive(0/1)  active(0/1)  value  x  y  width  height  label  text
+// with the position on the screen (root window) in pixels, the value of a scale, the colour of
+// a swatch as #rrggbb (else "-"), the label the control shows and its text (entries, buttons);
+// then "message<TAB>caption<TAB>text" for every message box shown so far.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+#include "settings/config_dialog.h"
+
+constexpr int kExitNoDisplay = 1;  // the dialog could not open a display
+
+// One control as the widget tree holds it.
+struct DialogWidgetState {
+  int id = 0;
+  std::string kind;        // the GTK type: GtkCheckButton, GtkRadioButton, GtkScale, GtkEntry, ...
+  bool sensitive = false;  // can take input: its own flag and every parent's
+  bool active = false;     // check and radio buttons
+  double value = 0.0;      // scales
+  std::string colour;      // swatches: #rrggbb
+  std::string label;       // the words that name it on screen
+  std::string text;        // entries and push buttons
+  int x = 0, y = 0, width = 0, height = 0;  // on the screen, once shown
+};
+
+struct GtkConfigDialog;
+
+// Builds the dialog over gSettings (LoadSettings, then every control filled), not yet shown.
+// Needs GTK initialised. Destroy with CloseGtkConfigDialog.
+GtkConfigDialog* OpenGtkConfigDialog();
+void CloseGtkConfigDialog(GtkConfigDialog* dialog);
+GtkWidget* DialogWindow(GtkConfigDialog* dialog);
+GtkWidget* DialogWidget(GtkConfigDialog* dialog, int id);  // null when there is no such control
+bool DialogEnded(const GtkConfigDialog* dialog);
+
+// Walks the window's widget tree (internal children too) and lists every widget that stands for
+// a control of the table, in the order found.
+std::vector<DialogWidgetState> DescribeDialogControls(GtkConfigDialog* dialog);
+
+// A GtkRange's scroll type in the logic's terms (a scale reports keys, clicks and drags so).
+ScrollCode ScrollCodeFromGtk(GtkScrollType scroll);
+
+// The -c mode: opens GTK on displayName (empty: $DISPLAY), runs the dialog until it is saved or
+// cancelled, and returns the exit code: 0, or kExitNoDisplay after a message on stderr when no
+// display can be opened. gPlatform must be installed (the settings store, the file system).
+int RunGtkConfigDialog(const std::string& displayName);

@@ -1,0 +1,32 @@
+// The settings dialog of the Windows program: template 2003 run by ScreenSaverConfigureDialog,
+// which hands every action to the portable dialog logic (settings/config_dialog.h) and does the
+// window's own part: the rounded shape, the background picture scaled to the window, dragging
+// by any point, the swatches, the colour chooser, the folder browser and the shell's open.
+#pragma once
+
+#ifndef _WIN32
+#error "settings/win32/configure_dialog.h is for the Windows program only"
+#endif
+
+#include "host/win32/windows_api.h"
+#include "settings/config_dialog.h"
+
+constexpr UINT_PTR kSwatchTimerId = 1;
+constexpr const char* kReadMeDocument = "c:\\program files\\quillfen\\sorvane3d\\readme.htm";
+
+// The dialog procedure of template 2003. Handles dialog start, paint (the swatches, then the
+// default painting), the swatch timer, commands (clicks only), horizontal scrolling, a left
+// press on the surface (starts moving the window), size changes (a new DPI reshapes it), the
+// help key (the read-me) and the colour of the check boxes' surroundings.
+INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
+
+// Shows template 2003 modally, owned by owner (null: no owner). The dialog's result: 1 once it
+// was closed, saved or not; -1 when it could not be shown.
+INT_PTR RunConfigureDialog(HINSTANCE instance, HWND owner);
+
+// Fills each swatch (1018, 1019, 1031) with its colour inside its one-pixel black frame.
+void PaintColorSwatches(HWND dialog);
+
+// A horizontal scroll bar's notification code (SB_LINELEFT ...) in the logic's terms.
+ScrollCode ScrollCodeFromWin32(WORD code);

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The Linux program against faults from outside, under an Xvfb of its own: its window destroyed
+# by another client, and the signals a terminal or a pipe sends.
+source "$(dirname "$0")/linux_lib.bash"
+
+# In sanitizer builds the GLX driver's own leaks cannot be told apart from ours (see linux_modes).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+write_settings
+start_xvfb
+
+echo "== a window destroyed by another client"
+"$SAVER" -window 2>"$WORK/window.err" &
+pid=$!
+window=$(wait_window_named "Sorvane 3D")
+check "-window made its window" [ -n "$window" ]
+check "... and draws into it" wait_for_share linux-faults-window 1024x768+0+0 "$BACKGROUND_HEX" 0.8
+xdotool windowclose "$window"
+wait_exit_tenths "$pid" 10; rc=$?
+check "-window whose window is destroyed ends within a second with 0 (got $rc)" [ "$rc" = 0 ]
+
+"$SAVER" -s 2>"$WORK/s.err" &
+pid=$!
+window=$(wait_window_named "Screen Saver")
+check "-s made its window" [ -n "$window" ]
+sleep 0.5
+xdotool windowclose "$window"
+wait_exit_tenths "$pid" 10; rc=$?
+check "-s whose window is destroyed ends within a second with 0 (got $rc)" [ "$rc" = 0 ]
+
+echo "== signals"
+for signal in HUP QUIT TERM INT; do
+  "$SAVER" -window 2>"$WORK/signal.err" &
+  pid=$!
+  wait_window_named "Sorvane 3D" >/dev/null
+  sleep 0.3
+  kill -"$signal" "$pid"
+  wait_exit_tenths "$pid" 50; rc=$?
+  check "SIG$signal ends the saver with 0 (got $rc)" [ "$rc" = 0 ]
+  [ "$rc" = 0 ] || sed 's/^/  stderr: /' "$WORK/signal.err"
+done
+
+"$SAVER" -window 2>"$WORK/pipe.err" &
+pid=$!
+wait_window_named "Sorvane 3D" >/dev/null
+kill -PIPE "$pid"
+sleep 0.5
+check "SIGPIPE is ignored" still_running "$pid"
+kill -TERM "$pid"
+wait_exit_tenths "$pid" 50; rc=$?
+check "... and SIGTERM still ends it with 0 (got $rc)" [ "$rc" = 0 ]
+
+finish

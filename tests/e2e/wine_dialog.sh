@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# The settings dialog of Sorvane3D.scr under Wine in its own Xvfb: the Windows dialog tests that
+# need a display; /c shows the dialog (screenshot, swatch colours); a save made by clicking and
+# typing with xdotool, read back with `reg query` and by the saver's own load; Escape stores
+# nothing; the window moves when dragged by its picture; and at 150 % (LogPixels 144) the dialog
+# comes out one and a half times as large, drawn for its size. Screenshots go to
+# $SORVANE_BUILD_DIR/screenshots/.
+set -euo pipefail
+
+# A prefix of this test's own: its wineserver is restarted for the DPI change.
+export SORVANE_WINEPREFIX=$SORVANE_BUILD_DIR/wineprefix-dialog
+source "$(dirname "${BASH_SOURCE[0]}")/wine_lib.bash"
+desktop='HKCU\Control Panel\Desktop'
+start_xvfb 1280x1024
+
+"$wine_run" reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1 || true
+"$wine_run" reg delete "$key" /f >/dev/null 2>&1 || true
+
+# ---------------------------------------------------------------- the Windows dialog tests
+windows_tests "the dialog's controls, shape, swatches, save and owners (win32_tests on the display)" \
+  win32_tests-dialog.log 'DialogWindow*'
+
+# ---------------------------------------------------------------- helpers
+# The dialog's X window: the program's one top-level window wider than 300 pixels.
+# Prints "id width height x y".
+dialog_window() {
+  xwininfo -root -tree | awk '/"sorvane3d.scr"/ {
+    for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+[+-]/) {
+      split($i, g, /[x+]/); if (g[1] > 300) { print $1, g[1], g[2], g[3], g[4]; exit }
+    } }'
+}
+wait_dialog() {
+  for _ in $(seq 1 100); do
+    read -r win W H X Y <<< "$(dialog_window)" || true
+    [ -n "${win:-}" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+open_dialog() {
+  win=
+  "$wine_run" "$saver" /c >/dev/null 2>&1 &
+  saver_pid=$!
+  if ! wait_dialog; then fail "/c showed no dialog"; return 1; fi
+  sleep 1.5  # painted, swatches filled
+}
+# The screen point of dialog units (x, y) of the open dialog; the window has no frame, so its
+# client area is the whole window.
+at() { echo $((X + $1 * W / 371)) $((Y + $2 * H / 295)); }
+click_units() { xdotool mousemove $(at "$1" "$2") click 1; sleep 0.3; }
+# Replaces the text of the edit field whose rectangle starts at dialog units (x, y).
+type_into() {
+  click_units $(($1 + 4)) $(($2 + 5))
+  xdotool key End shift+Home BackSpace
+  xdotool type --delay 20 "$3"
+  sleep 0.2
+}
+reg_value() {  # name: the data column of `reg query`
+  "$wine_run" reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' |
+    awk -v n="$1" 'index($0, n) { sub(/^ *.*REG_[A-Z_]+ +/, ""); print; exit }' || true
+}
+
+# ---------------------------------------------------------------- /c: the dialog
+if open_dialog; then
+  import -window root "$shots/wine-root.png"
+  /usr/bin/convert "$shots/wine-root.png" -crop "${W}x${H}+${X}+${Y}" +repage "$shots/wine-dialog.png"
+  rm -f "$shots/wine-root.png"
+  pass "/c shows the dialog (${W}x${H})"
+  shot=$shots/wine-dialog.png
+  normal=$(pixel "$shot" "$((289 * W / 371)),$((206 * H / 295))")
+  highlight=$(pixel "$shot" "$((335 * W / 371)),$((206 * H / 295))")
+  if [ "$normal" = "srgb(0,178,0)" ] && [ "$highlight" = "srgb(0,255,178)" ]; then
+    pass "the swatches show the default normal and highlight colours"
+  else
+    fail "swatches: normal $normal, highlight $highlight"
+  fi
+  # The corners are cut by the rounded region: the root's black shows there, and the picture's
+  # green outline runs just inside.
+  corner=$(pixel "$shot" "1,1")
+  if [ "$corner" = "srgb(0,0,0)" ]; then pass "the top-left corner is cut away"; else fail "corner is $corner"; fi
+
+  # Drag by the title picture: the window follows the pointer.
+  x0=$X y0=$Y
+  read -r px py <<< "$(at 60 20)"
+  xdotool mousemove "$px" "$py" mousedown 1
+  sleep 0.3  # the move loop takes the pointer from here
+  for step in 1 2 3 4 5 6; do xdotool mousemove $((px + step * 10)) $((py + step * 6)); sleep 0.05; done
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.5
+  read -r win W H X Y <<< "$(dialog_window)"
+  if [ "$((X - x0))" = 60 ] && [ "$((Y - y0))" = 36 ]; then
+    pass "dragging the picture moves the window by the pointer's 60,36"
+  else
+    fail "after a drag of 60,36 the window moved by $((X - x0)),$((Y - y0))"
+  fi
+
+  # Drive it: the clock on, flat 2D rain, a message, a date, three steps of line density.
+  click_units 179 9       # 1021 show the clock
+  click_units 179 93      # 1003 2D mode
+  type_into 177 47 "Typed by xdotool"
+  type_into 200 70 "9"
+  type_into 254 70 "3"
+  type_into 304 70 "2031"
+  for _ in 1 2 3; do click_units 353 131; done  # 1006's right arrow
+  import -window root "$shots/wine-dialog-filled.png"
+  click_units 47 204      # 1, Save
+  wait_exit 10
+  if [ "$saver_rc" = 0 ]; then pass "Save closes the dialog with 0"; else fail "after Save: $saver_rc"; fi
+
+  got="Show Clock=$(reg_value 'Show Clock') 2DMode=$(reg_value 2DMode) NumLines=$(reg_value NumLines)"
+  got="$got CountToYear=$(reg_value CountToYear) CountToMonth=$(reg_value CountToMonth) CountToDay=$(reg_value CountToDay)"
+  got="$got CountMessage=$(reg_value CountMessage)"
+  want="Show Clock=0x1 2DMode=0x1 NumLines=0x1f7 CountToYear=0x7ef CountToMonth=0x2 CountToDay=0x9 CountMessage=Typed by xdotool"
+  if [ "$got" = "$want" ]; then pass "reg query reads what was clicked and typed"; else fail "reg query: $got"; fi
+
+  windows_tests "the saver's own load reads the dialog's save" win32_tests-dialog-save.log \
+    'DialogSaveReadBack.*' \
+    "SORVANE_DIALOG_SAVED=Show Clock=1;2DMode=1;NumLines=503;CountToYear=2031;CountToMonth=2;CountToDay=9;CountMessage=Typed by xdotool;Show Countdown=1;GlyphSize=20"
+fi
+
+# ---------------------------------------------------------------- Escape stores nothing
+if open_dialog; then
+  click_units 179 9       # the clock off again
+  xdotool key Escape
+  wait_exit 10
+  clock=$(reg_value 'Show Clock')
+  if [ "$saver_rc" = 0 ] && [ "$clock" = 0x1 ]; then
+    pass "Escape closes the dialog with 0 and stores nothing"
+  else
+    fail "after Escape: exit $saver_rc, Show Clock $clock"
+  fi
+fi
+
+# ---------------------------------------------------------------- 150 %
+w96=$W h96=$H
+WINEPREFIX=$SORVANE_WINEPREFIX wineserver -k 2>/dev/null || true
+"$wine_run" reg add "$desktop" /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+WINEPREFIX=$SORVANE_WINEPREFIX wineserver -w 2>/dev/null || true
+if open_dialog; then
+  import -window root "$shots/wine-root.png"
+  /usr/bin/convert "$shots/wine-root.png" -crop "${W}x${H}+${X}+${Y}" +repage "$shots/wine-dialog-150.png"
+  rm -f "$shots/wine-root.png"
+  if [ "$((W * 100 / w96))" -ge 140 ] && [ "$((H * 100 / h96))" -ge 140 ]; then
+    pass "at 144 dpi the dialog is ${W}x${H}, against ${w96}x${h96} at 96"
+  else
+    fail "at 144 dpi the dialog is ${W}x${H}, against ${w96}x${h96} at 96"
+  fi
+  normal=$(pixel "$shots/wine-dialog-150.png" "$((289 * W / 371)),$((206 * H / 295))")
+  if [ "$normal" = "srgb(0,178,0)" ]; then pass "the swatches are filled at 144 dpi"; else fail "swatch at 144 dpi: $normal"; fi
+  xdotool key Escape
+  wait_exit 10
+fi
+WINEPREFIX=$SORVANE_WINEPREFIX wineserver -k 2>/dev/null || true
+"$wine_run" reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1 || true
+
+finish

@@ -1,0 +1,42 @@
+// A file of the user's picture folder on any bytes: the header check, then (when it lets the
+// bytes through) the Linux decoder and a render at the size the saver fits pictures to. Never a
+// read outside the bytes, never a picture beyond the header's limits, and a decoded picture of
+// the size its header declared.
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "fuzz/fuzz_check.h"
+#include "pictures/linux/gdk_picture_decoder.h"
+#include "pictures/picture_header.h"
+
+namespace {
+
+constexpr int32_t kFittedSide = 300;  // the longer side the saver fits a picture to
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  PictureHeader header;
+  const bool known = ReadPictureHeader(data, size, &header);
+  const bool decodable = PictureBytesAreDecodable(data, size);
+  FUZZ_CHECK(!decodable || known);
+  if (!decodable) return 0;
+  FUZZ_CHECK(header.format != PictureFormat::Unknown);
+  FUZZ_CHECK(PictureSizeIsSafe(header.width, header.height, size));
+  FUZZ_CHECK(header.width >= 1 && header.height >= 1 && header.width <= kMaxPictureSide &&
+             header.height <= kMaxPictureSide && header.width * header.height <= kMaxPicturePixels);
+
+  GdkPictureDecoder decoder;
+  std::unique_ptr<DecodedPicture> picture = decoder.Decode(data, size, kFittedSide);
+  if (picture == nullptr) return 0;
+  int32_t himetricWidth = 0, himetricHeight = 0, width = 0, height = 0;
+  picture->Measure(&himetricWidth, &himetricHeight, &width, &height);
+  FUZZ_CHECK(width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide);
+  const int32_t w = width >= height ? kFittedSide : std::max(1, kFittedSide * width / height);
+  const int32_t h = width >= height ? std::max(1, kFittedSide * height / width) : kFittedSide;
+  std::vector<uint8_t> bgrx(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  picture->Render(w, h, bgrx.data());
+  return 0;
+}

@@ -1,0 +1,539 @@
+#include "settings/config_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "unit/fakes.h"
+
+namespace {
+
+struct ScrollState {
+  int minimum = 0, maximum = 0, position = 0;
+};
+
+// The controls as a toolkit would hold them, and the answers the user gives to the choosers.
+class FakeDialogUi : public DialogFrontEnd {
+ public:
+  void SetCheck(int id, bool checked) override { checks[id] = checked; }
+  void SetScrollRange(int id, int minimum, int maximum) override {
+    scrolls[id].minimum = minimum;
+    scrolls[id].maximum = maximum;
+  }
+  void SetScrollPosition(int id, int position) override { scrolls[id].position = position; }
+  void SetText(int id, const std::string& text) override { texts[id] = text; }
+  std::string GetText(int id) override { return texts[id]; }
+  void Enable(int id, bool enabled) override { enabledById[id] = enabled; }
+  void ShowMessage(const char* caption, const char* text) override {
+    messages.push_back(std::string(caption) + ": " + text);
+  }
+  bool ChooseColour(const ColourChooserRecord& record, Rgb* chosen) override {
+    choosers.push_back(record);
+    if (!confirmColour) return false;
+    *chosen = colourAnswer;
+    return true;
+  }
+  bool BrowseFolder(std::string* folder) override {
+    if (folderAnswer.empty()) return false;
+    *folder = folderAnswer;
+    return true;
+  }
+  void RepaintSwatches() override { ++repaints; }
+  void OpenReadMe() override { ++readMeOpened; }
+  void EndDialog(int result) override { endResults.push_back(result); }
+
+  // A click on an automatic check box: the toolkit toggles the mark, then reports the command.
+  void Click(ConfigDialog* dialog, int id) {
+    const DialogControl* control = FindDialogControl(id);
+    if (control != nullptr && control->kind == DialogControlKind::CheckBox) checks[id] = !checks[id];
+    if (control != nullptr && control->kind == DialogControlKind::RadioButton) {
+      checks[kDialog2DMode] = id == kDialog2DMode;
+      checks[kDialog3DMode] = id == kDialog3DMode;
+    }
+    DialogCommand(dialog, id);
+  }
+  bool Enabled(int id) const {
+    auto it = enabledById.find(id);
+    return it == enabledById.end() || it->second;  // never disabled: enabled
+  }
+
+  std::map<int, bool> checks;
+  std::map<int, ScrollState> scrolls;
+  std::map<int, std::string> texts;
+  std::map<int, bool> enabledById;
+  std::vector<std::string> messages;
+  std::vector<ColourChooserRecord> choosers;
+  std::vector<int> endResults;
+  int repaints = 0;
+  int readMeOpened = 0;
+  bool confirmColour = true;
+  Rgb colourAnswer;
+  std::string folderAnswer;
+};
+
+class ConfigDialogTest : public CoreTest {
+ protected:
+  void Open() {
+    dialog.ui = &dialogUi;
+    StartConfigDialog(&dialog);
+  }
+  void SetDate(const char* day, const char* month, const char* year) {
+    dialogUi.texts[kDialogCountDay] = day;
+    dialogUi.texts[kDialogCountMonth] = month;
+    dialogUi.texts[kDialogCountYear] = year;
+  }
+  std::string Folder(const char* name) const { return std::string(name) + files.PathSeparator(); }
+
+  FakeDialogUi dialogUi;
+  ConfigDialog dialog;
+};
+
+TEST(ConfigDialogTable, ThirtyFiveControlsEachWithItsSetting) {
+  EXPECT_EQ(kDialogControlCount, 35);
+  std::set<int> ids;
+  for (int i = 0; i < kDialogControlCount; ++i) {
+    const DialogControl& c = kDialogControls[i];
+    SCOPED_TRACE(c.id);
+    EXPECT_TRUE(ids.insert(c.id).second);
+    EXPECT_EQ(FindDialogControl(c.id), &c);
+    EXPECT_LE(c.rect.x + c.rect.width, kDialogWidthUnits);
+    EXPECT_LE(c.rect.y + c.rect.height, kDialogHeightUnits);
+    EXPECT_EQ(c.flag != nullptr, c.kind == DialogControlKind::CheckBox);
+    EXPECT_EQ(c.number != nullptr,
+              c.kind == DialogControlKind::ScrollBar || c.kind == DialogControlKind::DigitsEdit);
+  }
+  EXPECT_EQ(FindDialogControl(kDialogReadMe), nullptr);  // a command without a control
+  EXPECT_EQ(FindDialogControl(1034), nullptr);
+}
+
+TEST_F(ConfigDialogTest, OpeningMirrorsTheStoredSettings) {
+  store.SetDword("GlyphSize", 33);
+  store.SetDword("CountToMonth", 11);  // December
+  store.SetDword("2DMode", 1);
+  store.SetDword("Show Clock", 1);
+  store.SetDword("WantPics", 0);
+  store.SetString("Picture Path", "/pics");
+  files.folders[Folder("/pics")] = {};
+  Open();
+  EXPECT_EQ(dialogUi.texts[kDialogCountMonth], "12");
+  EXPECT_EQ(dialogUi.texts[kDialogCountYear], "2003");
+  EXPECT_EQ(dialogUi.texts[kDialogCountDay], "7");
+  EXPECT_EQ(dialogUi.texts[kDialogCountMessage], "The battle concludes in...");
+  EXPECT_EQ(dialogUi.texts[kDialogPictureFolder], Folder("/pics"));
+  const ScrollState glyphs = dialogUi.scrolls[kDialogGlyphSize];
+  EXPECT_EQ(glyphs.minimum, 10);
+  EXPECT_EQ(glyphs.maximum, 40);
+  EXPECT_EQ(glyphs.position, 33);
+  EXPECT_EQ(dialogUi.scrolls[kDialogNumLines].maximum, 1500);
+  EXPECT_EQ(dialogUi.scrolls[kDialogFallSpeed].minimum, 0);
+  EXPECT_EQ(dialogUi.scrolls[kDialogForwardSpeed].maximum, 65);
+  EXPECT_EQ(dialogUi.scrolls[kDialogPicDelay].maximum, 120);
+  EXPECT_EQ(dialogUi.scrolls[kDialogPictureScale].minimum, 100);
+  EXPECT_TRUE(dialogUi.checks[kDialog2DMode]);
+  EXPECT_FALSE(dialogUi.checks[kDialog3DMode]);
+  EXPECT_TRUE(dialogUi.checks[kDialogShowClock]);
+  EXPECT_TRUE(dialogUi.checks[kDialogCodeRotation]);  // the stored flag, though 2D is on
+  // Every rule, with 2D on, pictures off, the clock and the countdown on.
+  const std::set<int> disabled = {kDialogForwardMotion, kDialogForwardSpeed, kDialogSidewaysMotion,
+                                  kDialogCodeRotation,  kDialogMouseControl, kDialog3DPics,
+                                  kDialogPictureScale,  kDialogPicDelay,     kDialogGreenOnly,
+                                  kDialogShowMyPics,    kDialogShowOnlyMyPics,
+                                  kDialogFilenameCaptions, kDialogPictureFolder};
+  for (int i = 0; i < kDialogControlCount; ++i) {
+    const int id = kDialogControls[i].id;
+    EXPECT_EQ(dialogUi.Enabled(id), disabled.count(id) == 0) << id;
+  }
+}
+
+TEST_F(ConfigDialogTest, ClicksChangeTheRecordAndTheEnableRulesFollow) {
+  Open();
+  struct Step {
+    int click;
+    std::vector<int> enabled;
+    std::vector<int> disabled;
+  };
+  const Step steps[] = {
+      {kDialogShowClock, {kDialog12HrClock}, {}},
+      {kDialogShowCountdown, {},
+       {kDialogCountMessage, kDialogCountDay, kDialogCountMonth, kDialogCountYear}},
+      {kDialogWantPics, {}, {kDialogPictureScale, kDialogPicDelay, kDialogGreenOnly,
+                             kDialogShowMyPics, kDialog3DPics}},
+      {kDialogWantPics, {kDialogShowMyPics, kDialog3DPics}, {kDialogPictureFolder}},
+      {kDialogShowMyPics, {kDialogPictureFolder, kDialogShowOnlyMyPics, kDialogFilenameCaptions}, {}},
+      {kDialogWantPics, {}, {kDialogPictureFolder, kDialogShowOnlyMyPics, kDialogFilenameCaptions}},
+      {kDialogWantPics, {kDialogPictureFolder}, {}},
+      {kDialogForwardMotion, {}, {kDialogForwardSpeed}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.click);
+    dialogUi.Click(&dialog, step.click);
+    for (int id : step.enabled) EXPECT_TRUE(dialogUi.Enabled(id)) << id;
+    for (int id : step.disabled) EXPECT_FALSE(dialogUi.Enabled(id)) << id;
+  }
+  EXPECT_EQ(gSettings.showClock, 1);
+  EXPECT_EQ(gSettings.showCountdown, 0);
+  EXPECT_EQ(gSettings.wantPics, 1);
+  EXPECT_EQ(gSettings.showMyPics, 1);
+  EXPECT_EQ(gSettings.forwardMotion, 0);
+  // Each check box inverts exactly its own flag, and its mark goes with it.
+  for (int i = 0; i < kDialogControlCount; ++i) {
+    const DialogControl& c = kDialogControls[i];
+    if (c.kind != DialogControlKind::CheckBox) continue;
+    SCOPED_TRACE(c.id);
+    const SaverSettings before = gSettings;
+    dialogUi.Click(&dialog, c.id);
+    EXPECT_NE(gSettings.*c.flag, before.*c.flag);
+    EXPECT_EQ(dialogUi.checks[c.id], gSettings.*c.flag != 0);
+    for (int k = 0; k < kOptionCount; ++k) {
+      if (kOptions[k].byte && kOptions[k].byte != c.flag) {
+        EXPECT_EQ(gSettings.*kOptions[k].byte, before.*kOptions[k].byte) << kOptions[k].name;
+      }
+    }
+  }
+}
+
+TEST_F(ConfigDialogTest, TwoDModeRoundTripReenablesForwardSpeedOnlyWithForwardMotion) {
+  Open();
+  for (bool forward : {true, false}) {
+    SCOPED_TRACE(forward);
+    if ((gSettings.forwardMotion != 0) != forward) dialogUi.Click(&dialog, kDialogForwardMotion);
+    dialogUi.Click(&dialog, kDialog2DMode);
+    EXPECT_EQ(gSettings.twoDMode, 1);
+    for (int id : {kDialogForwardMotion, kDialogForwardSpeed, kDialogSidewaysMotion,
+                   kDialogCodeRotation, kDialog3DPics, kDialogMouseControl}) {
+      EXPECT_FALSE(dialogUi.Enabled(id)) << id;
+    }
+    dialogUi.Click(&dialog, kDialog3DMode);
+    EXPECT_EQ(gSettings.twoDMode, 0);
+    EXPECT_EQ(dialogUi.Enabled(kDialogForwardSpeed), forward);
+    for (int id : {kDialogForwardMotion, kDialogSidewaysMotion, kDialogCodeRotation,
+                   kDialog3DPics, kDialogMouseControl}) {
+      EXPECT_TRUE(dialogUi.Enabled(id)) << id;
+    }
+  }
+}
+
+TEST(StepScrollValueTest, LinePageAndEndSteps) {
+  struct Case {
+    int32_t value;
+    ScrollCode code;
+    int32_t position;
+    int32_t expected;
+  };
+  // The glyph-size bar, 10..40.
+  const Case cases[] = {
+      {20, ScrollCode::LineLeft, 0, 19},      {20, ScrollCode::LineRight, 0, 21},
+      {10, ScrollCode::LineLeft, 0, 10},      {40, ScrollCode::LineRight, 0, 40},
+      {20, ScrollCode::PageLeft, 0, 10},      {15, ScrollCode::PageLeft, 0, 10},
+      {25, ScrollCode::PageRight, 0, 35},     {35, ScrollCode::PageRight, 0, 40},
+      {20, ScrollCode::LeftEnd, 0, 10},       {20, ScrollCode::RightEnd, 0, 40},
+      {20, ScrollCode::ThumbPosition, 27, 27}, {20, ScrollCode::ThumbPosition, 99, 40},
+      {20, ScrollCode::ThumbTrack, 33, 20},   {20, ScrollCode::EndScroll, 0, 20},
+      {20, ScrollCode::Other, 0, 20},         {0, ScrollCode::Other, 0, 10},
+      {INT32_MAX, ScrollCode::LineRight, 0, 40},  // a hand-edited value cannot overflow
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StepScrollValue(c.value, 10, 40, c.code, c.position), c.expected)
+        << c.value << " code " << static_cast<int>(c.code);
+  }
+}
+
+TEST_F(ConfigDialogTest, ScrollBarsStoreAndShowTheirClampedValue) {
+  Open();
+  gSettings.glyphSize = 35;
+  EXPECT_TRUE(StepScrollSetting(&dialog, kDialogGlyphSize, ScrollCode::PageRight, 0));
+  EXPECT_EQ(gSettings.glyphSize, 40);
+  EXPECT_EQ(dialogUi.scrolls[kDialogGlyphSize].position, 40);
+  EXPECT_TRUE(StepScrollSetting(&dialog, kDialogGlyphSize, ScrollCode::LeftEnd, 0));
+  EXPECT_EQ(gSettings.glyphSize, 10);
+  EXPECT_TRUE(StepScrollSetting(&dialog, kDialogNumLines, ScrollCode::PageLeft, 0));
+  EXPECT_EQ(gSettings.numLines, 490);
+  // Dragging moves nothing until the thumb is released.
+  EXPECT_TRUE(StepScrollSetting(&dialog, kDialogFallSpeed, ScrollCode::ThumbTrack, 120));
+  EXPECT_EQ(gSettings.fallSpeed, 40);
+  EXPECT_EQ(dialogUi.scrolls[kDialogFallSpeed].position, 40);
+  EXPECT_TRUE(StepScrollSetting(&dialog, kDialogFallSpeed, ScrollCode::ThumbPosition, 120));
+  EXPECT_EQ(gSettings.fallSpeed, 120);
+  EXPECT_TRUE(StepScrollSetting(&dialog, kDialogPicDelay, ScrollCode::RightEnd, 0));
+  EXPECT_EQ(gSettings.picDelay, 120);
+  EXPECT_TRUE(StepScrollSetting(&dialog, kDialogForwardSpeed, ScrollCode::LeftEnd, 0));
+  EXPECT_EQ(gSettings.forwardSpeed, 10);
+  EXPECT_TRUE(StepScrollSetting(&dialog, kDialogPictureScale, ScrollCode::RightEnd, 0));
+  EXPECT_EQ(gSettings.pictureScale, 300);
+  const SaverSettings before = gSettings;
+  EXPECT_FALSE(StepScrollSetting(&dialog, kDialogCountMessage, ScrollCode::LineLeft, 0));
+  EXPECT_FALSE(StepScrollSetting(&dialog, 4242, ScrollCode::RightEnd, 0));
+  EXPECT_EQ(gSettings.glyphSize, before.glyphSize);
+}
+
+TEST_F(ConfigDialogTest, EachConfirmFailureShowsItsTextAndSavesNothing) {
+  struct Case {
+    const char* day;
+    const char* month;
+    const char* year;
+    const char* message;  // null: the dialog saves and closes
+  };
+  const std::string date = std::string("Error: ") + kInvalidDateText;
+  const std::string year = std::string("Error: ") + kInvalidYearText;
+  const std::string month = std::string("Error: ") + kInvalidMonthText;
+  const std::string day = std::string("Error: ") + kInvalidDayText;
+  const Case cases[] = {
+      {"7", "11", "", date.c_str()},         {"7", "11", "20x3", date.c_str()},
+      {"7", "11", "-2003", date.c_str()},    {"7", "11", "99999999999", date.c_str()},
+      {"7", "11", "1899", year.c_str()},     {"7", "11", "10000", year.c_str()},
+      {"7", "", "2003", date.c_str()},       {"7", "0", "2003", month.c_str()},
+      {"7", "13", "2003", month.c_str()},    {"", "11", "2003", date.c_str()},
+      {"0", "11", "2003", day.c_str()},      {"31", "4", "2003", day.c_str()},
+      {"29", "2", "2024", day.c_str()},      {"29", "2", "2023", day.c_str()},  // leap or not
+      {"32", "1", "2003", day.c_str()},      // the year is checked before the month and day:
+      {"0", "0", "1899", year.c_str()},      {"0", "0", "2003", month.c_str()},
+      {"28", "2", "2023", nullptr},          {"31", "12", "9999", nullptr},
+      {" 1 ", "1", "1900", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.day) + "/" + c.month + "/" + c.year);
+    store.values.clear();
+    store.keyExists = false;
+    dialogUi = FakeDialogUi{};
+    Open();
+    SetDate(c.day, c.month, c.year);
+    DialogCommand(&dialog, kDialogConfirm);
+    if (c.message == nullptr) {
+      EXPECT_TRUE(dialogUi.messages.empty());
+      EXPECT_EQ(dialogUi.endResults, std::vector<int>{1});
+      uint32_t entered = 0;
+      ASSERT_TRUE(ParseDialogNumber(c.month, &entered));
+      EXPECT_EQ(store.Dword("CountToMonth"), entered - 1);
+      ASSERT_TRUE(ParseDialogNumber(c.year, &entered));
+      EXPECT_EQ(store.Dword("CountToYear"), entered);
+    } else {
+      EXPECT_EQ(dialogUi.messages, std::vector<std::string>{c.message});
+      EXPECT_TRUE(dialogUi.endResults.empty());
+      EXPECT_FALSE(dialog.ended);
+      EXPECT_TRUE(store.values.empty());
+      EXPECT_EQ(dialogUi.texts[kDialogCountDay], c.day);  // the user's text stays
+    }
+  }
+}
+
+TEST_F(ConfigDialogTest, AFailedFieldStaysInTheRecordUntilEnteredAgain) {
+  Open();
+  SetDate("7", "13", "2010");
+  DialogCommand(&dialog, kDialogConfirm);
+  EXPECT_EQ(gSettings.countToYear, 2010);
+  EXPECT_EQ(gSettings.countToMonth, 12);  // held 0-based, out of range, never stored
+  SetDate("7", "12", "2010");
+  DialogCommand(&dialog, kDialogConfirm);
+  EXPECT_EQ(store.Dword("CountToMonth"), 11u);
+  EXPECT_EQ(store.Dword("CountToYear"), 2010u);
+}
+
+TEST_F(ConfigDialogTest, PictureFolderWarningAtConfirm) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;
+    const char* year;
+    bool warned;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"only BMP files", {"a.bmp", "notes.txt"}, "2003", false, true},
+      {"no pictures", {"notes.txt"}, "2003", true, true},
+      {"no pictures and a bad year", {}, "1800", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store.values.clear();
+    dialogUi = FakeDialogUi{};
+    files.folders[Folder("/pics")] = {"first.jpg"};
+    store.SetString("Picture Path", Folder("/pics"));
+    store.SetDword("Show My Pics", 1);
+    Open();
+    ASSERT_EQ(gSettings.showMyPics, 1);
+    ASSERT_TRUE(dialogUi.checks[kDialogShowMyPics]);
+    files.folders[Folder("/pics")] = c.files;  // the folder changed while the dialog was open
+    store.values.clear();
+    dialogUi.texts[kDialogCountYear] = c.year;
+    DialogCommand(&dialog, kDialogConfirm);
+    std::vector<std::string> expected;
+    if (c.warned) expected.push_back(std::string(kNoPicturesCaption) + ": " + kNoPicturesText);
+    if (!c.saved) expected.push_back(std::string("Error: ") + kInvalidYearText);
+    EXPECT_EQ(dialogUi.messages, expected);
+    EXPECT_EQ(gSettings.showMyPics, c.warned ? 0 : 1);
+    // The mark is cleared with the setting, and the folder's controls follow it.
+    EXPECT_EQ(dialogUi.checks[kDialogShowMyPics], !c.warned);
+    EXPECT_EQ(dialogUi.Enabled(kDialogPictureFolder), !c.warned);
+    EXPECT_EQ(dialog.ended, c.saved);
+    if (c.saved) {
+      EXPECT_EQ(store.Dword("Show My Pics"), c.warned ? 0u : 1u);
+    } else {
+      EXPECT_TRUE(store.values.empty());
+    }
+  }
+}
+
+TEST_F(ConfigDialogTest, MessageIsStoredCutTo78Characters) {
+  struct Case {
+    std::string entered;
+    std::string stored;
+  };
+  const std::string e9 = "\xC3\xA9";  // "é" in UTF-8
+  const Case cases[] = {
+      {std::string(100, 'x'), std::string(78, 'x')},
+      {std::string(78, 'y'), std::string(78, 'y')},
+      {"", ""},
+      // A two-byte character across the cut is dropped whole.
+      {std::string(77, 'z') + e9 + "tail", std::string(77, 'z')},
+      // Not UTF-8 (a Windows code page): bytes are characters.
+      {std::string(77, 'w') + "\xE9\xE9\xE9", std::string(77, 'w') + "\xE9"},
+  };
+  for (const Case& c : cases) {
+    store.values.clear();
+    dialogUi = FakeDialogUi{};
+    Open();
+    dialogUi.texts[kDialogCountMessage] = c.entered;
+    DialogCommand(&dialog, kDialogConfirm);
+    EXPECT_EQ(store.values["CountMessage"].bytes, c.stored + '\0') << c.entered;
+    EXPECT_EQ(gSettings.countMessage, c.stored);
+  }
+}
+
+TEST_F(ConfigDialogTest, CancelStoresNothing) {
+  store.SetDword("NumLines", 900);
+  store.SetString("CountMessage", "Stored");
+  std::map<std::string, std::string> storedBefore;
+  for (const auto& [name, value] : store.values) storedBefore[name] = value.bytes;
+  Open();
+  dialogUi.Click(&dialog, kDialogShowClock);
+  dialogUi.Click(&dialog, kDialog2DMode);
+  StepScrollSetting(&dialog, kDialogNumLines, ScrollCode::RightEnd, 0);
+  dialogUi.colourAnswer = Rgb{1, 2, 3};
+  dialogUi.Click(&dialog, kDialogNormalColour);
+  dialogUi.texts[kDialogCountMessage] = "Changed";
+  dialogUi.Click(&dialog, kDialogRestoreSettings);
+  dialogUi.Click(&dialog, kDialogCancel);
+  EXPECT_EQ(dialogUi.endResults, std::vector<int>{1});
+  EXPECT_TRUE(dialog.ended);
+  std::map<std::string, std::string> storedAfter;
+  for (const auto& [name, value] : store.values) storedAfter[name] = value.bytes;
+  EXPECT_EQ(storedAfter, storedBefore);
+  EXPECT_TRUE(dialogUi.messages.empty());
+}
+
+TEST_F(ConfigDialogTest, RestoreSetsEveryDefaultButLeavesThePathAlone) {
+  files.folders[Folder("/pics")] = {"a.gif"};
+  store.SetString("Picture Path", Folder("/pics"));
+  store.SetDword("Show My Pics", 1);
+  store.SetDword("NumLines", 1200);
+  store.SetDword("Col2G", 7);
+  store.SetDword("BGCB", 99);
+  store.SetDword("2DMode", 1);
+  store.SetString("CountMessage", "Soon");
+  Open();
+  dialogUi.Click(&dialog, kDialogRestoreSettings);
+  SaverSettings expected = DefaultSettings();
+  expected.picturePath = Folder("/pics");
+  for (int i = 0; i < kOptionCount; ++i) {
+    const OptionInfo& o = kOptions[i];
+    SCOPED_TRACE(o.name);
+    if (o.number) {
+      EXPECT_EQ(gSettings.*o.number, expected.*o.number);
+    } else if (o.byte) {
+      EXPECT_EQ(gSettings.*o.byte, expected.*o.byte);
+    } else {
+      EXPECT_EQ(gSettings.*o.text, expected.*o.text);
+    }
+  }
+  EXPECT_EQ(dialogUi.texts[kDialogPictureFolder], Folder("/pics"));
+  EXPECT_EQ(dialogUi.texts[kDialogCountMessage], "The battle concludes in...");
+  EXPECT_EQ(dialogUi.scrolls[kDialogNumLines].position, 500);
+  EXPECT_TRUE(dialogUi.checks[kDialog3DMode]);
+  EXPECT_FALSE(dialogUi.checks[kDialogShowMyPics]);
+  EXPECT_FALSE(dialogUi.Enabled(kDialogPictureFolder));
+  EXPECT_GE(dialogUi.repaints, 1);
+  EXPECT_TRUE(store.values.count("NumLines") && store.Dword("NumLines") == 1200u);  // not saved
+}
+
+TEST_F(ConfigDialogTest, ColourChooserGetsItsCustomColoursAndOnlyAConfirmedChoiceCounts) {
+  Open();
+  struct Case {
+    int swatch;
+    uint8_t customBlue;
+  };
+  for (const Case& c : {Case{kDialogNormalColour, 0}, Case{kDialogHighlightColour, 178},
+                        Case{kDialogBackgroundColour, 178}}) {
+    SCOPED_TRACE(c.swatch);
+    const Rgb before = SwatchColour(gSettings, c.swatch);
+    dialogUi.confirmColour = false;
+    dialogUi.Click(&dialog, c.swatch);
+    ASSERT_FALSE(dialogUi.choosers.empty());
+    const ColourChooserRecord& record = dialogUi.choosers.back();
+    EXPECT_EQ(record.initial, before);
+    for (int i = 0; i < 16; ++i) {
+      EXPECT_EQ(record.custom[i], (Rgb{0, static_cast<uint8_t>(255 - 10 * i), c.customBlue}));
+    }
+    EXPECT_EQ(SwatchColour(gSettings, c.swatch), before);  // cancelled
+    dialogUi.confirmColour = true;
+    dialogUi.colourAnswer = Rgb{12, 34, 56};
+    const int repaints = dialogUi.repaints;
+    dialogUi.Click(&dialog, c.swatch);
+    EXPECT_EQ(SwatchColour(gSettings, c.swatch), (Rgb{12, 34, 56}));
+    EXPECT_EQ(dialogUi.repaints, repaints + 1);
+  }
+  EXPECT_FLOAT_EQ(gSettings.backgroundColor.b, 56 / 255.0f);
+  dialogUi.Click(&dialog, kDialogDefaultColours);
+  EXPECT_EQ(SwatchColour(gSettings, kDialogNormalColour), (Rgb{0, 178, 0}));
+  EXPECT_EQ(SwatchColour(gSettings, kDialogHighlightColour), (Rgb{0, 255, 178}));
+  EXPECT_EQ(SwatchColour(gSettings, kDialogBackgroundColour), (Rgb{0, 0, 0}));
+}
+
+TEST_F(ConfigDialogTest, FolderBrowseSetsThePathWithItsSeparator) {
+  Open();
+  const std::string before = gSettings.picturePath;
+  dialogUi.Click(&dialog, kDialogPictureFolder);  // cancelled
+  EXPECT_EQ(gSettings.picturePath, before);
+  dialogUi.folderAnswer = "/media/photos";
+  dialogUi.Click(&dialog, kDialogPictureFolder);
+  EXPECT_EQ(gSettings.picturePath, Folder("/media/photos"));
+  EXPECT_EQ(dialogUi.texts[kDialogPictureFolder], Folder("/media/photos"));
+  dialogUi.folderAnswer = Folder("/srv");
+  dialogUi.Click(&dialog, kDialogPictureFolder);
+  EXPECT_EQ(gSettings.picturePath, Folder("/srv"));
+}
+
+TEST_F(ConfigDialogTest, ReadMeOpensAndCommandsWithoutActionDoNothing) {
+  Open();
+  const SaverSettings before = gSettings;
+  EXPECT_TRUE(DialogCommand(&dialog, kDialogReadMe));
+  EXPECT_EQ(dialogUi.readMeOpened, 1);
+  for (int id : {1034, int{kDialogCountMessage}, int{kDialogBackground}, 0, 9999}) {
+    EXPECT_TRUE(DialogCommand(&dialog, id));
+  }
+  EXPECT_EQ(gSettings.numLines, before.numLines);
+  EXPECT_FALSE(dialog.ended);
+  EXPECT_TRUE(dialogUi.messages.empty());
+}
+
+TEST(ParseDialogNumberTest, DigitsOnly) {
+  struct Case {
+    const char* text;
+    bool ok;
+    uint32_t value;
+  };
+  const Case cases[] = {{"0", true, 0},          {"2003", true, 2003}, {"  12 ", true, 12},
+                        {"4294967295", true, UINT32_MAX}, {"4294967296", false, 0},
+                        {"", false, 0},          {"  ", false, 0},     {"1 2", false, 0},
+                        {"+5", false, 0},        {"-5", false, 0},     {"12a", false, 0}};
+  for (const Case& c : cases) {
+    uint32_t value = 77;
+    EXPECT_EQ(ParseDialogNumber(c.text, &value), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
+  }
+}
+
+}  // namespace

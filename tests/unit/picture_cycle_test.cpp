@@ -1,0 +1,358 @@
+// The picture cycle driven frame by frame over the fakes: when shows start and end, where the
+// pictures come from, how the grid is sized and filled, captions and failures.
+#include "pictures/picture_cycle.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "camera/mouse_rotation.h"
+#include "common/frame_times.h"
+#include "overlay/decoding_message.h"
+#include "pictures/picture_catalogue.h"
+#include "pictures/picture_source.h"
+#include "settings/run_options.h"
+#include "unit/fakes.h"
+#include "unit/rain_fixture.h"
+
+namespace {
+
+std::string MessageText() { return std::string(gDecodingMessage.text, gDecodingMessage.length); }
+
+struct ShowStart {
+  double time;
+  bool fromFolder;
+  int catalogueIndex;
+  std::string caption;  // the decoding message started with it, "" for none
+};
+
+class PictureCycleTest : public RainTest {
+ protected:
+  void SetUp() override {
+    RainTest::SetUp();
+    ReleasePicture();
+    gDecodingMessage = DecodingMessage{};
+    gMouseRotation = MouseRotation{};
+    for (int id = kFirstPictureId; id <= kLastPictureId; ++id) {
+      if (id != kMissingPictureId) resources.pictures[id] = pictures.Add(300, 200, 0x10000u * id);
+    }
+    gPlatform.resources = &resources;
+    gSettings.picturePath = std::string("/pictures/");
+    files.folders[gSettings.picturePath] = {"holiday.jpg"};
+    files.contents[gSettings.picturePath + "holiday.jpg"] = pictures.AddPattern(
+        400, 250, [](int32_t x, int32_t y) { return static_cast<uint32_t>((x << 12) | y); });
+    gFrameTimes.sceneTime = 0.0;
+    starts.clear();
+    lastShowing = -1000.0;
+    drain = 0.0;
+    mouseFrom = mouseTo = -1.0;
+  }
+  void TearDown() override {
+    ReleasePictureGrid();
+    ReleasePicture();
+    RainTest::TearDown();
+  }
+
+  // What SetUpRain does for pictures: the first one chosen and sampled at once.
+  void StartCycle() {
+    ChooseNextPicture();
+    SamplePicture(true);
+  }
+
+  // One frame as UpdateField runs the cycle. Picture strands are alive while a show runs and
+  // for `drain` seconds after it; the mouse turns the scene from mouseFrom to mouseTo.
+  void Frame(double dt) {
+    gFrameTimes.frameStep = dt;
+    gFrameTimes.sceneTime += dt;
+    const double t = gFrameTimes.sceneTime;
+    gMouseRotation.active = t >= mouseFrom && t < mouseTo;
+    const bool wasShowing = gPictureCycle.showing;
+    gDecodingMessage.active = false;
+    StepPictureCycle();
+    if (gPictureCycle.showing && !wasShowing) {
+      starts.push_back({t, gPictureCycle.fromFolder, gPictureCycle.catalogueIndex,
+                        gDecodingMessage.active ? MessageText() : ""});
+    }
+    if (gPictureCycle.showing) lastShowing = t;
+    gPictureCycle.strandsAlive = gPictureCycle.showing || t - lastShowing < drain;
+    SamplePicture(dt >= 0.095);
+  }
+  void RunUntil(double seconds, double dt) {
+    while (gFrameTimes.sceneTime < seconds) Frame(dt);
+  }
+
+  FakeResources resources;  // every built-in picture: 300 x 200, one colour each
+  std::vector<ShowStart> starts;
+  double lastShowing = -1000.0;
+  double drain = 0.0;
+  double mouseFrom = -1.0;
+  double mouseTo = -1.0;
+};
+
+TEST_F(PictureCycleTest, WhenShowsStartFromOneTable) {
+  constexpr double kFps30 = 1.0 / 30.0;
+  constexpr double kFill = 200.0 / 30.0;  // 200 rows, one a frame
+  struct Case {
+    const char* name;
+    int picDelay;
+    double dt;
+    double mouseFrom, mouseTo;
+    double drain;
+    bool showMyPics, showOnlyMyPics;
+    double firstShow, secondShow;  // seconds of frame time, within three frames
+    bool fromFolder;               // both shows
+  };
+  const Case cases[] = {
+      {"the first show comes at 20 s, later ones PicDelay after the grid", 60, kFps30, -1, -1, 0,
+       false, false, 20.0, 20.0 + 30 + kFill + 60, false},
+      {"PicDelay 0: the next show on the frame after the grid is complete", 0, kFps30, -1, -1, 0,
+       false, false, 20.0, 20.0 + 30 + kFill, false},
+      {"a due show waits for the mouse to let go", 10, kFps30, 15, 27.5, 0, false, false, 27.5,
+       27.5 + 30 + kFill + 10, false},
+      {"the next picture waits for the picture strands to drain", 10, kFps30, -1, -1, 8, false,
+       false, 20.0, 20.0 + 30 + 8 + kFill + 10, false},
+      {"a slow frame fills the grid at once", 10, 0.1, -1, -1, 0, false, false, 20.0,
+       20.0 + 30 + 10, false},
+      {"Show Only My Pics: every picture from the folder", 10, kFps30, -1, -1, 0, true, true, 20.0,
+       20.0 + 30 + 187.0 / 30 + 10, true},
+      {"Show Only My Pics without Show My Pics: every picture built in", 10, kFps30, -1, -1, 0,
+       false, true, 20.0, 20.0 + 30 + kFill + 10, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    gSettings.picDelay = c.picDelay;
+    gRunOptions.showMyPics = c.showMyPics;
+    gSettings.showOnlyMyPics = c.showOnlyMyPics;
+    mouseFrom = c.mouseFrom;
+    mouseTo = c.mouseTo;
+    drain = c.drain;
+    StartCycle();
+    ASSERT_TRUE(gPictureGrid.complete);
+    RunUntil(c.secondShow + 1.0, c.dt);
+    ASSERT_EQ(starts.size(), 2u);
+    const double slack = 3 * c.dt;
+    EXPECT_NEAR(starts[0].time, c.firstShow, slack);
+    EXPECT_NEAR(starts[1].time, c.secondShow, slack);
+    for (const ShowStart& s : starts) EXPECT_EQ(s.fromFolder, c.fromFolder);
+  }
+}
+
+TEST_F(PictureCycleTest, AShowLasts30SecondsAndItsTrueColoursComeInAfter5) {
+  gSettings.picDelay = 10;
+  StartCycle();
+  RunUntil(20.0, 0.1);
+  ASSERT_TRUE(gPictureCycle.showing);
+  RunUntil(24.5, 0.1);
+  EXPECT_EQ(gPictureCycle.fade, 0.0f);  // the first 5 s show brightness only
+  RunUntil(49.9, 0.1);
+  EXPECT_TRUE(gPictureCycle.showing);
+  EXPECT_GT(gPictureCycle.fade, 0.99f);
+  RunUntil(50.2, 0.1);
+  EXPECT_FALSE(gPictureCycle.showing);
+  drain = 1000.0;  // strands stay: the fade still falls back
+  RunUntil(54.3, 0.1);
+  EXPECT_EQ(gPictureCycle.fade, 0.0f);
+  EXPECT_FALSE(gPictureCycle.showing);
+}
+
+TEST_F(PictureCycleTest, TheWobbleSwingsAboutThePictureMiddle) {
+  StartCycle();
+  RunUntil(20.0, 0.1);
+  double minColumn = 1e9, maxColumn = -1e9, minRow = 1e9, maxRow = -1e9;
+  while (gFrameTimes.sceneTime < 45.0) {
+    Frame(0.1);
+    minColumn = std::min<double>(minColumn, gPictureCycle.wobble[0]);
+    maxColumn = std::max<double>(maxColumn, gPictureCycle.wobble[0]);
+    minRow = std::min<double>(minRow, gPictureCycle.wobble[1]);
+    maxRow = std::max<double>(maxRow, gPictureCycle.wobble[1]);
+  }
+  EXPECT_GE(gPictureCycle.wobblePeriod[0], 3.0f);
+  EXPECT_LT(gPictureCycle.wobblePeriod[0], 13.0f);
+  EXPECT_GE(gPictureCycle.wobblePeriod[1], 5.0f);
+  EXPECT_LT(gPictureCycle.wobblePeriod[1], 15.0f);
+  // 300 columns: 150 +- 75; 200 rows: -(100 -+ 80).
+  EXPECT_NEAR(minColumn, 75.0, 1.0);
+  EXPECT_NEAR(maxColumn, 225.0, 1.0);
+  EXPECT_NEAR(minRow, -180.0, 1.0);
+  EXPECT_NEAR(maxRow, -20.0, 1.0);
+}
+
+TEST_F(PictureCycleTest, GridSizeFollowsPictureScale) {
+  struct Case {
+    int pictureScale;
+    bool fromFolder;
+    int32_t columns, rows;
+  };
+  const Case cases[] = {
+      {100, false, 300, 200},  // the built-in 300 x 200 at its natural size
+      {150, false, 200, 133},
+      {300, false, 100, 66},
+      {100, true, 300, 187},  // the folder's 400 x 250 fitted to 300
+  };
+  for (const Case& c : cases) {
+    ReleasePictureGrid();
+    gSettings.pictureScale = c.pictureScale;
+    gRunOptions.showMyPics = c.fromFolder;
+    gSettings.showOnlyMyPics = c.fromFolder;
+    ChooseNextPicture();
+    EXPECT_EQ(gPictureGrid.columns, c.columns) << c.pictureScale;
+    EXPECT_EQ(gPictureGrid.rows, c.rows) << c.pictureScale;
+    EXPECT_FLOAT_EQ(gPictureGrid.sampleStep, c.pictureScale / 100.0f);
+    EXPECT_FALSE(gPictureGrid.complete);
+    SamplePicture(true);
+    EXPECT_TRUE(gPictureGrid.complete);
+  }
+}
+
+TEST_F(PictureCycleTest, SamplingTakesOneRowAFrameFromTheTopAndThenReleasesThePicture) {
+  gRunOptions.showMyPics = 1;
+  gSettings.showOnlyMyPics = 1;
+  gSettings.pictureScale = 150;
+  ChooseNextPicture();
+  ASSERT_EQ(gPictureGrid.rows, 124);  // 187 / 1.5
+  for (int frame = 1; frame < 124; ++frame) {
+    SamplePicture(false);
+    ASSERT_FALSE(gPictureGrid.complete) << frame;
+    ASSERT_EQ(gPictureGrid.nextRow, frame);
+    ASSERT_NE(gPictureSource.picture, nullptr);
+  }
+  EXPECT_EQ(gPictureCycle.timer, 20.0f);  // a frame's step does not run the timer meanwhile
+  SamplePicture(false);
+  EXPECT_TRUE(gPictureGrid.complete);
+  EXPECT_EQ(gPictureSource.picture, nullptr);
+  EXPECT_EQ(gPictureSource.pixels, nullptr);
+  // Cell (c, r) holds the rendering's pixel (trunc(1.5 c), trunc(1.5 r)): the fake's pattern
+  // names the 400 x 250 picture's own pixel, top row first.
+  for (int r : {0, 1, 77, 123}) {
+    for (int c : {0, 3, 199}) {
+      const PictureCell& cell = gPictureGrid.cells[r * gPictureGrid.columns + c];
+      const int px = static_cast<int>(1.5f * c) * 400 / 300;
+      const int py = static_cast<int>(1.5f * r) * 250 / 187;
+      const uint32_t want = static_cast<uint32_t>((px << 12) | py);
+      EXPECT_FLOAT_EQ(cell.r, ((want >> 16) & 0xFF) / 255.0f) << c << ", " << r;
+      EXPECT_FLOAT_EQ(cell.g, ((want >> 8) & 0xFF) / 255.0f) << c << ", " << r;
+      EXPECT_FLOAT_EQ(cell.b, (want & 0xFF) / 255.0f) << c << ", " << r;
+      EXPECT_FLOAT_EQ(cell.brightness, (cell.r + cell.g + cell.b) / 3.0f);
+    }
+  }
+  SamplePicture(false);  // complete: nothing more
+  EXPECT_TRUE(gPictureGrid.complete);
+}
+
+TEST_F(PictureCycleTest, NothingHappensWithPicturesOff) {
+  gRunOptions.wantPics = 0;
+  ChooseNextPicture();
+  EXPECT_EQ(gPictureGrid.cells, nullptr);
+  EXPECT_EQ(pictures.decodes, 0);
+  gRunOptions.wantPics = 1;
+  ChooseNextPicture();
+  gRunOptions.wantPics = 0;
+  SamplePicture(true);
+  EXPECT_FALSE(gPictureGrid.complete);
+  ChooseNextPicture();  // and none while a grid is still being filled
+  EXPECT_EQ(pictures.decodes, 1);
+}
+
+TEST_F(PictureCycleTest, TheSameCatalogueEntryNeverComesTwiceInARow) {
+  std::set<int> seen;
+  int previous = -1;
+  for (int i = 0; i < 400; ++i) {
+    ChooseNextPicture();
+    SamplePicture(true);
+    ASSERT_NE(gPictureCycle.catalogueIndex, previous);
+    EXPECT_EQ(gPictureCycle.previousIndex, previous);
+    previous = gPictureCycle.catalogueIndex;
+    seen.insert(previous);
+  }
+  EXPECT_EQ(seen.size(), 50u);
+}
+
+TEST_F(PictureCycleTest, CaptionsBuiltInAlwaysAndFileNamesOnlyWhenAskedFor) {
+  struct Case {
+    bool fromFolder;
+    bool filenameCaptions;
+    bool captionShown;
+  };
+  const Case cases[] = {
+      {false, false, true}, {false, true, true}, {true, true, true}, {true, false, false}};
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    gRunOptions.showMyPics = c.fromFolder;
+    gSettings.showOnlyMyPics = 1;
+    gSettings.filenameCaptions = c.filenameCaptions;
+    StartCycle();
+    RunUntil(20.2, 0.1);
+    ASSERT_EQ(starts.size(), 1u);
+    const std::string want = !c.captionShown ? ""
+                             : c.fromFolder  ? "holiday"
+                                             : PictureCatalogue[starts[0].catalogueIndex].caption;
+    EXPECT_EQ(starts[0].caption, want) << c.fromFolder << c.filenameCaptions;
+    if (c.captionShown) {
+      EXPECT_EQ(gDecodingMessage.holdTime, 30.0f);
+      EXPECT_EQ(gDecodingMessage.glyphSize, 32.0f);
+      EXPECT_EQ(gDecodingMessage.color.x, gField.highlightColor.r);
+    }
+  }
+}
+
+TEST_F(PictureCycleTest, AFolderPictureThatFailsSwitchesOwnPicturesOffAndTheShowGoesOn) {
+  gSettings.showMyPics = 1;
+  gRunOptions.showMyPics = 1;
+  gSettings.showOnlyMyPics = 1;
+  gSettings.picDelay = 5;
+  files.contents[gSettings.picturePath + "holiday.jpg"] = std::vector<uint8_t>{'b', 'a', 'd'};
+  StartCycle();
+  EXPECT_EQ(MessageText(), "Error loading picture file!");
+  EXPECT_EQ(gDecodingMessage.holdTime, 30.0f);
+  EXPECT_FALSE(gRunOptions.showMyPics);
+  EXPECT_EQ(gSettings.showMyPics, 1);  // only the run's switch: a save would keep it on
+  EXPECT_TRUE(gRunOptions.wantPics);
+  EXPECT_TRUE(gPictureGrid.complete);
+  EXPECT_EQ(gPictureGrid.cells, nullptr);
+  EXPECT_EQ(gPictureGrid.columns, 0);
+  // The show still comes, with no picture colours and the name as it was, extension and all.
+  RunUntil(20.2, 0.1);
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_TRUE(starts[0].fromFolder);
+  EXPECT_EQ(starts[0].caption, "holiday.jpg");
+  EXPECT_EQ(gPictureGrid.cells, nullptr);
+  // The next one comes from the catalogue.
+  RunUntil(57.0, 0.1);
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_FALSE(starts[1].fromFolder);
+  EXPECT_NE(gPictureGrid.cells, nullptr);
+}
+
+TEST_F(PictureCycleTest, AnEmptyFolderFailsTheSameWay) {
+  gRunOptions.showMyPics = 1;
+  gSettings.showOnlyMyPics = 1;
+  files.folders[gSettings.picturePath] = {};
+  StartCycle();
+  EXPECT_EQ(MessageText(), "Error loading picture file!");
+  EXPECT_FALSE(gRunOptions.showMyPics);
+}
+
+TEST_F(PictureCycleTest, ABuiltInPictureThatFailsSwitchesPicturesOff) {
+  resources.pictures.clear();
+  StartCycle();
+  EXPECT_EQ(MessageText(), "Error loading picture!");
+  EXPECT_FALSE(gRunOptions.wantPics);
+  EXPECT_EQ(gSettings.wantPics, 1);
+  EXPECT_TRUE(gPictureGrid.complete);
+  EXPECT_EQ(gPictureGrid.cells, nullptr);
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(PictureCycleTest, APictureThatCannotBeRenderedFailsAsALoadWould) {
+  pictures.renderFails = true;
+  StartCycle();
+  EXPECT_EQ(MessageText(), "Error loading picture!");
+  EXPECT_FALSE(gRunOptions.wantPics);
+  EXPECT_EQ(gPictureSource.picture, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+// Picture files made in memory for the decoder tests: well-formed ones of a known pattern, and
+// the broken and odd ones a user's folder may hold. The same bytes on both platforms.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+// The colour 0xRRGGBB of pixel (x, y) of a width x height pattern of four quadrants: red,
+// green / blue, white (top left, top right / bottom left, bottom right).
+uint32_t QuadrantColor(int x, int y, int width, int height);
+
+// Uncompressed BMPs of the quadrant pattern: 24 bits (bottom-up rows), 16 bits (5-5-5).
+Bytes QuadrantBmp24(int width, int height);
+Bytes QuadrantBmp16(int width, int height);
+// An 8-bit BMP of the pattern run-length encoded (RLE8).
+Bytes QuadrantBmpRle8(int width, int height);
+// A GIF of the pattern. frames > 1: an animation whose later frames are all black.
+// transparentRight: the right half is transparent (the pattern's green and white left out).
+Bytes QuadrantGif(int width, int height, int frames, bool transparentRight);
+
+// Headers that declare width x height with next to no pixel data after them.
+Bytes HugeBmp(int32_t width, int32_t height);
+Bytes HugeGif(uint16_t width, uint16_t height);
+// A small GIF whose one frame declares width x height.
+Bytes GifWithFrameSize(uint16_t width, uint16_t height);
+// A JPEG's bytes with its frame header's size replaced.
+Bytes WithJpegSize(Bytes jpeg, uint16_t width, uint16_t height);
+
+// A file cut to its first `keep` bytes, and one whose bytes from `from` on are scrambled.
+Bytes Truncated(Bytes bytes, size_t keep);
+Bytes Scrambled(Bytes bytes, size_t from);
+
+// The committed fixtures of tests/fixtures/pictures, by name; empty when missing.
+Bytes ReadFixture(const std::string& name);
+// The folder of the committed fixtures as the running platform spells it (Wine: a Z: path).
+std::string FixtureFolder();

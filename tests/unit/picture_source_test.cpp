@@ -1,0 +1,230 @@
+// The picture source over the fakes: loading with its checks, measuring, fitting, rendering and
+// the folder walk.
+#include "pictures/picture_source.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "pictures/picture_header.h"
+#include "unit/fakes.h"
+#include "unit/picture_fixtures.h"
+
+namespace {
+
+class PictureSourceTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    ReleasePicture();
+    gPictureSource = PictureSource{};
+  }
+  void TearDown() override {
+    ReleasePicture();
+    CoreTest::TearDown();
+  }
+  // A folder of the fake file system holding these names (contents added separately).
+  std::string Folder(const std::vector<std::string>& names) {
+    const std::string folder = std::string("/pictures/");
+    files.folders[folder] = names;
+    return folder;
+  }
+};
+
+TEST(PictureHeaderTest, FormatAndDeclaredSizeDecideWhatMayBeDecoded) {
+  const Bytes jpeg = ReadFixture("quadrants.jpg");
+  ASSERT_FALSE(jpeg.empty());
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    PictureFormat format;  // Unknown: no header read
+    int64_t width, height;
+    bool decodable;
+  };
+  const Case cases[] = {
+      {"a JPEG", jpeg, PictureFormat::Jpeg, 64, 48, true},
+      {"a JPEG cut before its frame header", Truncated(jpeg, 20), PictureFormat::Unknown, 0, 0,
+       false},
+      {"a JPEG declaring 30000 x 30000", WithJpegSize(jpeg, 30000, 30000), PictureFormat::Jpeg,
+       30000, 30000, false},
+      {"a JPEG declaring 2000 x 2000 in a few hundred bytes", WithJpegSize(jpeg, 2000, 2000),
+       PictureFormat::Jpeg, 2000, 2000, true},  // 4 million pixels are always allowed
+      {"a JPEG declaring 3000 x 3000 in a few hundred bytes", WithJpegSize(jpeg, 3000, 3000),
+       PictureFormat::Jpeg, 3000, 3000, false},
+      {"a GIF", QuadrantGif(30, 20, 1, false), PictureFormat::Gif, 30, 20, true},
+      {"a GIF frame of 60000 x 60000", GifWithFrameSize(60000, 60000), PictureFormat::Gif, 4, 4,
+       false},
+      {"a GIF frame a little larger than its screen", GifWithFrameSize(8, 6), PictureFormat::Gif, 4,
+       4, true},
+      {"a top-down BMP", HugeBmp(20, -1), PictureFormat::Bmp, 20, 1, true},
+      {"a BMP short of its rows", Truncated(QuadrantBmp24(30, 20), 1000), PictureFormat::Unknown, 0,
+       0, false},
+      {"a BMP of 32769 x 1", HugeBmp(32769, 1), PictureFormat::Bmp, 32769, 1, false},
+      {"a PNG", ReadFixture("transparent-png.jpg"), PictureFormat::Unknown, 0, 0, false},
+      {"nothing", {}, PictureFormat::Unknown, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    PictureHeader header;
+    EXPECT_EQ(ReadPictureHeader(c.bytes.data(), c.bytes.size(), &header),
+              c.format != PictureFormat::Unknown)
+        << c.what;
+    EXPECT_EQ(header.format, c.format) << c.what;
+    EXPECT_EQ(header.width, c.width) << c.what;
+    EXPECT_EQ(header.height, c.height) << c.what;
+    EXPECT_EQ(PictureBytesAreDecodable(c.bytes.data(), c.bytes.size()), c.decodable) << c.what;
+  }
+}
+
+TEST_F(PictureSourceTest, FitMakesTheLongerSideTheLength) {
+  struct Case {
+    int32_t width, height, length, fittedWidth, fittedHeight;
+  };
+  const Case cases[] = {
+      {400, 250, 300, 300, 187},  // 187.5 truncated
+      {250, 400, 300, 187, 300},  // portrait
+      {123, 123, 300, 300, 300},  // a square counts as landscape
+      {300, 200, 300, 300, 200}, {3000, 2000, 300, 300, 200},
+      {64, 48, 300, 300, 225},   {0, 0, 300, 0, 0},  // nothing held: nothing to fit
+  };
+  for (const Case& c : cases) {
+    gPictureSource.pixelWidth = c.width;
+    gPictureSource.pixelHeight = c.height;
+    FitPicture(c.length);
+    EXPECT_EQ(gPictureSource.pixelWidth, c.fittedWidth) << c.width << " x " << c.height;
+    EXPECT_EQ(gPictureSource.pixelHeight, c.fittedHeight) << c.width << " x " << c.height;
+  }
+}
+
+TEST_F(PictureSourceTest, AFileLoadsItsPictureAndMeasuringGivesTheNaturalSize) {
+  const std::string folder = Folder({"sunset.jpg"});
+  files.contents[folder + "sunset.jpg"] = pictures.Add(400, 250, 0x336699);
+
+  MeasurePicture();
+  EXPECT_EQ(gPictureSource.pixelWidth, 0);  // nothing held
+  ASSERT_TRUE(LoadPictureFile(folder + "sunset.jpg"));
+  EXPECT_EQ(gPictureSource.pixelWidth, 0);   // the load leaves the sizes to MeasurePicture
+  EXPECT_EQ(pictures.lastReducedSide, 600);  // a folder picture may be decoded smaller
+  MeasurePicture();
+  EXPECT_EQ(gPictureSource.pixelWidth, 400);
+  EXPECT_EQ(gPictureSource.pixelHeight, 250);
+  EXPECT_EQ(gPictureSource.himetricWidth, 400 * 2540 / 96);
+
+  FitPicture(300);
+  ASSERT_TRUE(RenderPicture());
+  ASSERT_NE(gPictureSource.pixels, nullptr);
+  const uint8_t* last = gPictureSource.pixels + (300 * 187 - 1) * 4;
+  EXPECT_EQ(last[0], 0x99);  // blue, green, red
+  EXPECT_EQ(last[1], 0x66);
+  EXPECT_EQ(last[2], 0x33);
+  FreePictureBitmap();
+  EXPECT_EQ(gPictureSource.pixels, nullptr);
+  EXPECT_NE(gPictureSource.picture, nullptr);
+
+  ReleasePicture();
+  EXPECT_EQ(gPictureSource.picture, nullptr);
+  EXPECT_EQ(gPictureSource.pixelWidth, 0);
+  EXPECT_EQ(gPictureSource.himetricHeight, 0);
+  ReleasePicture();  // nothing held: nothing changes
+  EXPECT_EQ(gPictureSource.picture, nullptr);
+}
+
+TEST_F(PictureSourceTest, FilesThatMustNotReachTheDecoderDoNot) {
+  const std::string folder = Folder({});
+  const std::string longName(kMaxPicturePathLength + 1 - folder.size(), 'x');
+  files.contents[folder + longName] = pictures.Add(10, 10, 0);
+  files.contents[folder + "huge.bmp"] = HugeBmp(30000, 30000);
+  pictures.images[HugeBmp(30000, 30000)] = FakeImage{30000, 30000, {}};
+  files.contents[folder + "notes.jpg"] = Bytes{'h', 'i'};
+  files.contents[folder + "unknown.gif"] = FakePictureBytes(20, 20, 99);  // the decoder fails
+  const std::string cases[] = {longName, "huge.bmp", "notes.jpg", "unknown.gif", "missing.jpg"};
+  for (const std::string& name : cases) {
+    EXPECT_FALSE(LoadPictureFile(folder + name)) << name;
+    EXPECT_EQ(gPictureSource.picture, nullptr) << name;
+  }
+  EXPECT_EQ(pictures.decodes, 0);
+  // 259 characters are still a path.
+  const std::string fitting(kMaxPicturePathLength - folder.size(), 'y');
+  files.contents[folder + fitting] = pictures.Add(10, 10, 0);
+  EXPECT_TRUE(LoadPictureFile(folder + fitting));
+}
+
+TEST_F(PictureSourceTest, ARenderingThatFailsLeavesNoPixels) {
+  const std::string folder = Folder({"a.jpg"});
+  files.contents[folder + "a.jpg"] = pictures.Add(40, 30, 0xFFFFFF);
+  ASSERT_TRUE(LoadPictureFile(folder + "a.jpg"));
+  EXPECT_FALSE(RenderPicture());  // not measured: no size
+  MeasurePicture();
+  pictures.renderFails = true;
+  EXPECT_FALSE(RenderPicture());
+  EXPECT_EQ(gPictureSource.pixels, nullptr);
+}
+
+TEST_F(PictureSourceTest, FindPictureFileCountsFromZeroAndStopsAtTheCount) {
+  const std::string folder = Folder({"a.jpg", "b.gif", "c.JPG", "d.jpg"});
+  std::string name = "unchanged";
+  ASSERT_TRUE(FindPictureFile(folder, &name, "*.jpg", 0));
+  EXPECT_EQ(name, "a.jpg");
+  ASSERT_TRUE(FindPictureFile(folder, &name, "*.jpg", 2));  // count - 1: the last match
+  EXPECT_EQ(name, "d.jpg");
+  name = "unchanged";
+  EXPECT_FALSE(FindPictureFile(folder, &name, "*.jpg", 3));  // n = count
+  EXPECT_FALSE(FindPictureFile(folder, &name, "*.jpg", -1));
+  EXPECT_FALSE(FindPictureFile(folder, &name, "*.bmp", 0));
+  EXPECT_EQ(name, "unchanged");
+}
+
+// The walk sees the folder as it is then: files gone since the count are not found.
+class VanishingFiles : public FakeFiles {
+ public:
+  std::vector<std::string> FindFiles(const std::string& folder, const char* pattern) override {
+    std::vector<std::string> found = FakeFiles::FindFiles(folder, pattern);
+    if (++searches > 1 && !found.empty()) found.pop_back();
+    return found;
+  }
+  int searches = 0;
+};
+
+TEST_F(PictureSourceTest, AFileThatVanishesBetweenTheCountAndTheWalkIsNotFound) {
+  VanishingFiles vanishing;
+  vanishing.folders["/p/"] = {"a.jpg", "b.jpg"};
+  gPlatform.files = &vanishing;
+  std::string name = "unchanged";
+  EXPECT_FALSE(FindPictureFile("/p/", &name, "*.jpg", 1));
+  EXPECT_EQ(name, "unchanged");
+}
+
+TEST_F(PictureSourceTest, RandomPicksAreUniformOverAllThreeKinds) {
+  const std::string folder = Folder({"1.jpg", "2.gif", "3.bmp", "4.BMP", "notes.txt"});
+  std::map<std::string, int> picks;
+  for (int i = 0; i < 4000; ++i) {
+    const int draw = PeekRandom(1)[0];
+    std::string name;
+    ASSERT_TRUE(PickRandomPictureFile(folder, &name));
+    const char* expected[] = {"1.jpg", "2.gif", "3.bmp", "4.BMP"};
+    EXPECT_EQ(name, expected[draw % 4]);
+    ++picks[name];
+  }
+  EXPECT_EQ(picks.size(), 4u);
+  for (const auto& p : picks) EXPECT_GT(p.second, 800) << p.first;
+}
+
+TEST_F(PictureSourceTest, AFolderOfBmpsPicksAmongThemAndAnEmptyOneDrawsNothing) {
+  const std::string folder = Folder({"x.bmp", "y.bmp", "z.txt"});
+  std::set<std::string> seen;
+  for (int i = 0; i < 50; ++i) {
+    std::string name;
+    ASSERT_TRUE(PickRandomPictureFile(folder, &name));
+    seen.insert(name);
+  }
+  EXPECT_EQ(seen, (std::set<std::string>{"x.bmp", "y.bmp"}));
+
+  Folder({"readme.txt"});
+  const uint32_t before = gRandom.state;
+  std::string name = "kept";
+  EXPECT_FALSE(PickRandomPictureFile(folder, &name));
+  EXPECT_FALSE(PickRandomPictureFile("/missing/", &name));
+  EXPECT_EQ(gRandom.state, before);
+  EXPECT_EQ(name, "kept");
+}
+
+}  // namespace

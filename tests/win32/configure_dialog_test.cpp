@@ -1,0 +1,401 @@
+// The real settings dialog (template 2003 and ScreenSaverConfigureDialog) on a display, with the
+// settings on a registry key of the test's own: every control where and as the table says and
+// enabled by the rules, the window's shape and background, the swatches kept painted, clicks,
+// scrolls and a confirm stored in the registry, and the owner of each configure command line.
+// Without a display no window can be made and the tests skip; wine_dialog.sh runs them on one.
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+
+#include "host/win32/screen_saver_framework.h"
+#include "settings/config_dialog.h"
+#include "settings/settings_store.h"
+#include "settings/win32/configure_dialog.h"
+#include "settings/win32/registry_store.h"
+#include "win32/win32_fixture.h"
+
+namespace {
+
+void PumpMessages(DWORD milliseconds) {
+  const DWORD start = GetTickCount();
+  do {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    Sleep(10);
+  } while (GetTickCount() - start < milliseconds);
+}
+
+std::string ClassOf(HWND window) {
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof(name));
+  return name;
+}
+
+class DialogWindowTest : public Win32Test {
+ protected:
+  void SetUp() override {
+    Win32Test::SetUp();
+    HWND probe = MakeTestWindow("SorvaneDialogProbe", WS_POPUP, 10, 10, nullptr);
+    if (probe == nullptr) GTEST_SKIP() << "no display: windows cannot be made";
+    DestroyWindow(probe);
+    keyPath_ = "Software\\Quillfen\\Sorvane3D-dialog-test-" + std::to_string(GetCurrentProcessId());
+    store_ = std::make_unique<RegistrySettingsStore>(keyPath_);
+    gPlatform.settings = store_.get();
+    RegDeleteTreeA(HKEY_CURRENT_USER, keyPath_.c_str());
+  }
+  void TearDown() override {
+    if (dialog_ != nullptr) DestroyWindow(dialog_);
+    PumpMessages(0);
+    if (store_) RegDeleteTreeA(HKEY_CURRENT_USER, keyPath_.c_str());
+    Win32Test::TearDown();
+  }
+
+  void SetDword(const char* name, DWORD value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, keyPath_.c_str(), 0, nullptr, 0, KEY_WRITE,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+    RegCloseKey(key);
+  }
+  bool KeyExists() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath_.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+      return false;
+    }
+    RegCloseKey(key);
+    return true;
+  }
+
+  // The dialog, modeless so that the test can look at it; shown, its start-up painted.
+  void Open() {
+    dialog_ = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kDialogTemplateId),
+                                 nullptr, ScreenSaverConfigureDialog, 0);
+    ASSERT_NE(dialog_, nullptr);
+    ShowWindow(dialog_, SW_SHOW);
+    UpdateWindow(dialog_);
+    PumpMessages(100);
+  }
+  HWND Item(int id) const { return GetDlgItem(dialog_, id); }
+  void Click(int id) { SendMessageA(Item(id), BM_CLICK, 0, 0); }
+  void Scroll(int id, WORD code, WORD position = 0) {
+    SendMessageA(dialog_, WM_HSCROLL, MAKEWPARAM(code, position),
+                 reinterpret_cast<LPARAM>(Item(id)));
+  }
+  COLORREF PixelOf(int id, int x, int y) {
+    HDC dc = GetDC(Item(id));
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(Item(id), dc);
+    return colour;
+  }
+
+  HWND dialog_ = nullptr;
+  std::string keyPath_;
+  std::unique_ptr<RegistrySettingsStore> store_;
+};
+
+BOOL CALLBACK CollectChild(HWND child, LPARAM found) {
+  reinterpret_cast<std::map<int, HWND>*>(found)->emplace(GetDlgCtrlID(child), child);
+  return TRUE;
+}
+
+TEST_F(DialogWindowTest, EveryControlIsWhereAndAsTheTableSaysAndEnabledByTheRules) {
+  SetDword("2DMode", 1);
+  SetDword("Show Clock", 0);
+  SetDword("WantPics", 1);
+  SetDword("ForwardMotion", 1);
+  SetDword("GlyphSize", 33);
+  Open();
+
+  std::map<int, HWND> children;
+  EnumChildWindows(dialog_, CollectChild, reinterpret_cast<LPARAM>(&children));
+  EXPECT_EQ(children.size(), 35u);
+  RECT client;
+  GetClientRect(dialog_, &client);
+  for (int i = 0; i < kDialogControlCount; ++i) {
+    const DialogControl& c = kDialogControls[i];
+    SCOPED_TRACE(c.id);
+    ASSERT_EQ(children.count(c.id), 1u);
+    HWND child = children[c.id];
+    const LONG style = GetWindowLongA(child, GWL_STYLE);
+    const LONG type = style & 0xF;
+    switch (c.kind) {
+      case DialogControlKind::Picture:
+        EXPECT_EQ(ClassOf(child), "Static");
+        EXPECT_EQ(style & SS_TYPEMASK, SS_BITMAP);
+        break;
+      case DialogControlKind::DefaultButton:
+        EXPECT_EQ(type, BS_DEFPUSHBUTTON);
+        break;
+      case DialogControlKind::PushButton:
+        EXPECT_EQ(ClassOf(child), "Button");
+        EXPECT_EQ(type, BS_PUSHBUTTON);
+        break;
+      case DialogControlKind::CheckBox:
+        EXPECT_EQ(type, BS_AUTOCHECKBOX);
+        EXPECT_TRUE(style & BS_FLAT);
+        EXPECT_TRUE(style & WS_TABSTOP);
+        break;
+      case DialogControlKind::RadioButton:
+        EXPECT_EQ(type, BS_AUTORADIOBUTTON);
+        break;
+      case DialogControlKind::TextEdit:
+        EXPECT_EQ(ClassOf(child), "Edit");
+        EXPECT_TRUE(style & ES_AUTOHSCROLL);
+        break;
+      case DialogControlKind::DigitsEdit:
+        EXPECT_EQ(ClassOf(child), "Edit");
+        EXPECT_TRUE(style & ES_NUMBER);
+        break;
+      case DialogControlKind::ScrollBar:
+        EXPECT_EQ(ClassOf(child), "ScrollBar");
+        EXPECT_EQ(style & SBS_VERT, 0);
+        break;
+      case DialogControlKind::ColourSwatch:
+        EXPECT_EQ(ClassOf(child), "Static");
+        EXPECT_EQ(style & SS_TYPEMASK, SS_BLACKFRAME);
+        EXPECT_TRUE(style & SS_NOTIFY);
+        break;
+    }
+    // The place: the table's dialog units on this dialog's font; the picture covers it all.
+    // Position and size map separately, as the dialog manager maps them.
+    RECT units = {c.rect.x, c.rect.y, c.rect.width, c.rect.height};
+    MapDialogRect(dialog_, &units);
+    RECT expected = {units.left, units.top, units.left + units.right, units.top + units.bottom};
+    if (c.kind == DialogControlKind::Picture) expected = client;
+    RECT actual;
+    GetWindowRect(child, &actual);
+    MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&actual), 2);
+    EXPECT_EQ(actual.left, expected.left);
+    EXPECT_EQ(actual.top, expected.top);
+    EXPECT_EQ(actual.right, expected.right);
+    EXPECT_EQ(actual.bottom, expected.bottom);
+    EXPECT_EQ(IsWindowEnabled(child) != FALSE, ControlEnabled(gSettings, c.enabled));
+    if (c.kind == DialogControlKind::CheckBox) {
+      EXPECT_EQ(IsDlgButtonChecked(dialog_, c.id) == BST_CHECKED, gSettings.*c.flag != 0);
+    }
+  }
+  // With 2D on, these follow "2DMode"; the rest of the picture rules follow "WantPics".
+  EXPECT_FALSE(IsWindowEnabled(Item(kDialogForwardSpeed)));
+  EXPECT_FALSE(IsWindowEnabled(Item(kDialog12HrClock)));
+  EXPECT_TRUE(IsWindowEnabled(Item(kDialogPictureScale)));
+  EXPECT_EQ(IsDlgButtonChecked(dialog_, kDialog2DMode), BST_CHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(dialog_, kDialog3DMode), BST_UNCHECKED);
+  int low = 0, high = 0;
+  GetScrollRange(Item(kDialogNumLines), SB_CTL, &low, &high);
+  EXPECT_EQ(low, 100);
+  EXPECT_EQ(high, 1500);
+  EXPECT_EQ(GetScrollPos(Item(kDialogGlyphSize), SB_CTL), 33);
+  char text[300];
+  GetDlgItemTextA(dialog_, kDialogCountMonth, text, sizeof(text));
+  EXPECT_STREQ(text, "11");
+  GetDlgItemTextA(dialog_, kDialogPictureFolder, text, sizeof(text));
+  EXPECT_EQ(text, gSettings.picturePath);
+
+  // The rounded shape: the corners are cut, the middle of each edge is not.
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_NE(GetWindowRgn(dialog_, region), ERROR);
+  RECT window;
+  GetWindowRect(dialog_, &window);
+  const int w = window.right - window.left, h = window.bottom - window.top;
+  EXPECT_FALSE(PtInRegion(region, 1, 1));
+  EXPECT_FALSE(PtInRegion(region, w - 2, h - 2));
+  EXPECT_TRUE(PtInRegion(region, w / 2, 1));
+  EXPECT_TRUE(PtInRegion(region, 1, h / 2));
+  DeleteObject(region);
+  // The background is a picture of the window's own size, not one the control stretches.
+  HBITMAP shown = reinterpret_cast<HBITMAP>(
+      SendMessageA(Item(kDialogBackground), STM_GETIMAGE, IMAGE_BITMAP, 0));
+  BITMAP facts;
+  ASSERT_EQ(GetObjectA(shown, sizeof(facts), &facts), static_cast<int>(sizeof(facts)));
+  EXPECT_EQ(facts.bmWidth, client.right);
+  EXPECT_EQ(facts.bmHeight, client.bottom);
+}
+
+TEST_F(DialogWindowTest, SwatchesAreFilledAndRepaintedByTheTimer) {
+  SetDword("Col1R", 10);
+  SetDword("Col1G", 200);
+  SetDword("Col1B", 30);
+  Open();
+  RECT size;
+  GetClientRect(Item(kDialogNormalColour), &size);
+  const int cx = size.right / 2, cy = size.bottom / 2;
+  PumpMessages(600);
+  EXPECT_EQ(PixelOf(kDialogNormalColour, cx, cy), RGB(10, 200, 30));
+  EXPECT_EQ(PixelOf(kDialogHighlightColour, cx, cy), RGB(0, 255, 178));
+  EXPECT_NE(PixelOf(kDialogNormalColour, 0, 0), RGB(10, 200, 30));  // the frame stays
+  // Something draws over a swatch; within 500 ms it is filled again.
+  HDC dc = GetDC(Item(kDialogNormalColour));
+  FillRect(dc, &size, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(Item(kDialogNormalColour), dc);
+  ASSERT_EQ(PixelOf(kDialogNormalColour, cx, cy), RGB(255, 255, 255));
+  PumpMessages(700);
+  EXPECT_EQ(PixelOf(kDialogNormalColour, cx, cy), RGB(10, 200, 30));
+  // The default colours reach the swatch at once.
+  Click(kDialogDefaultColours);
+  EXPECT_EQ(PixelOf(kDialogNormalColour, cx, cy), RGB(0, 178, 0));
+}
+
+TEST_F(DialogWindowTest, ClicksAndScrollsChangeTheRecordAndConfirmStoresIt) {
+  Open();
+  Click(kDialogShowClock);
+  EXPECT_EQ(gSettings.showClock, 1);
+  EXPECT_EQ(IsDlgButtonChecked(dialog_, kDialogShowClock), BST_CHECKED);
+  EXPECT_TRUE(IsWindowEnabled(Item(kDialog12HrClock)));
+  Click(kDialog2DMode);
+  EXPECT_EQ(gSettings.twoDMode, 1);
+  EXPECT_EQ(IsDlgButtonChecked(dialog_, kDialog3DMode), BST_UNCHECKED);
+  EXPECT_FALSE(IsWindowEnabled(Item(kDialogForwardSpeed)));
+  Scroll(kDialogGlyphSize, SB_PAGERIGHT);
+  EXPECT_EQ(gSettings.glyphSize, 30);
+  EXPECT_EQ(GetScrollPos(Item(kDialogGlyphSize), SB_CTL), 30);
+  Scroll(kDialogNumLines, SB_THUMBTRACK, 900);
+  EXPECT_EQ(gSettings.numLines, 500);
+  Scroll(kDialogNumLines, SB_THUMBPOSITION, 900);
+  EXPECT_EQ(gSettings.numLines, 900);
+  Scroll(kDialogPicDelay, SB_RIGHT);
+  EXPECT_EQ(gSettings.picDelay, 120);
+
+  // A bad month keeps the dialog open and stores nothing.
+  SetDlgItemTextA(dialog_, kDialogCountMonth, "13");
+  Click(kDialogConfirm);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].caption, "Error");
+  EXPECT_EQ(ui_.messages[0].text, "Please enter a valid month! (1-12)");
+  EXPECT_EQ(ui_.messages[0].source, MessageSource::Program);
+  EXPECT_TRUE(IsWindowVisible(dialog_));
+  EXPECT_FALSE(KeyExists());
+
+  SetDlgItemTextA(dialog_, kDialogCountMessage, std::string(100, 'm').c_str());
+  SetDlgItemTextA(dialog_, kDialogCountDay, "15");
+  SetDlgItemTextA(dialog_, kDialogCountMonth, "1");
+  SetDlgItemTextA(dialog_, kDialogCountYear, "2030");
+  Click(kDialogConfirm);
+  EXPECT_FALSE(IsWindowVisible(dialog_));  // ended
+  ASSERT_TRUE(KeyExists());
+
+  // What the saver will load.
+  gSettings = DefaultSettings();
+  LoadSettings();
+  EXPECT_EQ(gSettings.showClock, 1);
+  EXPECT_EQ(gSettings.twoDMode, 1);
+  EXPECT_EQ(gSettings.glyphSize, 30);
+  EXPECT_EQ(gSettings.numLines, 900);
+  EXPECT_EQ(gSettings.picDelay, 120);
+  EXPECT_EQ(gSettings.countMessage, std::string(78, 'm'));
+  EXPECT_EQ(gSettings.countToDay, 15);
+  EXPECT_EQ(gSettings.countToMonth, 0);
+  EXPECT_EQ(gSettings.countToYear, 2030);
+}
+
+TEST_F(DialogWindowTest, CancelStoresNothing) {
+  Open();
+  Click(kDialogShowClock);
+  Click(kDialogRestoreSettings);
+  Scroll(kDialogFallSpeed, SB_LEFT);
+  Click(kDialogCancel);
+  EXPECT_FALSE(IsWindowVisible(dialog_));
+  EXPECT_FALSE(KeyExists());
+}
+
+// Finds the dialog while DialogBoxParam runs it, notes its owner and cancels it.
+struct ModalProbe {
+  HWND dialog = nullptr;
+  HWND owner = nullptr;
+  bool ownerEnabled = true;
+  HWND expectedOwner = nullptr;
+};
+ModalProbe gProbe;
+
+BOOL CALLBACK FindDialog(HWND window, LPARAM) {
+  if (ClassOf(window) == "#32770" && IsWindowVisible(window)) {
+    gProbe.dialog = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CALLBACK CancelTheDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+  EnumThreadWindows(GetCurrentThreadId(), FindDialog, 0);
+  if (gProbe.dialog == nullptr) return;
+  KillTimer(nullptr, timer);
+  gProbe.owner = GetWindow(gProbe.dialog, GW_OWNER);
+  if (gProbe.expectedOwner) gProbe.ownerEnabled = IsWindowEnabled(gProbe.expectedOwner) != FALSE;
+  PostMessageA(gProbe.dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+TEST_F(DialogWindowTest, TheConfigureCommandLinesChooseTheOwner) {
+  HWND owner = MakeTestWindow("SorvaneDialogOwner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200,
+                              nullptr);
+  ASSERT_NE(owner, nullptr);
+  SetForegroundWindow(owner);
+  PumpMessages(50);
+  const std::string given = "/c:" + std::to_string(reinterpret_cast<uintptr_t>(owner));
+  struct Case {
+    std::string commandLine;
+    HWND owner;
+  };
+  const Case cases[] = {
+      {given, owner},
+      {"/c:1234567", nullptr},  // no such window
+      {"", nullptr},
+      {"-C", GetForegroundWindow()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.commandLine);
+    gProbe = ModalProbe{};
+    gProbe.expectedOwner = c.owner;
+    SetTimer(nullptr, 0, 50, CancelTheDialog);
+    EXPECT_EQ(RunScreenSaver(GetModuleHandleA(nullptr), c.commandLine.c_str()), 0);
+    EXPECT_NE(gProbe.dialog, nullptr);
+    EXPECT_EQ(gProbe.owner, c.owner);
+    if (c.owner != nullptr) {
+      EXPECT_FALSE(gProbe.ownerEnabled);  // modal to its owner
+      EXPECT_TRUE(IsWindowEnabled(c.owner));
+    }
+  }
+  EXPECT_FALSE(KeyExists());
+  DestroyWindow(owner);
+}
+
+}  // namespace
+
+namespace {
+
+// What the real dialog stored, driven by xdotool in wine_dialog.sh, read back through the saver's
+// own load from its own key. SORVANE_DIALOG_SAVED lists the expected values as
+// "Name=value;Name=value" (numbers and flags in decimal, texts verbatim); elsewhere it is skipped,
+// since the real key belongs to the user.
+TEST(DialogSaveReadBack, TheSaverLoadsWhatTheDialogStored) {
+  const char* expected = std::getenv("SORVANE_DIALOG_SAVED");
+  if (expected == nullptr) GTEST_SKIP() << "run by wine_dialog.sh";
+  LoadFromTheSaversOwnKey();
+  std::string list = expected;
+  int checked = 0;
+  for (size_t start = 0; start < list.size();) {
+    size_t end = list.find(';', start);
+    if (end == std::string::npos) end = list.size();
+    const std::string item = list.substr(start, end - start);
+    start = end + 1;
+    const size_t equals = item.find('=');
+    ASSERT_NE(equals, std::string::npos) << item;
+    const std::string name = item.substr(0, equals), value = item.substr(equals + 1);
+    const OptionInfo* option = FindOption(name.c_str());
+    ASSERT_NE(option, nullptr) << name;
+    if (option->number) {
+      EXPECT_EQ(gSettings.*option->number, std::stoi(value)) << name;
+    } else if (option->byte) {
+      EXPECT_EQ(gSettings.*option->byte, std::stoi(value)) << name;
+    } else {
+      EXPECT_EQ(gSettings.*option->text, value) << name;
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+// The Windows picture decoder (OLE pictures) against the decoder contract, under Wine.
+#include "pictures/win32/ole_picture_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include "rain/win32/bitmap_resources.h"
+#include "unit/picture_decoder_contract.h"
+
+namespace {
+
+TEST(OlePictureDecoderTest, EveryFormatGivesItsSizeAndTheTopRowFirst) {
+  OlePictureDecoder decoder;
+  ExpectGoodPicturesDecode(&decoder);
+}
+
+TEST(OlePictureDecoderTest, BadFilesGiveNoPictureOrASoundOne) {
+  OlePictureDecoder decoder;
+  ExpectBadPicturesFailSoundly(&decoder);
+}
+
+TEST(OlePictureDecoderTest, TransparentPartsAreBlack) {
+  OlePictureDecoder decoder;
+  ExpectTransparencyOverBlack(&decoder);
+}
+
+TEST(OlePictureDecoderTest, JpegPixelsAreThoseOfTheLinuxDecoder) {
+  OlePictureDecoder decoder;
+  ExpectSameJpegPixelsOnEveryPlatform(&decoder);
+}
+
+TEST(OlePictureDecoderTest, BuiltInPicturesLookAsOnLinux) {
+  OlePictureDecoder decoder;
+  ModuleBitmapResources resources;
+  ExpectBuiltInPicturesAsRecorded(&decoder, &resources);
+}
+
+}  // namespace
