@@ -368,8 +368,9 @@ TEST_F(RainRenderTest, TheBatchsSavingsKeepThePlainBatchsPixels) {
     uint8_t twoD;
     uint8_t sideways;
     double seconds;
-    bool pictures;
+    bool pictures;  // a grid of the test's own
     bool realGlyphs;
+    bool show = false;  // the built-in pictures' own show, well under way
   };
   const Case cases[] = {
       {"savings_turning_camera", 0, 1, 14.0, false, true},
@@ -377,6 +378,8 @@ TEST_F(RainRenderTest, TheBatchsSavingsKeepThePlainBatchsPixels) {
       {"savings_flat", 1, 0, 8.0, false, true},
       {"savings_flat_pictures", 1, 0, 8.0, true, false},
       {"savings_test_glyphs", 0, 1, 12.0, false, false},
+      {"savings_built_in_show", 0, 0, 34.0, false, true, true},
+      {"savings_built_in_show_flat", 1, 0, 34.0, false, true, true},
   };
   const RainBatchSteps plain{false, false, false, false};
   const BitmapPixels testStrip = resources.bitmaps[kCodeGlyphBitmap];
@@ -388,8 +391,15 @@ TEST_F(RainRenderTest, TheBatchsSavingsKeepThePlainBatchsPixels) {
       EmbeddedBitmapResources embedded;
       ASSERT_TRUE(embedded.ReadBitmap(kCodeGlyphBitmap, &resources.bitmaps[kCodeGlyphBitmap]));
     }
+    gSettings.wantPics = c.show ? 1 : 0;
     ASSERT_TRUE(Start(480, 270));
     PaintSceneTime(c.seconds);
+    if (c.show) {
+      int inPicture = 0;
+      for (int i = 0; i < gField.strandCount; ++i) inPicture += gField.strands[i].inPicture;
+      ASSERT_TRUE(gPictureCycle.showing);
+      ASSERT_GT(inPicture, 50);
+    }
 
     // A grid of varied colours over the whole field, and every other strand in the picture.
     std::vector<PictureCell> cells(200 * 200);
@@ -419,7 +429,7 @@ TEST_F(RainRenderTest, TheBatchsSavingsKeepThePlainBatchsPixels) {
     Paint(1);
     const std::vector<uint8_t> fast = Pixels();
     const int fastQuads = gField.vertexCount / 4;
-    gPictureGrid = PictureGrid{};
+    if (c.pictures) gPictureGrid = PictureGrid{};
     SavePng(std::string(c.name) + "_plain", today);
     SavePng(std::string(c.name) + "_fast", fast);
 
