@@ -97,6 +97,7 @@ const OptionFlag kOptionFlags[] = {
     {"3d-pictures", "3D Pics", FlagStyle::OnOff, "", "pictures stand out in depth"},
     {"stretch", "Attempt Stretch", FlagStyle::OnOff, "", "span every monitor, with -s"},
     {"mouse", "Mouse Control", FlagStyle::OnOff, "", "the mouse turns the camera, with -s"},
+    {"max-fps", "MaxFPS", FlagStyle::Number, "N", "frames a second at most, 0 = no limit"},
 };
 const int kOptionFlagCount = static_cast<int>(sizeof(kOptionFlags) / sizeof(kOptionFlags[0]));
 
