@@ -105,6 +105,10 @@ std::vector<BadPicture> BadPictures() {
       {"BMP declaring -5 x 5", HugeBmp(-5, 5), false},
       {"BMP declaring 2000 x 2000 in 118 bytes", HugeBmp(2000, 2000), false},
       {"BMP with a bad header size", Scrambled(Truncated(bmp, 18), 14), false},
+      {"BMP whose info header is longer than the file", ReadPictureFinding(kBmpHeaderSizeFinding),
+       false},
+      {"GIF with a 33796 x 10639 frame after stray bytes",
+       ReadPictureFinding(kGifLaterFrameFinding), false},
   };
 }
 

@@ -13,7 +13,7 @@ constexpr int32_t kHimetricPerInch = 2540;
 constexpr int32_t kScreenDpi = 96;
 
 struct LoadState {
-  size_t fileBytes = 0;
+  PictureHeader header;
   int32_t reducedSide = 0;
   int width = 0;  // as the loader reported it
   int height = 0;
@@ -24,7 +24,7 @@ void OnSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer dat
   LoadState* state = static_cast<LoadState*>(data);
   state->width = width;
   state->height = height;
-  if (!PictureSizeIsSafe(width, height, state->fileBytes)) {
+  if (!PictureSizeIsSafe(state->header, width, height)) {
     state->refused = true;
     gdk_pixbuf_loader_set_size(loader, 1, 1);  // what the loader still does stays small
     return;
@@ -123,7 +123,7 @@ std::unique_ptr<DecodedPicture> GdkPictureDecoder::Decode(const uint8_t* data, s
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(LoaderName(header.format), nullptr);
   if (loader == nullptr) return nullptr;
   LoadState state;
-  state.fileBytes = size;
+  state.header = header;
   state.reducedSide = reducedSide;
   g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSizePrepared), &state);
 
