@@ -65,6 +65,19 @@ bool ReadBmpSize(const uint8_t* data, size_t size, PictureHeader* out) {
     return false;
   }
   if (out->width <= 0 || out->height <= 0 || bits == 0 || bits > 32) return false;
+  // The palette (or a 40-byte header's three colour masks) lies between the header and the
+  // pixels: decoders skip what is left up to the pixels' offset, and one inside the palette
+  // makes them skip a negative count (a request for 4 GiB).
+  uint64_t tables = 0;
+  if (bits <= 8) {
+    const uint32_t used = headerSize >= 40 ? Le32(data + 46) : 0;
+    if (used > (1u << bits)) return false;
+    tables = static_cast<uint64_t>(used != 0 ? used : 1u << bits) * (headerSize == 12 ? 3 : 4);
+  } else if (headerSize == 40 &&
+             (compression == kBmpBitFields || compression == kBmpAlphaBitFields)) {
+    tables = compression == kBmpBitFields ? 12 : 16;
+  }
+  if (pixelOffset < kBmpFileHeaderBytes + headerSize + tables) return false;
   out->dataBytes = size - pixelOffset;
   if (compression == kBmpRle8 || compression == kBmpRle4) {
     out->pixelsPerByte = kRlePixelsPerByte;

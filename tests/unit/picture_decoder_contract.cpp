@@ -82,7 +82,7 @@ std::vector<BadPicture> BadPictures() {
   const Bytes jpeg = ReadFixture("quadrants.jpg");
   const Bytes gif = QuadrantGif(30, 20, 1, false);
   const Bytes bmp = QuadrantBmp24(30, 20);
-  return {
+  std::vector<BadPicture> bad = {
       {"zero bytes", {}, false},
       {"text", Bytes{'h', 'e', 'l', 'l', 'o', '\n'}, false},
       {"PNG named .jpg", ReadFixture("transparent-png.jpg"), false},
@@ -105,11 +105,10 @@ std::vector<BadPicture> BadPictures() {
       {"BMP declaring -5 x 5", HugeBmp(-5, 5), false},
       {"BMP declaring 2000 x 2000 in 118 bytes", HugeBmp(2000, 2000), false},
       {"BMP with a bad header size", Scrambled(Truncated(bmp, 18), 14), false},
-      {"BMP whose info header is longer than the file", ReadPictureFinding(kBmpHeaderSizeFinding),
-       false},
-      {"GIF with a 33796 x 10639 frame after stray bytes",
-       ReadPictureFinding(kGifLaterFrameFinding), false},
   };
+  // What the fuzzer found: every one once made a decoder ask for hundreds of MiB or more.
+  for (const char* name : kPictureFindings) bad.push_back({name, ReadPictureFinding(name), false});
+  return bad;
 }
 
 uint64_t ImageHash(const DecodedImage& image) {

@@ -46,5 +46,9 @@ Bytes ReadPictureFinding(const std::string& name);
 // The findings that once made a decoder ask for a huge allocation.
 constexpr const char* kBmpHeaderSizeFinding = "bmp-34-bytes-header-size-1.7-gb.bmp";
 constexpr const char* kGifLaterFrameFinding = "gif-35-bytes-frame-33796x10639.gif";
+// All of them: those two, and BMPs whose palette made the decoder skip a negative count.
+constexpr const char* kPictureFindings[] = {
+    kBmpHeaderSizeFinding, kGifLaterFrameFinding, "bmp-188-bytes-1-bit-colours-used-4-gb.bmp",
+    "bmp-78-bytes-rle8-colours-used-4-gb.bmp"};
 // The folder of the committed fixtures as the running platform spells it (Wine: a Z: path).
 std::string FixtureFolder();

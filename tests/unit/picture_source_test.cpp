@@ -39,6 +39,12 @@ TEST(PictureHeaderTest, FormatAndDeclaredSizeDecideWhatMayBeDecoded) {
   const Bytes gifFinding = ReadPictureFinding(kGifLaterFrameFinding);
   ASSERT_EQ(bmpFinding.size(), 34u);
   ASSERT_EQ(gifFinding.size(), 35u);
+  // An RLE8 BMP with a field changed.
+  const auto rleBmpWith = [](size_t at, uint32_t value) {
+    Bytes b = RleBmp(4, 4, 16);
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    return b;
+  };
   struct Case {
     const char* what;
     Bytes bytes;
@@ -81,6 +87,9 @@ TEST(PictureHeaderTest, FormatAndDeclaredSizeDecideWhatMayBeDecoded) {
       {"an RLE8 BMP of more", RleBmp(129, 64, 64), PictureFormat::Bmp, 129, 64, false},
       {"a BMP of an unknown compression", WithBmpCompression(QuadrantBmp24(30, 20), 65535),
        PictureFormat::Unknown, 0, 0, false},
+      {"a BMP whose pixels start inside its palette", rleBmpWith(10, 14 + 40 + 4),
+       PictureFormat::Unknown, 0, 0, false},
+      {"a BMP of 257 colours in 8 bits", rleBmpWith(46, 257), PictureFormat::Unknown, 0, 0, false},
       {"the fuzzer's BMP: an info header longer than the file", bmpFinding, PictureFormat::Unknown,
        0, 0, false},
       {"a PNG", ReadFixture("transparent-png.jpg"), PictureFormat::Unknown, 0, 0, false},

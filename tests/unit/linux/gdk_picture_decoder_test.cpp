@@ -35,12 +35,12 @@ TEST(GdkPictureDecoderTest, BadFilesGiveNoPictureOrASoundOne) {
   ExpectBadPicturesFailSoundly(&decoder);
 }
 
-// The fuzzer's findings made the loader ask for 1.7 GB and 360 MB; the process's peak of
+// The fuzzer's findings made the loader ask for 360 MB to 4 GiB; the process's peak of
 // address space shows whether any such request was made, granted or not.
 TEST(GdkPictureDecoderTest, TheFuzzFindingsAreRefusedWithoutALargeAllocation) {
   constexpr int64_t kAllowedKib = 64 * 1024;
   GdkPictureDecoder decoder;
-  for (const char* name : {kBmpHeaderSizeFinding, kGifLaterFrameFinding}) {
+  for (const char* name : kPictureFindings) {
     const Bytes bytes = ReadPictureFinding(name);
     ASSERT_FALSE(bytes.empty()) << name;
     const int64_t peakBefore = StatusKib("VmPeak");
