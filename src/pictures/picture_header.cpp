@@ -97,6 +97,11 @@ bool ReadBmpSize(const uint8_t* data, size_t size, PictureHeader* out) {
   return true;
 }
 
+constexpr uint8_t kGifExtension = 0x21;
+constexpr uint8_t kGifGraphicControl = 0xF9;
+constexpr uint8_t kGifImage = 0x2C;
+constexpr uint8_t kGifTrailer = 0x3B;
+
 // Skips a run of GIF data sub-blocks (each a length byte and that many bytes, ended by a zero
 // length); the position after it, or size when the bytes end first.
 size_t SkipGifSubBlocks(const uint8_t* data, size_t size, size_t pos) {
@@ -111,9 +116,9 @@ void ReadGifFrames(const uint8_t* data, size_t size, PictureHeader* out) {
   if (data[10] & 0x80) pos += 3u << ((data[10] & 7) + 1);  // global colour table
   while (pos < size) {
     const uint8_t block = data[pos];
-    if (block == 0x21) {  // extension: label, sub-blocks
+    if (block == kGifExtension) {  // extension: label, sub-blocks
       pos = SkipGifSubBlocks(data, size, pos + 2);
-    } else if (block == 0x2C && pos + 10 <= size) {  // image descriptor
+    } else if (block == kGifImage && pos + 10 <= size) {  // image descriptor
       const int64_t w = Le16(data + pos + 5);
       const int64_t h = Le16(data + pos + 7);
       if (w > out->frameWidth) out->frameWidth = w;
@@ -122,7 +127,7 @@ void ReadGifFrames(const uint8_t* data, size_t size, PictureHeader* out) {
       pos += 10;
       if (flags & 0x80) pos += 3u << ((flags & 7) + 1);  // local colour table
       pos = SkipGifSubBlocks(data, size, pos + 1);       // after the LZW code size
-    } else if (block == 0x3B) {
+    } else if (block == kGifTrailer) {
       return;  // the trailer
     } else {
       ++pos;  // a byte that starts no block: decoders step over it and look on
@@ -177,4 +182,38 @@ bool PictureBytesAreDecodable(const uint8_t* data, size_t size) {
   return (header.frameWidth == 0 && header.frameHeight == 0) ||
          PictureSizeIsSafe(header, header.frameWidth > 0 ? header.frameWidth : 1,
                            header.frameHeight > 0 ? header.frameHeight : 1);
+}
+
+bool FirstGifFrameOnly(const uint8_t* data, size_t size, std::vector<uint8_t>* out) {
+  PictureHeader header;
+  if (!ReadPictureHeader(data, size, &header) || header.format != PictureFormat::Gif) return false;
+  size_t pos = 13;
+  if (data[10] & 0x80) pos += 3u << ((data[10] & 7) + 1);  // global colour table
+  if (pos > size) return false;
+  out->assign(data, data + pos);
+  const uint8_t* graphicControl = nullptr;  // the last well-formed one before the frame
+  while (pos < size) {
+    const uint8_t block = data[pos];
+    if (block == kGifExtension) {
+      if (pos + 8 <= size && data[pos + 1] == kGifGraphicControl && data[pos + 2] == 4 &&
+          data[pos + 7] == 0) {
+        graphicControl = data + pos;
+      }
+      pos = SkipGifSubBlocks(data, size, pos + 2);
+    } else if (block == kGifImage && pos + 10 <= size) {
+      size_t end = pos + 10;
+      if (data[pos + 9] & 0x80) end += 3u << ((data[pos + 9] & 7) + 1);  // local colour table
+      if (end >= size) return false;
+      end = SkipGifSubBlocks(data, size, end + 1);  // after the LZW code size
+      if (graphicControl != nullptr) out->insert(out->end(), graphicControl, graphicControl + 8);
+      out->insert(out->end(), data + pos, data + end);
+      out->push_back(kGifTrailer);
+      return true;
+    } else if (block == kGifTrailer) {
+      return false;
+    } else {
+      ++pos;
+    }
+  }
+  return false;
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "common/image_limits.h"
 
@@ -47,3 +48,10 @@ bool PictureSizeIsSafe(const PictureHeader& header, int64_t width, int64_t heigh
 // ReadPictureHeader and PictureSizeIsSafe together, for the picture and for its largest frame:
 // the bytes may go to a decoder.
 bool PictureBytesAreDecodable(const uint8_t* data, size_t size);
+
+// A GIF as decoders are given it: its header and colour table, its first frame (with the graphic
+// control extension before it, when well-formed) and the trailer, in the blocks the header check
+// walked. We show only the first frame, and a decoder then cannot read into a later frame, an
+// extension or stray bytes differently from the check (and so meet a size it never saw). False
+// for anything but a GIF with a frame.
+bool FirstGifFrameOnly(const uint8_t* data, size_t size, std::vector<uint8_t>* out);

@@ -107,7 +107,9 @@ std::vector<BadPicture> BadPictures() {
       {"BMP with a bad header size", Scrambled(Truncated(bmp, 18), 14), false},
   };
   // What the fuzzer found: every one once made a decoder ask for hundreds of MiB or more.
-  for (const char* name : kPictureFindings) bad.push_back({name, ReadPictureFinding(name), false});
+  for (const PictureFinding& f : kPictureFindings) {
+    bad.push_back({f.name, ReadPictureFinding(f.name), !f.refused});
+  }
   return bad;
 }
 

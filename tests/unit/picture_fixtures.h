@@ -46,9 +46,19 @@ Bytes ReadPictureFinding(const std::string& name);
 // The findings that once made a decoder ask for a huge allocation.
 constexpr const char* kBmpHeaderSizeFinding = "bmp-34-bytes-header-size-1.7-gb.bmp";
 constexpr const char* kGifLaterFrameFinding = "gif-35-bytes-frame-33796x10639.gif";
-// All of them: those two, and BMPs whose palette made the decoder skip a negative count.
-constexpr const char* kPictureFindings[] = {
-    kBmpHeaderSizeFinding, kGifLaterFrameFinding, "bmp-188-bytes-1-bit-colours-used-4-gb.bmp",
-    "bmp-78-bytes-rle8-colours-used-4-gb.bmp"};
+// All of them: those two, BMPs whose palette made the decoder skip a negative count, and a GIF
+// whose blocks the decoder read otherwise than the header check, meeting a frame it never saw
+// (now given only its first frame, a sound 4 x 4 picture); refused: the header check refuses it.
+struct PictureFinding {
+  const char* name;
+  bool refused;
+};
+constexpr PictureFinding kPictureFindings[] = {
+    {kBmpHeaderSizeFinding, true},
+    {kGifLaterFrameFinding, true},
+    {"bmp-188-bytes-1-bit-colours-used-4-gb.bmp", true},
+    {"bmp-78-bytes-rle8-colours-used-4-gb.bmp", true},
+    {"gif-165-bytes-frame-read-differently-358-mb.gif", false},
+};
 // The folder of the committed fixtures as the running platform spells it (Wine: a Z: path).
 std::string FixtureFolder();

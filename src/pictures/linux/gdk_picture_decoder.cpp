@@ -2,6 +2,8 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <vector>
+
 #include "pictures/picture_header.h"
 
 namespace {
@@ -119,6 +121,12 @@ std::unique_ptr<DecodedPicture> GdkPictureDecoder::Decode(const uint8_t* data, s
   PictureHeader header;
   if (!PictureBytesAreDecodable(data, size) || !ReadPictureHeader(data, size, &header)) {
     return nullptr;
+  }
+  std::vector<uint8_t> firstFrame;
+  if (header.format == PictureFormat::Gif) {
+    if (!FirstGifFrameOnly(data, size, &firstFrame)) return nullptr;
+    data = firstFrame.data();
+    size = firstFrame.size();
   }
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(LoaderName(header.format), nullptr);
   if (loader == nullptr) return nullptr;
