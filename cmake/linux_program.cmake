@@ -2,8 +2,6 @@
 set(SORVANE_LINUX_SOURCES
   src/host/linux/command_line.cpp
   src/host/linux/glx_pixel_format.cpp
-  src/host/linux/offscreen_surface.cpp
-  src/host/linux/render_command.cpp
   src/host/linux/system_services.cpp
   src/host/linux/x11_saver.cpp
   src/pictures/linux/gdk_picture_decoder.cpp
@@ -24,8 +22,17 @@ pkg_check_modules(OSMESA REQUIRED IMPORTED_TARGET osmesa)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(PIXBUF REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0)
 
+include(GNUInstallDirs)
+if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
+  # xscreensaver's folders are fixed under /usr, so the prefix is /usr (the presets say so too)
+  # unless one is given.
+  set(CMAKE_INSTALL_PREFIX /usr CACHE PATH "Install prefix" FORCE)
+  include(GNUInstallDirs)
+endif()
+set(SORVANE_RENDER_HELPER ${CMAKE_INSTALL_FULL_LIBEXECDIR}/sorvane3d/sorvane3d-render)
+
 add_library(sorvane_linux STATIC ${SORVANE_LINUX_SOURCES} ${SORVANE_EMBEDDED})
-target_link_libraries(sorvane_linux PUBLIC sorvane_core PkgConfig::X11LIBS PkgConfig::OSMESA PkgConfig::PNG PkgConfig::PIXBUF OpenGL::GLX)
+target_link_libraries(sorvane_linux PUBLIC sorvane_core PkgConfig::X11LIBS PkgConfig::PIXBUF OpenGL::GLX)
 target_include_directories(sorvane_linux PUBLIC ${CMAKE_SOURCE_DIR}/src)
 sorvane_strict(sorvane_linux)
 
@@ -36,7 +43,24 @@ add_library(sorvane_gtk_dialog STATIC ${CMAKE_SOURCE_DIR}/src/settings/linux/gtk
 target_link_libraries(sorvane_gtk_dialog PUBLIC sorvane_linux PkgConfig::GTK3)
 sorvane_strict(sorvane_gtk_dialog)
 
+# Offscreen frames through Mesa's OSMesa, which brings LLVM along: only the render helper, the
+# render tests and the benchmark link it, so the saver starts without them and its OpenGL calls
+# go through the system's libOpenGL, whatever the driver.
+add_library(sorvane_offscreen STATIC
+  ${CMAKE_SOURCE_DIR}/src/host/linux/offscreen_surface.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/linux/render_command.cpp)
+target_link_libraries(sorvane_offscreen PUBLIC PkgConfig::OSMESA sorvane_linux PkgConfig::PNG)
+sorvane_strict(sorvane_offscreen)
+
 add_executable(sorvane3d ${CMAKE_SOURCE_DIR}/src/host/linux/main.cpp)
 target_link_libraries(sorvane3d PRIVATE sorvane_linux sorvane_gtk_dialog)
-set_target_properties(sorvane3d PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-sorvane_strict(sorvane3d)
+target_compile_definitions(sorvane3d PRIVATE SORVANE_RENDER_HELPER="${SORVANE_RENDER_HELPER}")
+add_executable(sorvane3d-render ${CMAKE_SOURCE_DIR}/src/host/linux/render_main.cpp)
+target_link_libraries(sorvane3d-render PRIVATE sorvane_offscreen)
+# Debian's hardening: a read-only global offset table, and checked libc calls where optimised.
+foreach(program sorvane3d sorvane3d-render)
+  target_link_options(${program} PRIVATE -Wl,-z,relro,-z,now)
+  set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  sorvane_strict(${program})
+endforeach()
+include(${CMAKE_SOURCE_DIR}/cmake/linux_install.cmake)

@@ -37,6 +37,8 @@ bool StartSaver(const SaverStart& start) {
   if (gPlatform.ticks == nullptr || gPlatform.surface == nullptr) return false;
   gFrameDriver = FrameDriver{};
   gFrameTimes = FrameTimes{};
+  gFrameRate = FrameRateOverlay{};
+  gFrameRate.shown = start.showFrameRate;
   gSaverWindow.previewMode = start.previewMode;
   gSaverWindow.drawingArea = start.drawingArea;
   SeedRandom(start.seed);

@@ -20,6 +20,7 @@ struct SaverStart {
   DrawingArea drawingArea;   // the GL window's client area, pixels
   bool previewMode = false;  // drawn into the settings' preview: no overlays, no mouse
   uint32_t seed = 0;         // of the random generator (the programs: the time in seconds)
+  bool showFrameRate = false;  // the frame rate in a corner (--fps), outside the preview
 };
 
 // Loads the stored record gSettings from gPlatform.settings by the store's rules

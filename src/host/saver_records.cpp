@@ -36,4 +36,5 @@ void ResetSaverRecords() {
   gDecodingMessage = DecodingMessage{};
   gCountdown = CountdownOverlay{};
   gClock = ClockOverlay{};
+  gFrameRate = FrameRateOverlay{};
 }

@@ -112,3 +112,22 @@ void BuildClockText(char* text, size_t capacity) {
     for (int i = 0; i < 3; ++i) *remembered[i] = fields[i];
   }
 }
+
+void CountFrameRate(double elapsed) {
+  FrameRateOverlay& f = gFrameRate;
+  if (elapsed > 0.0) f.counted += elapsed;
+  ++f.frames;
+  if (f.counted >= 0.5 - 1e-9) {  // 15 frames of 1/30 s add up to a hair under 0.5
+    f.rate = static_cast<float>(f.frames / f.counted);
+    f.counted = 0.0;
+    f.frames = 0;
+  }
+}
+
+void BuildFrameRateText(char* text, size_t capacity) {
+  if (capacity == 0) return;
+  text[0] = '\0';
+  if (gFrameRate.rate >= 0.0f) {
+    std::snprintf(text, capacity, "FPS: %.1f", static_cast<double>(gFrameRate.rate));
+  }
+}

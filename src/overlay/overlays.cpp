@@ -13,6 +13,7 @@
 
 CountdownOverlay gCountdown;
 ClockOverlay gClock;
+FrameRateOverlay gFrameRate;
 
 namespace {
 
@@ -98,6 +99,16 @@ void DrawOverlays() {
     BuildClockText(clock, sizeof clock);
     glTranslated(512.0 - 22.5 * (ShownLength(clock) + 2), 384.0, 0.0);
     DrawGlyphText(clock, 60.0f, gClock.clockAlpha, GlyphString::FontCharacters);
+    glPopMatrix();
+  }
+
+  if (gFrameRate.shown) {
+    CountFrameRate(gFrameTimes.frameElapsed);
+    char rate[kOverlayTextCapacity];
+    BuildFrameRateText(rate, sizeof rate);
+    glPushMatrix();
+    glTranslated(8.0, 16.0, 0.0);
+    DrawGlyphText(rate, 16.0f, 0.9f);
     glPopMatrix();
   }
 

@@ -29,8 +29,18 @@ struct ClockOverlay {
   int32_t shownSecond = -1;
 };
 
+// The frame-rate read-out in the lower left corner (xscreensaver's common --fps): frames a
+// second of real time (frameElapsed) over each whole half second, shown as "FPS: 29.9".
+struct FrameRateOverlay {
+  bool shown = false;   // switched on by the host at the start (SaverStart::showFrameRate)
+  double counted = 0.0;  // seconds of frames counted towards the next reading
+  int frames = 0;
+  float rate = -1.0f;   // frames a second; below 0 until the first half second has passed
+};
+
 extern CountdownOverlay gCountdown;
 extern ClockOverlay gClock;
+extern FrameRateOverlay gFrameRate;
 
 // Buffers for the two texts: the countdown is at most 51 characters, the clock always 8.
 constexpr size_t kOverlayTextCapacity = 64;
@@ -62,8 +72,16 @@ void AdvanceCountdownSlide(double elapsed);
 // While a picture is shown a clock below 0 is set to 0 (drawn, invisible).
 bool UpdateClockAlpha(double step, bool pictureShowing);
 
+// Counts one frame of elapsed seconds; every half second or more of frames gives a new rate.
+void CountFrameRate(double elapsed);
+
+// "FPS: " and the rate with one decimal, NUL-terminated, cut to capacity - 1; "" before the first
+// reading.
+void BuildFrameRateText(char* text, size_t capacity);
+
 // The overlay pass, once per full frame outside the preview, with 2D texturing enabled: the
 // slide advances (always), then the orthographic overlay screen replaces the projection and the
-// model-view, and the decoding message, the banner ("Show Countdown") and the clock ("Show
-// Clock") are drawn, in that order. Returns with the depth test enabled.
+// model-view, and the decoding message, the banner ("Show Countdown"), the clock ("Show
+// Clock") and the frame rate (when shown) are drawn, in that order. Returns with the depth test
+// enabled.
 void DrawOverlays();

@@ -67,6 +67,53 @@ const int kOptionCount = static_cast<int>(sizeof(kOptions) / sizeof(kOptions[0])
 // After the table, which is constant-initialised anyway.
 SaverSettings gSettings = DefaultSettings();
 
+const OptionFlag kOptionFlags[] = {
+    {"numlines", "NumLines", FlagStyle::Number, "N", "strands of glyphs"},
+    {"glyph-size", "GlyphSize", FlagStyle::Number, "N", "size of the glyphs"},
+    {"fall-speed", "FallSpeed", FlagStyle::Number, "N", "range of the strands' fall speeds"},
+    {"forward", "ForwardMotion", FlagStyle::OnOff, "", "strands move towards the viewer"},
+    {"forward-speed", "ForwardSpeed", FlagStyle::Number, "N", "tenths of a unit a second"},
+    {"sideways", "SidewaysMotion", FlagStyle::OnOff, "", "strands drift sideways"},
+    {"rotate", "Code Rotation", FlagStyle::OnOff, "", "the camera turns around the rain"},
+    {"2d", "2DMode", FlagStyle::OnOff, "", "flat rain, a wall of columns"},
+    {"color", "Col1R", FlagStyle::Color, "#RRGGBB", "colour of the glyphs"},
+    {"highlight", "Col2R", FlagStyle::Color, "#RRGGBB", "colour of the leading glyphs"},
+    {"background", "BGCR", FlagStyle::Color, "#RRGGBB", "colour behind the rain"},
+    {"green-only", "Green Only", FlagStyle::OnOff, "", "pictures drawn in the glyph colour"},
+    {"clock", "Show Clock", FlagStyle::OnOff, "", "the large clock over the rain"},
+    {"12h", "12Hr Clock", FlagStyle::OnOff, "", "the clock counts 12 hours"},
+    {"countdown", "Show Countdown", FlagStyle::OnOff, "", "the countdown banner"},
+    {"count-to", "CountToYear", FlagStyle::Date, "YYYY-MM-DD", "the day the countdown ends"},
+    {"message", "CountMessage", FlagStyle::Text, "TEXT", "the countdown's message"},
+    {"pictures", "WantPics", FlagStyle::OnOff, "", "pictures surface through the rain"},
+    {"my-pictures", "Show My Pics", FlagStyle::OnOff, "", "also the pictures of the folder"},
+    {"only-my-pictures", "Show Only My Pics", FlagStyle::OnOff, "",
+     "only the pictures of the folder"},
+    {"picture-folder", "Picture Path", FlagStyle::Text, "DIR", "the folder of your pictures"},
+    {"captions", "Filename Captions", FlagStyle::OnOff, "", "file names as captions"},
+    {"picture-delay", "PicDelay", FlagStyle::Number, "SECONDS", "time between pictures"},
+    {"picture-scale", "PictureScale", FlagStyle::Number, "N", "pixels a cell, hundredths"},
+    {"3d-pictures", "3D Pics", FlagStyle::OnOff, "", "pictures stand out in depth"},
+    {"stretch", "Attempt Stretch", FlagStyle::OnOff, "", "span every monitor, with -s"},
+    {"mouse", "Mouse Control", FlagStyle::OnOff, "", "the mouse turns the camera, with -s"},
+};
+const int kOptionFlagCount = static_cast<int>(sizeof(kOptionFlags) / sizeof(kOptionFlags[0]));
+
+const OptionFlag* FindOptionFlag(const char* word, bool* on) {
+  const bool negated = std::strncmp(word, "no-", 3) == 0;
+  for (const OptionFlag& flag : kOptionFlags) {
+    if (std::strcmp(word, flag.flag) == 0) {
+      *on = true;
+      return &flag;
+    }
+    if (negated && flag.style == FlagStyle::OnOff && std::strcmp(word + 3, flag.flag) == 0) {
+      *on = false;
+      return &flag;
+    }
+  }
+  return nullptr;
+}
+
 bool SameOptionName(const char* a, const char* b) {
   for (; *a != '\0' && *b != '\0'; ++a, ++b) {
     const char x = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a + 32) : *a;

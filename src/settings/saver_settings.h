@@ -94,3 +94,30 @@ SaverSettings DefaultSettings();
 
 // Every value back to its default; "Picture Path" is left alone (the dialog's reset).
 void ResetToDefaults(SaverSettings* settings);
+
+// How a command-line flag gives its stored value(s), in xscreensaver's style: one word for the
+// flag, its value (if any) as the next word.
+enum class FlagStyle : uint8_t {
+  Number,  // --numlines 800
+  OnOff,   // --clock stores 1, --no-clock stores 0
+  Color,   // --color '#00ff00': the option named and the two channels after it in kOptions
+  Date,    // --count-to 2027-01-01: the year option, then month (0 = January) and day after it
+  Text,    // --message TEXT
+};
+
+// The command line's name for each stored value, derived from kOptions: defaults and ranges are
+// the table's. Every option is reached by exactly one flag.
+struct OptionFlag {
+  const char* flag;       // without dashes, e.g. "numlines"; OnOff flags also take "no-" before it
+  const char* option;     // the value name (the first of three for Color and Date)
+  FlagStyle style;
+  const char* valueName;  // what --help calls the value ("N", "#RRGGBB"); empty for OnOff
+  const char* help;       // one line for --help and the man page
+};
+
+extern const OptionFlag kOptionFlags[];
+extern const int kOptionFlagCount;
+
+// The flag for a word without its dashes ("clock", "no-clock"); *on tells which of an OnOff
+// flag's two forms it was. Null when there is no such flag.
+const OptionFlag* FindOptionFlag(const char* word, bool* on);

@@ -13,14 +13,21 @@ FAILURES=0
 PASSES=0
 BACKGROUND_HEX="#C80096"   # the settings' background: BGCR=200 BGCG=0 BGCB=150
 
+TEST_UID=""
+
 cleanup() {
   local pid
   for pid in $(jobs -p); do kill "$pid" 2>/dev/null; done
+  # What the test user's programs left (a daemon's children): that uid is the test's alone.
+  if [ -n "$TEST_UID" ]; then
+    for pid in $(pgrep -u "$TEST_UID"); do kill "$pid" 2>/dev/null; done
+  fi
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$WORK"
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT  # so that the cleanup runs when ctest or a person stops the test
 
 pass() { PASSES=$((PASSES + 1)); echo "ok: $*"; }
 fail() { FAILURES=$((FAILURES + 1)); echo "FAIL: $*"; }
@@ -29,6 +36,12 @@ check() {  # check DESCRIPTION COMMAND...
   if "$@"; then pass "$what"; else fail "$what"; fi
 }
 finish() {
+  if [ "$FAILURES" -ne 0 ]; then  # what the programs said, to tell why
+    local log
+    for log in "$WORK"/*.err; do
+      [ -s "$log" ] && { echo "--- $(basename "$log"):"; tail -n 20 "$log"; }
+    done
+  fi
   echo "$PASSES passed, $FAILURES failed"
   [ "$FAILURES" -eq 0 ]
 }
@@ -41,11 +54,12 @@ write_settings() {
 }
 
 # Our own X server on a free display (Xvfb picks it and tells through -displayfd).
-start_xvfb() {
+start_xvfb() {  # start_xvfb [WIDTHxHEIGHT], 1024x768 by default
   local fifo="$WORK/display"
   # -noreset: without it the server resets whenever its last client leaves, and a saver started
   # at that moment cannot open the display.
-  Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$fifo" \
+    >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   local i
   for i in $(seq 1 100); do
@@ -125,6 +139,8 @@ wait_for_share() {
     sleep 0.5
   done
   echo "  $1.png $2: share of $3 = $share, wanted at least $4"
+  echo "  xscreensaver-command -activate said: $(cat "$WORK/activate.txt")"
+  echo "  ... and -time: $(as_test_user xscreensaver-command -time 2>&1)"
   return 1
 }
 
@@ -141,5 +157,77 @@ wait_window_named() {
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     sleep 0.1
   done
+  return 1
+}
+
+# An ordinary user for programs that refuse to run as root (xscreensaver launches no hacks as
+# root): a free uid with no account, its home $TEST_HOME under $WORK. Needs root; without it the
+# test is skipped (exit 77).
+make_test_user() {
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "skipped: running the daemon as an ordinary user needs root"
+    exit 77
+  fi
+  # From this shell's pid, so tests running side by side take different ones.
+  local uid=$((61000 + $$ % 3000))
+  while getent passwd "$uid" >/dev/null || getent group "$uid" >/dev/null ||
+    pgrep -u "$uid" >/dev/null; do
+    uid=$((uid + 1))
+  done
+  TEST_UID=$uid
+  TEST_HOME="$WORK/home"
+  mkdir -p "$TEST_HOME"
+  chown "$TEST_UID:$TEST_UID" "$TEST_HOME"
+  chmod 755 "$WORK"
+}
+
+# as_test_user COMMAND...: runs it as $TEST_UID with a clean environment.
+as_test_user() {
+  setpriv --reuid="$TEST_UID" --regid="$TEST_UID" --clear-groups \
+    env -i HOME="$TEST_HOME" USER=sorvane-test LOGNAME=sorvane-test DISPLAY="$DISPLAY" \
+    PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 "$@"
+}
+
+# The share of FILE's pixels whose green channel is at least MIN (0..1): glyphs on a background
+# without green.
+green_share() {  # green_share FILE MIN
+  /usr/bin/convert "$1" -channel G -separate -threshold "$(awk -v m="$2" 'BEGIN { print m * 100 }')%" \
+    -format '%[fx:mean]' info:
+}
+
+# Starts the xscreensaver daemon as the test user, its log in $WORK/daemon.log, its pid in
+# DAEMON_PID, and waits (10 s at most) until it answers.
+start_xscreensaver() {
+  as_test_user xscreensaver -no-splash -verbose >"$WORK/daemon.log" 2>&1 &
+  DAEMON_PID=$!
+  local i
+  for i in $(seq 1 50); do
+    as_test_user xscreensaver-command -version >/dev/null 2>&1 && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# blank_with_xscreensaver NAME GEOMETRY HEX MIN: asks the test user's xscreensaver daemon to blank
+# the screen until the root window's screenshot $SHOTS/NAME.png shows HEX over at least MIN of
+# GEOMETRY. A daemon that has only just started may not hear the first request, so it is asked
+# again every 3 seconds, eight times at most.
+blank_with_xscreensaver() {
+  local attempt i share
+  for attempt in 1 2 3 4 5 6 7 8; do
+    as_test_user xscreensaver-command -activate >"$WORK/activate.txt" 2>&1
+    for i in 1 2 3 4 5 6; do
+      sleep 0.5
+      screenshot "$1"
+      share=$(color_share "$SHOTS/$1.png" "$2" "$3")
+      if awk -v s="$share" -v m="$4" 'BEGIN { exit !(s >= m) }'; then
+        echo "  $1.png $2: share of $3 = $share (at least $4)"
+        return 0
+      fi
+    done
+  done
+  echo "  $1.png $2: share of $3 = $share, wanted at least $4"
+  echo "  xscreensaver-command -activate said: $(cat "$WORK/activate.txt")"
+  echo "  ... and -time: $(as_test_user xscreensaver-command -time 2>&1)"
   return 1
 }

@@ -20,10 +20,9 @@ check "a bad option value gives 2" [ "$(exit_code_of "$SAVER" --render "$WORK/r"
 check "the message names the option" grep -q -- "--frames" "$WORK/err.txt"
 check "--help gives 0" [ "$(exit_code_of "$SAVER" --help)" = 0 ]
 check "--help shows the render command and --set" grep -q -- "--set NAME=VALUE" "$WORK/out.txt"
-check "no display gives 1 with the window message" \
-  [ "$(exit_code_of "$SAVER" -window)" = 1 ]
-check "... captioned Error Creating Window" \
-  grep -q "^Error Creating Window: Sorry dude. Can't create the window.$" "$WORK/err.txt"
+check "no display gives 1" [ "$(DISPLAY=:nowhere exit_code_of "$SAVER" -window)" = 1 ]
+check "... and says which display" grep -qx 'sorvane3d: cannot open the display ":nowhere"' "$WORK/err.txt"
+check "... with no creation message after it" [ "$(wc -l <"$WORK/err.txt")" = 1 ]
 
 echo "== a display without OpenGL"
 exec 4< <(exec Xvfb -displayfd 1 -extension GLX -screen 0 640x480x24 -nolisten tcp 2>/dev/null & echo "pid $!")
@@ -37,6 +36,9 @@ else
   fail "an Xvfb without GLX did not start"
 fi
 kill "$noglx_pid" 2>/dev/null
+# Gone before the next server starts: a server still shutting down can remove the socket of a
+# new one that took its display number, and every later client then fails to connect.
+for i in $(seq 1 100); do kill -0 "$noglx_pid" 2>/dev/null || break; sleep 0.05; done
 exec 4<&-
 
 start_xvfb

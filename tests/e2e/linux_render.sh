@@ -52,6 +52,24 @@ echo "== command-line settings override the file"
 check "the overridden background is drawn" \
   share_at_least "$WORK/run/green/frame-00003.png" 32x32+0+0 "#00FF00" 1.0
 
+echo "== --fps: the frame rate in the lower left corner, in the highlight colour"
+fps_frames() {  # fps_frames FOLDER [--fps]
+  "$SAVER" --render "$1" --frames 30 --every 30 --size 640x360 --set "Show Countdown=0" \
+    --highlight '#ffff00' "${@:2}" 2>>"$WORK/render.err"
+}
+fps_frames no-fps
+fps_frames fps --fps
+cp "$WORK/run/fps/frame-00030.png" "$SHOTS/linux-render-fps.png"
+corner_green() {  # corner_green FRAME: the share of bright green (text, not the background)
+  /usr/bin/convert "$1" -crop 100x20+0+338 +repage "$WORK/corner.png"
+  green_share "$WORK/corner.png" 0.5
+}
+with=$(corner_green "$WORK/run/fps/frame-00030.png")
+without=$(corner_green "$WORK/run/no-fps/frame-00030.png")
+echo "  share of text in the corner: $with with --fps, $without without"
+check "the corner shows the read-out" awk -v s="$with" 'BEGIN { exit !(s >= 0.01) }'
+check "... and nothing without --fps" awk -v s="$without" 'BEGIN { exit !(s == 0) }'
+
 echo "== refusals"
 check "a bad size gives 2" [ "$(exit_code_of "$SAVER" --render bad --size 0x5)" = 2 ]
 check "a bad time gives 2" [ "$(exit_code_of "$SAVER" --render bad --time "2023-02-29 10:00:00")" = 2 ]

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "common/random.h"
 #include "overlay/overlays.h"
@@ -265,6 +266,43 @@ TEST_F(OverlayTextTest, TwelveHourClockRemembersTheHourAsShown) {
   EXPECT_EQ(Clock(), "01:00:00");
   calendar.now = At(2024, 5, 1, 13, 0, 1, 100);
   EXPECT_EQ(Clock().substr(0, 6), "01:00:");
+}
+
+}  // namespace
+
+namespace {
+
+struct FrameRateCase {
+  const char* what;
+  std::vector<double> frames;  // elapsed seconds of each frame
+  const char* expected;
+};
+
+TEST_F(OverlayTextTest, FrameRateReadsEachWholeHalfSecond) {
+  const FrameRateCase cases[] = {
+      {"nothing before half a second", std::vector<double>(14, 1.0 / 30.0), ""},
+      {"30 frames a second", std::vector<double>(15, 1.0 / 30.0), "FPS: 30.0"},
+      {"the last half second counts, not the first",
+       [] {
+         std::vector<double> f(15, 1.0 / 30.0);
+         f.insert(f.end(), 5, 0.1);
+         return f;
+       }(),
+       "FPS: 10.0"},
+      {"a stall of two seconds", {2.0}, "FPS: 0.5"},
+      {"60 frames a second", std::vector<double>(30, 1.0 / 60.0), "FPS: 60.0"},
+  };
+  for (const FrameRateCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    gFrameRate = FrameRateOverlay{};
+    for (double elapsed : c.frames) CountFrameRate(elapsed);
+    char text[kOverlayTextCapacity];
+    BuildFrameRateText(text, sizeof text);
+    EXPECT_STREQ(text, c.expected);
+  }
+  char small[5];
+  BuildFrameRateText(small, sizeof small);
+  EXPECT_STREQ(small, "FPS:");  // cut to the buffer
 }
 
 }  // namespace

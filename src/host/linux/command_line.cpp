@@ -1,7 +1,9 @@
 #include "host/linux/command_line.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -74,6 +76,40 @@ LinuxCommand Fail(LinuxMode mode, const std::string& error) {
   return command;
 }
 
+// xscreensaver's settings tool wraps a long command line at blanks even inside quotes, so a
+// value reaches us with the break's padding, tabs and indentation in it. A run of blanks that
+// holds a tab, CR or LF is such a break and reads as one space; plain runs of spaces stay.
+std::string JoinWrappedText(const char* text) {
+  std::string result;
+  for (const char* p = text; *p != '\0';) {
+    if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') {
+      result += *p++;
+      continue;
+    }
+    const char* run = p;
+    bool wrapped = false;
+    for (; *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'; ++p) wrapped |= *p != ' ';
+    if (wrapped) result += ' ';
+    else result.append(run, p);
+  }
+  return result;
+}
+
+// A value for one stored option, checked as the store will read it; false with the error set.
+bool CheckStoredValue(const OptionInfo& option, const std::string& value, const std::string& what,
+                      std::string* error) {
+  uint32_t number = 0;
+  if (option.kind != OptionKind::Text && !ParseStoredNumber(value, &number)) {
+    *error = what + ": \"" + value + "\" is not a 32-bit decimal number";
+    return false;
+  }
+  if (option.kind == OptionKind::Text && value.size() > 258) {
+    *error = what + ": the text is longer than 258 bytes";
+    return false;
+  }
+  return true;
+}
+
 bool ParseSetting(const char* text, std::pair<std::string, std::string>* setting,
                   std::string* error) {
   const char* equals = std::strchr(text, '=');
@@ -81,24 +117,102 @@ bool ParseSetting(const char* text, std::pair<std::string, std::string>* setting
     *error = std::string("--set wants NAME=VALUE, not \"") + text + "\"";
     return false;
   }
-  const std::string name(text, equals);
-  const std::string value(equals + 1);
+  const std::string name = JoinWrappedText(std::string(text, equals).c_str());
   const OptionInfo* option = FindOption(name.c_str());
   if (option == nullptr) {
     *error = "--set: there is no setting named \"" + name + "\"";
     return false;
   }
-  uint32_t number = 0;
-  if (option->kind != OptionKind::Text && !ParseStoredNumber(value, &number)) {
-    *error = "--set " + name + ": \"" + value + "\" is not a 32-bit decimal number";
-    return false;
-  }
-  if (option->kind == OptionKind::Text && value.size() > 258) {
-    *error = "--set " + name + ": the text is longer than 258 bytes";
-    return false;
-  }
+  const std::string value =
+      option->kind == OptionKind::Text ? JoinWrappedText(equals + 1) : std::string(equals + 1);
+  if (!CheckStoredValue(*option, value, "--set " + name, error)) return false;
   *setting = {option->name, value};
   return true;
+}
+
+// The flag named by a word of one or two dashes ("-clock", "--no-clock"), or null.
+const OptionFlag* FindFlagWord(const char* arg, bool* on) {
+  if (arg[0] != '-') return nullptr;
+  const char* word = arg[1] == '-' ? arg + 2 : arg + 1;
+  return *word != '-' && *word != '\0' ? FindOptionFlag(word, on) : nullptr;
+}
+
+// One hex digit's value, or -1.
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// "#RRGGBB" or "#RGB" (either case) into three channels 0..255.
+bool ParseHexColor(const char* text, int channels[3]) {
+  if (text[0] != '#') return false;
+  const size_t length = std::strlen(text + 1);
+  if (length != 3 && length != 6) return false;
+  const int digits = static_cast<int>(length / 3);
+  for (int c = 0; c < 3; ++c) {
+    int value = 0;
+    for (int d = 0; d < digits; ++d) {
+      const int digit = HexDigit(text[1 + c * digits + d]);
+      if (digit < 0) return false;
+      value = value * 16 + digit;
+    }
+    channels[c] = digits == 1 ? value * 17 : value;
+  }
+  return true;
+}
+
+// The stored values a flag gives, appended to *overrides; false with the error set.
+bool ParseFlagValue(const OptionFlag& flag, bool on, const char* value, const std::string& word,
+                    std::vector<std::pair<std::string, std::string>>* overrides,
+                    std::string* error) {
+  const OptionInfo* option = FindOption(flag.option);
+  const OptionInfo* first = option;  // Color and Date: this one and the next two in the table
+  switch (flag.style) {
+    case FlagStyle::OnOff:
+      overrides->push_back({option->name, on ? "1" : "0"});
+      return true;
+    case FlagStyle::Number:
+      if (!CheckStoredValue(*option, value, word, error)) return false;
+      overrides->push_back({option->name, value});
+      return true;
+    case FlagStyle::Text: {
+      const std::string text = JoinWrappedText(value);
+      if (!CheckStoredValue(*option, text, word, error)) return false;
+      overrides->push_back({option->name, text});
+      return true;
+    }
+    case FlagStyle::Color: {
+      int channels[3];
+      if (!ParseHexColor(value, channels)) {
+        *error = word + " wants a colour as #RRGGBB or #RGB, not \"" + value + "\"";
+        return false;
+      }
+      for (int c = 0; c < 3; ++c) {
+        overrides->push_back({first[c].name, std::to_string(channels[c])});
+      }
+      return true;
+    }
+    case FlagStyle::Date: {
+      const char* p = value;
+      int year = 0, month = 0, day = 0;
+      const bool read = ReadDigits(&p, 4, &year) && Expect(&p, '-') && ReadDigits(&p, 2, &month) &&
+                        Expect(&p, '-') && ReadDigits(&p, 2, &day) && *p == '\0';
+      if (!read || year < first[0].minValue || year > first[0].maxValue || month < 1 ||
+          month > 12 || day < 1 || day > DaysInMonth(year, month - 1)) {
+        *error = word + " wants a real date as YYYY-MM-DD, years " +
+                 std::to_string(first[0].minValue) + " to " + std::to_string(first[0].maxValue) +
+                 ", not \"" + value + "\"";
+        return false;
+      }
+      overrides->push_back({first[0].name, std::to_string(year)});
+      overrides->push_back({first[1].name, std::to_string(month - 1)});
+      overrides->push_back({first[2].name, std::to_string(day)});
+      return true;
+    }
+  }
+  return false;
 }
 
 // A render option's value; false with the error set.
@@ -175,6 +289,49 @@ std::string SettingNamesText() {
   return text + line + "\n";
 }
 
+// The settings' flags, one a line: the flag and its value, what it does, the table's range and
+// default.
+std::string FlagsText() {
+  std::string text;
+  for (int i = 0; i < kOptionFlagCount; ++i) {
+    const OptionFlag& flag = kOptionFlags[i];
+    const OptionInfo* first = FindOption(flag.option);
+    std::string word = flag.style == FlagStyle::OnOff
+                           ? std::string("--[no-]") + flag.flag
+                           : std::string("--") + flag.flag + " " + flag.valueName;
+    std::string about = flag.help;
+    char buffer[64];
+    switch (flag.style) {
+      case FlagStyle::OnOff:
+        about += first->defaultValue != 0 ? " (default on)" : " (default off)";
+        break;
+      case FlagStyle::Number:
+        std::snprintf(buffer, sizeof(buffer), " (%d..%d, default %d)", first->minValue,
+                      first->maxValue, first->defaultValue);
+        about += buffer;
+        break;
+      case FlagStyle::Color:
+        std::snprintf(buffer, sizeof(buffer), " (default #%02X%02X%02X)", first[0].defaultValue,
+                      first[1].defaultValue, first[2].defaultValue);
+        about += buffer;
+        break;
+      case FlagStyle::Date:
+        std::snprintf(buffer, sizeof(buffer), " (default %04d-%02d-%02d)", first[0].defaultValue,
+                      first[1].defaultValue + 1, first[2].defaultValue);
+        about += buffer;
+        break;
+      case FlagStyle::Text:
+        about += first->defaultText != nullptr
+                     ? std::string(" (default \"") + first->defaultText + "\")"
+                     : std::string(" (default: the current folder)");
+        break;
+    }
+    word.resize(std::max<size_t>(word.size() + 1, 22), ' ');
+    text += "  " + word + about + "\n";
+  }
+  return text;
+}
+
 }  // namespace
 
 bool ParseWindowId(const char* text, uint32_t* id) {
@@ -185,11 +342,8 @@ bool ParseWindowId(const char* text, uint32_t* id) {
     p += 2;
     if (*p == '\0') return false;
     for (; *p != '\0'; ++p) {
-      int digit;
-      if (*p >= '0' && *p <= '9') digit = *p - '0';
-      else if (*p >= 'a' && *p <= 'f') digit = *p - 'a' + 10;
-      else if (*p >= 'A' && *p <= 'F') digit = *p - 'A' + 10;
-      else return false;
+      const int digit = HexDigit(*p);
+      if (digit < 0) return false;
       value = value * 16 + static_cast<uint64_t>(digit);
       if (value > 0xFFFFFFFFULL) return false;
     }
@@ -233,6 +387,7 @@ LinuxCommand ParseLinuxCommand(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     const std::string a = arg;
+    bool on = true;  // which form of an on/off flag
     // The option's value: the next word, or null at the end.
     auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
 
@@ -267,6 +422,17 @@ LinuxCommand ParseLinuxCommand(int argc, const char* const* argv) {
       }
       c.render.directory = value;
       s.render = true;
+    } else if (IsModeKeyword(arg, "-fps")) {
+      c.showFps = true;
+    } else if (const OptionFlag* flag = FindFlagWord(arg, &on)) {
+      const char* value = flag->style == FlagStyle::OnOff ? "" : next();
+      std::string error;
+      if (value == nullptr) {
+        return Fail(LinuxMode::BadOption, a + " wants " + flag->valueName + " after it");
+      }
+      if (!ParseFlagValue(*flag, on, value, a, &c.settingOverrides, &error)) {
+        return Fail(LinuxMode::BadOption, error);
+      }
     } else if (IsRenderOption(a)) {
       const char* value = next();
       std::string error;
@@ -294,6 +460,9 @@ LinuxCommand ParseLinuxCommand(int argc, const char* const* argv) {
           ++rest;  // the letter
           while (*rest == ' ' || *rest == ':') ++rest;
           const char* id = *rest != '\0' ? rest : next();
+          if (id == nullptr || *id == '\0') {
+            return Fail(LinuxMode::Invalid, a + " wants the id of the preview window after it");
+          }
           if (!ParseWindowId(id, &c.windowId)) {
             return Fail(LinuxMode::Invalid,
                         std::string("bad window id \"") + (id ? id : "") + "\" after " + a);
@@ -333,6 +502,7 @@ LinuxCommand ParseLinuxCommand(int argc, const char* const* argv) {
       return Fail(LinuxMode::BadOption, "--every must not exceed --frames");
     }
     c.mode = LinuxMode::Render;
+    c.render.showFps = c.showFps;
   } else if (s.letterMode) {
     c.mode = s.letter;
   } else {
@@ -343,7 +513,7 @@ LinuxCommand ParseLinuxCommand(int argc, const char* const* argv) {
 
 std::string LinuxUsageText() {
   return
-      "Usage: sorvane3d [MODE] [--set NAME=VALUE]... [-display NAME]\n"
+      "Usage: sorvane3d [MODE] [SETTINGS]... [--fps] [-display NAME]\n"
       "\n"
       "Modes:\n"
       "  -root                 draw into the window in $XSCREENSAVER_WINDOW (hex 0x... or\n"
@@ -366,9 +536,13 @@ std::string LinuxUsageText() {
       "\n"
       "Settings are read from $XDG_CONFIG_HOME/sorvane3d/settings.ini (else\n"
       "~/.config/sorvane3d/settings.ini), group [Sorvane3D], one NAME=VALUE a line.\n"
-      "--set NAME=VALUE overrides one of them for this run; repeat it for more, e.g.\n"
-      "  sorvane3d -root --set NumLines=800 --set \"Show Clock=1\"\n"
-      "Names (quote those with spaces):\n" +
+      "These options override them for this run (one dash or two, the value as the next word;\n"
+      "--no-clock is the opposite of --clock), e.g.\n"
+      "  sorvane3d --root --numlines 800 --clock --color '#ff8000'\n" +
+      FlagsText() +
+      "  --fps                 the frame rate in a corner\n"
+      "  --set NAME=VALUE      any setting by its name in the file; repeat it for more\n"
+      "Names for --set (quote those with spaces):\n" +
       SettingNamesText() +
       "Flags are 0 or 1, colours 0..255, CountToMonth counts from 0 = January.\n"
       "\n"

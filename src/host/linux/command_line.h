@@ -6,11 +6,17 @@
 //   -window                our own 1280x720 window
 //   -s | -p ID | -c | -a   the screen-saver letters, parsed like the Windows ones
 //   --render DIR [...]     frames to PNG files offscreen, no X server
-//   --set NAME=VALUE       overrides the settings file (repeatable, any mode)
+//   --numlines N, --clock, --no-clock, --color '#RRGGBB', --count-to YYYY-MM-DD, ...
+//                          one flag per setting (kOptionFlags), overriding the settings file
+//   --set NAME=VALUE       overrides any setting by its name (repeatable, any mode)
+//   --fps                  the frame rate in a corner
 //   -display NAME          the X display (else $DISPLAY)
 //   --help
 //
-// Window ids are hex (0x...) or decimal, 1..0xFFFFFFFF. Nothing here touches X or the files.
+// Every word may have one dash or two, as xscreensaver writes them. Text values (and --set's
+// names) come back whole from xscreensaver's settings tool, which wraps long lines inside quotes:
+// a run of blanks holding a tab or a line break reads as one space. Window ids are hex (0x...)
+// or decimal, 1..0xFFFFFFFF. Nothing here touches X or the files.
 #pragma once
 
 #include <cstdint>
@@ -43,13 +49,16 @@ struct RenderOptions {
   int every = 1;             // write frames every, 2 x every, ...
   bool hasStartTime = false;  // else the calendar starts now
   CalendarTime startTime;     // fields as given by --time; millisecond 0
+  bool showFps = false;       // --fps, as LinuxCommand::showFps
 };
 
 struct LinuxCommand {
   LinuxMode mode = LinuxMode::Invalid;
   uint32_t windowId = 0;  // WindowId and Preview
   std::string displayName;  // empty: $DISPLAY
-  std::vector<std::pair<std::string, std::string>> settingOverrides;  // in command-line order
+  // From --set and the settings' flags (--numlines 800, --no-clock, ...), in command-line order.
+  std::vector<std::pair<std::string, std::string>> settingOverrides;
+  bool showFps = false;  // --fps: the frame rate in a corner
   RenderOptions render;
   std::string error;  // why the mode is Invalid or BadOption
 };

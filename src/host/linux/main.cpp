@@ -1,9 +1,14 @@
 // sorvane3d: the Linux program. The command line picks the mode (see command_line.h and
-// --help); the settings file and the command line's overrides give the options.
+// --help); the settings file and the command line's overrides give the options. --render runs
+// in sorvane3d-render, the one program that links Mesa's offscreen library.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "host/linux/command_line.h"
-#include "host/linux/render_command.h"
 #include "host/linux/system_services.h"
 #include "host/linux/x11_saver.h"
 #include "host/saver_mode.h"
@@ -13,6 +18,29 @@
 namespace {
 
 constexpr int kExitBadOption = 2;
+
+// The render helper beside this program (the build folder), else where it is installed.
+std::string RenderHelperPath() {
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+  if (length > 0) {
+    const std::string program(self, static_cast<size_t>(length));
+    const std::string beside = program.substr(0, program.rfind('/') + 1) + "sorvane3d-render";
+    if (access(beside.c_str(), X_OK) == 0) return beside;
+  }
+  return SORVANE_RENDER_HELPER;
+}
+
+// Hands the whole command line to the helper; returns only when it cannot be started.
+int RunRenderHelper(char** argv) {
+  const std::string helper = RenderHelperPath();
+  argv[0] = const_cast<char*>(helper.c_str());
+  execv(helper.c_str(), argv);
+  std::fprintf(stderr,
+               "sorvane3d: --render needs %s (Debian package sorvane3d-render): %s\n",
+               helper.c_str(), std::strerror(errno));
+  return kExitCreateFailed;
+}
 
 }  // namespace
 
@@ -26,6 +54,8 @@ int main(int argc, char** argv) {
     case LinuxMode::BadOption:
       std::fprintf(stderr, "sorvane3d: %s\nTry 'sorvane3d --help'.\n", command.error.c_str());
       return command.mode == LinuxMode::Invalid ? kExitBadMode : kExitBadOption;
+    case LinuxMode::Render:
+      return RunRenderHelper(argv);
     default:
       break;
   }
@@ -35,12 +65,6 @@ int main(int argc, char** argv) {
   InstallLinuxServices(&services, &store);
   InstallStopSignalHandlers();
 
-  switch (command.mode) {
-    case LinuxMode::Configure:
-      return RunGtkConfigDialog(command.displayName);
-    case LinuxMode::Render:
-      return RunRenderCommand(command.render);
-    default:
-      return RunX11Saver(command);
-  }
+  if (command.mode == LinuxMode::Configure) return RunGtkConfigDialog(command.displayName);
+  return RunX11Saver(command);
 }

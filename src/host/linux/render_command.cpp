@@ -133,15 +133,14 @@ bool RenderFrames(const RenderOptions& options, const FrameSink& sink, std::stri
   LoadSaverSettings();
   OffscreenSurface* surface = CreateOffscreenSurface(options.width, options.height);
   if (surface == nullptr) {
-    gPlatform.ui->ShowMessage(MessageSource::Program, "Error Creating Window",
-                              "Sorry dude. Can't get a rendering context.", MessageIcon::Error);
-    *error = "no offscreen OpenGL surface";
+    *error = "Mesa's offscreen library (OSMesa) could not make an OpenGL context";
     gPlatform = saved;
     return false;
   }
   SaverStart saver;
   saver.drawingArea = DrawingArea{0, 0, options.width, options.height};
   saver.seed = options.seed;
+  saver.showFrameRate = options.showFps;
   StartSaver(saver);
 
   bool ok = true;

@@ -400,9 +400,9 @@ int RunX11Saver(const LinuxCommand& command) {
   x.mode = command.mode;
   x.display = XOpenDisplay(command.displayName.empty() ? nullptr : command.displayName.c_str());
   if (x.display == nullptr) {
+    // This says more than the creation message would, so it comes alone.
     std::fprintf(stderr, "sorvane3d: cannot open the display \"%s\"\n",
                  command.displayName.empty() ? XDisplayName(nullptr) : command.displayName.c_str());
-    ShowCreationError("Sorry dude. Can't create the window.");
     return kExitCreateFailed;
   }
   XSetErrorHandler(RecordXError);
@@ -467,6 +467,7 @@ int RunX11Saver(const LinuxCommand& command) {
   SaverStart start;
   start.drawingArea = DrawingArea{0, 0, drawn.width, drawn.height};
   start.previewMode = command.mode == LinuxMode::Preview;
+  start.showFrameRate = command.showFps;
   start.seed = static_cast<uint32_t>(gPlatform.calendar->Now().epochSeconds);
   StartSaver(start);
   EnableVerticalSync(x.display, x.screen, x.target);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
+
+#include "settings/saver_settings.h"
 
 namespace {
 
@@ -159,11 +162,125 @@ TEST(LinuxCommandTest, RenderOptions) {
   }
 }
 
+struct FlagCase {
+  std::vector<const char*> words;
+  std::vector<std::pair<std::string, std::string>> overrides;
+};
+
+TEST(LinuxCommandTest, SettingFlagsInXscreensaversStyle) {
+  const FlagCase cases[] = {
+      {{"--numlines", "800"}, {{"NumLines", "800"}}},
+      {{"-numlines", "800"}, {{"NumLines", "800"}}},  // xscreensaver's one-dash spelling
+      {{"--glyph-size", "12", "--fall-speed", "0"}, {{"GlyphSize", "12"}, {"FallSpeed", "0"}}},
+      {{"--clock", "-12h", "--no-rotate", "-2d"},
+       {{"Show Clock", "1"}, {"12Hr Clock", "1"}, {"Code Rotation", "0"}, {"2DMode", "1"}}},
+      {{"--no-clock", "--no-countdown"}, {{"Show Clock", "0"}, {"Show Countdown", "0"}}},
+      // Words that start like a mode letter are flags: -sideways is not -s, -clock not -c.
+      {{"-sideways", "-stretch", "-captions", "-picture-delay", "5"},
+       {{"SidewaysMotion", "1"}, {"Attempt Stretch", "1"}, {"Filename Captions", "1"},
+        {"PicDelay", "5"}}},
+      {{"--color", "#00ff00"}, {{"Col1R", "0"}, {"Col1G", "255"}, {"Col1B", "0"}}},
+      {{"--highlight", "#FFF"}, {{"Col2R", "255"}, {"Col2G", "255"}, {"Col2B", "255"}}},
+      {{"--background", "#c80096"}, {{"BGCR", "200"}, {"BGCG", "0"}, {"BGCB", "150"}}},
+      {{"--count-to", "2028-02-29"},
+       {{"CountToYear", "2028"}, {"CountToMonth", "1"}, {"CountToDay", "29"}}},
+      {{"--message", "The year ends in..."}, {{"CountMessage", "The year ends in..."}}},
+      // The settings tool's line break inside a quoted value: padding, a newline, indentation.
+      {{"--message", "Hello big     \t\t\t\t  world  two"},
+       {{"CountMessage", "Hello big world  two"}}},
+      {{"--picture-folder", "/home/me/my\n\t\t  pics"}, {{"Picture Path", "/home/me/my pics"}}},
+      {{"--set", "Show \t\t\t\t  Clock=1"}, {{"Show Clock", "1"}}},
+      {{"--my-pictures", "--no-pictures", "--3d-pictures", "--no-green-only"},
+       {{"Show My Pics", "1"}, {"WantPics", "0"}, {"3D Pics", "1"}, {"Green Only", "0"}}},
+  };
+  for (const FlagCase& c : cases) {
+    std::string line;
+    for (const char* w : c.words) line += std::string(w) + " ";
+    SCOPED_TRACE(line);
+    const LinuxCommand command = Parse(c.words);
+    EXPECT_EQ(command.mode, LinuxMode::Configure) << command.error;
+    EXPECT_EQ(command.settingOverrides, c.overrides);
+  }
+
+  EXPECT_TRUE(Parse({"--root", "--fps"}).showFps);
+  EXPECT_TRUE(Parse({"-fps", "-root"}).showFps);
+  EXPECT_FALSE(Parse({"-root"}).showFps);
+
+  const std::vector<std::vector<const char*>> bad = {
+      {"--numlines"},
+      {"--numlines", "many"},
+      {"--numlines", "4294967296"},
+      {"--color", "green"},
+      {"--color", "#12345"},
+      {"--color", "#gg0000"},
+      {"--color", "00ff00"},
+      {"--count-to", "2027-02-29"},
+      {"--count-to", "1899-12-31"},
+      {"--count-to", "2027-1-1"},
+      {"--count-to", "2027-01-01 00:00:00"},
+      {"--message"},
+  };
+  for (const auto& words : bad) {
+    const LinuxCommand refused = Parse(words);
+    EXPECT_EQ(refused.mode, LinuxMode::BadOption) << words[0] << " " << words.back();
+    EXPECT_NE(refused.error.find(words[0]), std::string::npos) << refused.error;
+  }
+  EXPECT_EQ(Parse({"--no-numlines"}).mode, LinuxMode::Invalid);  // only on/off flags have no-
+}
+
+TEST(LinuxCommandTest, EveryStoredValueHasOneFlag) {
+  std::vector<int> reached(kOptionCount, 0);
+  for (int i = 0; i < kOptionFlagCount; ++i) {
+    const OptionFlag& flag = kOptionFlags[i];
+    SCOPED_TRACE(flag.flag);
+    const OptionInfo* option = FindOption(flag.option);
+    ASSERT_NE(option, nullptr);
+    const int first = static_cast<int>(option - kOptions);
+    const int count = flag.style == FlagStyle::Color || flag.style == FlagStyle::Date ? 3 : 1;
+    for (int k = 0; k < count; ++k) ++reached[first + k];
+    bool on = false;
+    EXPECT_EQ(FindOptionFlag(flag.flag, &on), &flag);
+    EXPECT_TRUE(on);
+    // No flag may read as a mode keyword or be a lone mode letter.
+    EXPECT_GT(std::strlen(flag.flag), 1u);
+    for (const char* keyword : {"root", "window", "window-id", "display", "render", "set", "fps"}) {
+      EXPECT_STRNE(flag.flag, keyword);
+    }
+  }
+  for (int i = 0; i < kOptionCount; ++i) EXPECT_EQ(reached[i], 1) << kOptions[i].name;
+  // The triples the colour and date flags write are the table's consecutive values.
+  EXPECT_STREQ(FindOption("Col1R")[2].name, "Col1B");
+  EXPECT_STREQ(FindOption("Col2R")[2].name, "Col2B");
+  EXPECT_STREQ(FindOption("BGCR")[2].name, "BGCB");
+  EXPECT_STREQ(FindOption("CountToYear")[1].name, "CountToMonth");
+  EXPECT_STREQ(FindOption("CountToYear")[2].name, "CountToDay");
+}
+
+TEST(LinuxCommandTest, PreviewWithoutItsIdSaysTheIdIsMissing) {
+  for (const std::vector<const char*>& words :
+       std::vector<std::vector<const char*>>{{"-p"}, {"/p"}, {"-p", ""}}) {
+    const LinuxCommand command = Parse(words);
+    EXPECT_EQ(command.mode, LinuxMode::Invalid);
+    EXPECT_NE(command.error.find("wants the id of the preview window"), std::string::npos)
+        << command.error;
+  }
+}
+
 TEST(LinuxCommandTest, UsageNamesEverySetting) {
   const std::string usage = LinuxUsageText();
   EXPECT_NE(usage.find("--render DIR"), std::string::npos);
   EXPECT_NE(usage.find("\"Show Only My Pics\""), std::string::npos);
   EXPECT_NE(usage.find("\"Picture Path\""), std::string::npos);
+  for (int i = 0; i < kOptionFlagCount; ++i) {
+    const std::string flag = kOptionFlags[i].flag;
+    const std::string word = kOptionFlags[i].style == FlagStyle::OnOff ? "--[no-]" + flag
+                                                                       : "--" + flag + " ";
+    EXPECT_NE(usage.find("\n  " + word), std::string::npos) << flag;
+  }
+  EXPECT_NE(usage.find("--numlines N          strands of glyphs (100..1500, default 500)"),
+            std::string::npos);
+  EXPECT_NE(usage.find("(default #00B200)"), std::string::npos);
+  EXPECT_NE(usage.find("(default 2003-11-07)"), std::string::npos);
 }
 
 }  // namespace
