@@ -41,7 +41,7 @@ constexpr size_t kMaxPictureFileBytes = 100u * 1024u * 1024u;
 // whose compression is none we know, and for an uncompressed BMP too short to hold its rows.
 bool ReadPictureHeader(const uint8_t* data, size_t size, PictureHeader* out);
 
-// Whether a picture of width x height, from the file header describes, is within the limits
+// Whether a picture of width x height, from the file that header describes, is within the limits
 // (kPictureLimits, and no more pixels than header.dataBytes hold at header.pixelsPerByte).
 bool PictureSizeIsSafe(const PictureHeader& header, int64_t width, int64_t height);
 
