@@ -7,6 +7,7 @@
 #include "common/resource_ids.h"
 #include "host/frame_clock.h"
 #include "host/frame_driver.h"
+#include "host/frame_pacing.h"
 #include "host/gl_state.h"
 #include "overlay/overlays.h"
 #include "rain/strand_field.h"
@@ -46,12 +47,17 @@ bool StartSaver(const SaverStart& start) {
   SetUpScene();
   SetProjection(start.drawingArea.width, start.drawingArea.height);
   StartFrameClock();
+  StartFramePacing(UsedValue(gSettings, &SaverSettings::maxFps), ReadFrameClock());
   gStarted = true;
   return true;
 }
 
+double SaverFrameWait() { return gStarted ? FrameWait(ReadFrameClock()) : 0.0; }
+
 void RunSaverFrame() {
-  AdvanceFrameTimes(ReadFrameClock());
+  const double now = ReadFrameClock();
+  NoteFrameStart(now);
+  AdvanceFrameTimes(now);
   ComposeFrame();
   gPlatform.surface->SwapBuffers();
 }

@@ -29,12 +29,17 @@ bool LoadSaverSettings();
 
 // Starts the saver on the current GL context: the drawing area and preview flag, the seed, the
 // GL state, the scene (image 0, the countdown banner's first 10 s, the projection list), the
-// projection and the frame clock; the frame driver and frame times start afresh. The first six
-// frames then run the staged start-up. False, with nothing started, when gPlatform has no tick
-// source or no surface.
+// projection, the frame clock and the frame pacing ("MaxFPS"); the frame driver and frame times
+// start afresh. The first six frames then run the staged start-up. False, with nothing started,
+// when gPlatform has no tick source or no surface.
 bool StartSaver(const SaverStart& start);
 
+// Seconds until the next frame may start under "MaxFPS" (host/frame_pacing.h); 0: now. Hosts
+// wait it out while handling input, then call RunSaverFrame; 0 before the saver started.
+double SaverFrameWait();
+
 // One frame: the frame times from the tick source, the frame composed, the buffers swapped.
+// Counts as a frame start for the pacing whether or not the host waited.
 void RunSaverFrame();
 
 // The GL window has a new size: the drawing area and the projection list follow it (the flat

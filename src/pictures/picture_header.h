@@ -5,6 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "common/image_limits.h"
 
 enum class PictureFormat : uint8_t { Unknown, Jpeg, Gif, Bmp };
 
@@ -16,30 +19,39 @@ struct PictureHeader {
   // in the bytes at hand (0 when none). Other formats: width and height again.
   int64_t frameWidth = 0;
   int64_t frameHeight = 0;
+  // What any size of this file is checked against: the bytes of its pixel data (a BMP's from
+  // its pixels' offset, other formats' the whole file) at the format's densest coding.
+  uint64_t dataBytes = 0;
+  uint64_t pixelsPerByte = 0;
 };
 
-// Limits of a picture we decode. Pictures are shown at most a few hundred pixels a side, so
-// these only keep absurd files out: a side of more than 32768 pixels, more than 50 million
-// pixels, or more pixels than the file's bytes could plausibly describe (4 million plus 1024 a
-// byte; no JPEG, GIF or BMP of a real picture packs more).
-constexpr int64_t kMaxPictureSide = 32768;
-constexpr int64_t kMaxPicturePixels = 50000000;
-constexpr int64_t kPicturePixelsAlways = 4000000;
-constexpr int64_t kPicturePixelsPerByte = 1024;
+// Limits of a picture we decode: the rule of common/image_limits.h with kPictureLimits.
+constexpr int64_t kMaxPictureSide = kPictureLimits.maxSide;
+constexpr int64_t kMaxPicturePixels = kPictureLimits.maxPixels;
 // Larger files are not read at all.
 constexpr size_t kMaxPictureFileBytes = 100u * 1024u * 1024u;
 
 // The format from the first bytes (JPEG FF D8 FF, "GIF87a" or "GIF89a", "BM") and the declared
 // size: a JPEG's first frame header (segments walked from the start; a frame header after the
-// first scan or a height of 0 counts as no size), a GIF's logical screen (and its frames'
-// sizes, as far as the bytes go), a BMP's core or info header. False, with out's format Unknown,
-// for anything else, for a size that cannot be read from the bytes at hand, and for an uncompressed
-// BMP too short to hold its rows.
+// first scan or a height of 0 counts as no size), a GIF's logical screen (and every frame's size:
+// the blocks are walked to the trailer or the end of the bytes, skipping extensions, and bytes
+// that start no block are stepped over one at a time, as decoders do), a BMP's core or info
+// header. False, with out's format Unknown, for anything else, for a size that cannot be read from
+// the bytes at hand, for a BMP whose info header or pixels' offset lies past the file's end or
+// whose compression is none we know, and for an uncompressed BMP too short to hold its rows.
 bool ReadPictureHeader(const uint8_t* data, size_t size, PictureHeader* out);
 
-// Whether a picture of this declared size, in a file of fileBytes bytes, is within the limits.
-bool PictureSizeIsSafe(int64_t width, int64_t height, size_t fileBytes);
+// Whether a picture of width x height, from the file that header describes, is within the limits
+// (kPictureLimits, and no more pixels than header.dataBytes hold at header.pixelsPerByte).
+bool PictureSizeIsSafe(const PictureHeader& header, int64_t width, int64_t height);
 
 // ReadPictureHeader and PictureSizeIsSafe together, for the picture and for its largest frame:
 // the bytes may go to a decoder.
 bool PictureBytesAreDecodable(const uint8_t* data, size_t size);
+
+// A GIF as decoders are given it: its header and colour table, its first frame (with the graphic
+// control extension before it, when well-formed) and the trailer, in the blocks the header check
+// walked. We show only the first frame, and a decoder then cannot read into a later frame, an
+// extension or stray bytes differently from the check (and so meet a size it never saw). False
+// for anything but a GIF with a frame.
+bool FirstGifFrameOnly(const uint8_t* data, size_t size, std::vector<uint8_t>* out);

@@ -1,6 +1,7 @@
 #include "rain/strand_drawing.h"
 
 #include <cmath>
+#include <utility>
 
 #include "common/frame_times.h"
 #include "common/gl.h"
@@ -106,8 +107,6 @@ constexpr Corner kStripCorners[4] = {
     {-1.0f, -1.0f, 0.0f, 1.0f},
     {1.0f, -1.0f, 1.0f, 1.0f},
 };
-// The same square as one quad: top-left, top-right, bottom-right, bottom-left.
-constexpr int kQuadOrder[4] = {0, 1, 3, 2};
 
 void DrawGlyph(const GlyphQuad& q) {
   glColor4f(q.r, q.g, q.b, q.a);
@@ -120,23 +119,52 @@ void DrawGlyph(const GlyphQuad& q) {
   glEnd();
 }
 
+// Below this opacity a glyph blends as 0 into an 8-bit colour buffer: it cannot show.
+constexpr float kUnseenAlpha = 0.5f / 255.0f;
+
+// u across the cell (0 its left texel edge, 1 its right) as a texture coordinate between the
+// cell's s0 and s1; the ends exactly, so that an untrimmed quad samples as before.
+float CellCoordinate(float c0, float c1, float u) {
+  if (u == 0.0f) return c0;
+  if (u == 1.0f) return c1;
+  return c0 + (c1 - c0) * u;
+}
+
 void AppendGlyph(const GlyphQuad& q) {
   StrandField& f = gField;
   if (f.vertexCount + 4 > f.vertexCapacity) return;
-  const float* cell = gTextures.codeAtlas.cells[q.glyph];
+  const GlyphAtlas& atlas = gTextures.codeAtlas;
+  if (f.steps.skipUnseen && q.a < kUnseenAlpha) return;
+  // The kept part of the cell: u0..u1 from its left, v0..v1 from its top.
+  float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
+  if (f.steps.trimToInk) {
+    if (atlas.blank[q.glyph]) return;
+    const float* inset = atlas.inkInset[q.glyph];
+    u0 = inset[0];
+    v0 = inset[1];
+    u1 = 1.0f - inset[2];
+    v1 = 1.0f - inset[3];
+  }
+  const float* cell = atlas.cells[q.glyph];
+  const float s0 = CellCoordinate(cell[0], cell[2], u0);
+  const float s1 = CellCoordinate(cell[0], cell[2], u1);
+  const float t0 = CellCoordinate(cell[1], cell[3], v0);
+  const float t1 = CellCoordinate(cell[1], cell[3], v1);
+  // Mirrored, the cell's left edge is the quad's right.
+  const float side = q.mirrored ? -1.0f : 1.0f;
+  const float left = q.x + side * q.size * (2.0f * u0 - 1.0f);
+  const float right = q.x + side * q.size * (2.0f * u1 - 1.0f);
+  const float top = q.y + q.size * (1.0f - 2.0f * v0);
+  const float bottom = q.y + q.size * (1.0f - 2.0f * v1);
   RainVertex* v = f.vertices + f.vertexCount;
-  for (int k = 0; k < 4; ++k) {
-    const Corner& c = kStripCorners[kQuadOrder[k]];
-    const bool right = q.mirrored ? c.s == 0.0f : c.s == 1.0f;
-    v[k] = RainVertex{q.x + c.cx * q.size,
-                      q.y + c.cy * q.size,
-                      q.z,
-                      right ? cell[2] : cell[0],
-                      c.t == 1.0f ? cell[3] : cell[1],
-                      q.r,
-                      q.g,
-                      q.b,
-                      q.a};
+  // Top-left, top-right, bottom-right, bottom-left as the glyph is seen.
+  v[0] = RainVertex{left, top, q.z, s0, t0, q.r, q.g, q.b, q.a};
+  v[1] = RainVertex{right, top, q.z, s1, t0, q.r, q.g, q.b, q.a};
+  v[2] = RainVertex{right, bottom, q.z, s1, t1, q.r, q.g, q.b, q.a};
+  v[3] = RainVertex{left, bottom, q.z, s0, t1, q.r, q.g, q.b, q.a};
+  if (q.mirrored) {
+    std::swap(v[0], v[1]);
+    std::swap(v[2], v[3]);
   }
   f.vertexCount += 4;
 }
@@ -156,7 +184,9 @@ bool CanBatch() {
          f.vertices != nullptr;
 }
 
-void DrawBatch() {
+}  // namespace
+
+void DrawRainBatch() {
   const StrandField& f = gField;
   if (f.vertexCount == 0) return;
   const GLsizei stride = sizeof(RainVertex);
@@ -167,15 +197,20 @@ void DrawBatch() {
   glVertexPointer(3, GL_FLOAT, stride, &f.vertices[0].x);
   glTexCoordPointer(2, GL_FLOAT, stride, &f.vertices[0].s);
   glColorPointer(4, GL_FLOAT, stride, &f.vertices[0].r);
-  glDrawArrays(GL_QUADS, 0, f.vertexCount);
+  // A glyph has one colour: nothing to interpolate across its quad.
+  if (f.steps.flatShading) glShadeModel(GL_FLAT);
+  if (f.steps.indexed && f.quadIndices != nullptr) {
+    glDrawElements(GL_TRIANGLES, f.vertexCount / 4 * 6, GL_UNSIGNED_INT, f.quadIndices);
+  } else {
+    glDrawArrays(GL_QUADS, 0, f.vertexCount);
+  }
+  glShadeModel(GL_SMOOTH);
   glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
   // The colour array leaves the current colour undefined; give it a known value again.
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
-
-}  // namespace
 
 void DrawStrand(CodeStrand* s) { VisitStrand(s, DrawGlyph); }
 
@@ -189,7 +224,7 @@ void DrawRain() {
   glEnable(GL_BLEND);
   if (CanBatch()) {
     FillRainBatch();
-    DrawBatch();
+    DrawRainBatch();
   } else {
     ForEachActiveStrand(DrawStrand);
   }

@@ -25,7 +25,9 @@ void ReleaseArrays(StrandField& f) {
   delete[] f.strands;
   delete[] f.drawOrder;
   delete[] f.vertices;
+  delete[] f.quadIndices;
   f.strands = nullptr;
+  f.quadIndices = nullptr;
   f.drawOrder = nullptr;
   f.vertices = nullptr;
   f.strandCount = 0;
@@ -192,6 +194,13 @@ void SetUpRain() {
   const int32_t capacity = count * kMaxGlyphsPerStrand * kVerticesPerGlyph;
   f.vertices = new (std::nothrow) RainVertex[capacity];
   f.vertexCapacity = f.vertices != nullptr ? capacity : 0;
+  const int32_t quads = f.vertexCapacity / kVerticesPerGlyph;
+  f.quadIndices = quads > 0 ? new (std::nothrow) uint32_t[static_cast<size_t>(quads) * 6] : nullptr;
+  for (int32_t q = 0; f.quadIndices != nullptr && q < quads; ++q) {
+    const uint32_t first = static_cast<uint32_t>(q) * kVerticesPerGlyph;
+    const uint32_t corners[6] = {0, 1, 2, 0, 2, 3};
+    for (int k = 0; k < 6; ++k) f.quadIndices[q * 6 + k] = first + corners[k];
+  }
 
   for (int32_t i = 0; i < count; ++i) {
     SpawnStrand(&f.strands[i]);

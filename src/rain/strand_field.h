@@ -44,6 +44,16 @@ enum class RainDrawing : uint8_t {
   PerGlyph,  // one texture bind and one triangle strip per glyph
 };
 
+// The batched way's savings. Each leaves the picture as it was (up to a level of rounding): all
+// on in the saver; switchable so that the benchmark can weigh each and the tests can hold the
+// picture to the plain batch's.
+struct RainBatchSteps {
+  bool skipUnseen = true;   // no quad for a glyph whose opacity rounds to 0 in 8 bits
+  bool trimToInk = true;    // each quad cut to its glyph's ink box (GlyphAtlas::inkInset)
+  bool indexed = true;      // two indexed triangles a glyph (glDrawElements), not a GL_QUADS quad
+  bool flatShading = true;  // a quad's one colour needs no interpolation (set by DrawRainBatch)
+};
+
 struct StrandField {
   CodeStrand* strands = nullptr;  // strandCount records, allocated once by SetUpRain
   int32_t* drawOrder = nullptr;   // a permutation of 0..strandCount-1, farthest first
@@ -56,9 +66,13 @@ struct StrandField {
   ColorF highlightColor;          // "Col2R/G/B": leading glyphs and all text
 
   RainDrawing drawing = RainDrawing::Batched;
+  RainBatchSteps steps;
   RainVertex* vertices = nullptr;  // room for strandCount x 39 quads of 4 vertices
   int32_t vertexCapacity = 0;
   int32_t vertexCount = 0;         // vertices of the last batch
+  // Two triangles a quad, 0 1 2 and 0 2 3 of its four vertices, for every quad vertices can
+  // hold: filled once; null (then GL_QUADS) when it could not be had.
+  uint32_t* quadIndices = nullptr;
 };
 
 extern StrandField gField;

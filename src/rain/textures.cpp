@@ -114,6 +114,7 @@ void MakeAtlas(const BitmapPixels& strip, int cellHeight, int cellWidth, int cel
     atlas->cells[k][1] = static_cast<float>(top) / height;
     atlas->cells[k][2] = static_cast<float>(left + cellWidth) / width;
     atlas->cells[k][3] = static_cast<float>(top + cellHeight) / height;
+    atlas->blank[k] = !FindInkInset(cell, cellWidth, cellHeight, atlas->inkInset[k]);
   }
   atlas->width = width;
   atlas->height = height;
@@ -123,6 +124,32 @@ void MakeAtlas(const BitmapPixels& strip, int cellHeight, int cellWidth, int cel
 }
 
 }  // namespace
+
+bool FindInkInset(const uint8_t* rgba, int cellWidth, int cellHeight, float inset[4]) {
+  int left = cellWidth, top = cellHeight, right = -1, bottom = -1;
+  for (int y = 0; y < cellHeight; ++y) {
+    for (int x = 0; x < cellWidth; ++x) {
+      const uint8_t* t = rgba + (static_cast<size_t>(y) * cellWidth + x) * 4;
+      if ((t[0] | t[1] | t[2] | t[3]) == 0) continue;
+      if (x < left) left = x;
+      if (x > right) right = x;
+      if (y < top) top = y;
+      if (y > bottom) bottom = y;
+    }
+  }
+  inset[0] = inset[1] = inset[2] = inset[3] = 0.0f;
+  if (right < 0) return false;
+  // Texel x spans x..x+1; a linear sample reads texel x from x - 0.5 to x + 1.5.
+  const int keptLeft = left > 0 ? left - 1 : 0;
+  const int keptTop = top > 0 ? top - 1 : 0;
+  const int keptRight = right + 2 < cellWidth ? right + 2 : cellWidth;
+  const int keptBottom = bottom + 2 < cellHeight ? bottom + 2 : cellHeight;
+  inset[0] = static_cast<float>(keptLeft) / cellWidth;
+  inset[1] = static_cast<float>(keptTop) / cellHeight;
+  inset[2] = static_cast<float>(cellWidth - keptRight) / cellWidth;
+  inset[3] = static_cast<float>(cellHeight - keptBottom) / cellHeight;
+  return true;
+}
 
 uint8_t TexelAlpha(int mode, uint8_t r, uint8_t g, uint8_t b, const uint8_t key[3]) {
   switch (mode) {

@@ -36,7 +36,17 @@ struct GlyphAtlas {
   int width = 0;       // texels, powers of two
   int height = 0;
   float cells[kCodeGlyphCount][4] = {};  // s0, t0, s1, t1 of cell k's own 32 x 32 texels
+  // What of cell k linear filtering can draw anything from: its texels that are not transparent
+  // black, grown by one texel on each side (a sample reads the texels within one texel of it) and
+  // kept inside the cell. As the fractions of the cell left out at its left, top, right and
+  // bottom; all 0 (the whole cell) without an atlas. A cell with no such texel is blank.
+  float inkInset[kCodeGlyphCount][4] = {};
+  bool blank[kCodeGlyphCount] = {};
 };
+
+// The ink insets (GlyphAtlas::inkInset) of one cellWidth x cellHeight block of RGBA texels, row
+// by row from the top; false, with the insets all 0, when every texel is transparent black.
+bool FindInkInset(const uint8_t* rgba, int cellWidth, int cellHeight, float inset[4]);
 
 struct GlyphTextures {
   GLuint codeGlyphs[kCodeGlyphCount] = {};  // cells 0..78 of bitmap 102

@@ -326,7 +326,8 @@ bool StepScrollSetting(ConfigDialog* dialog, int id, ScrollCode code, int32_t po
   if (code == ScrollCode::ThumbTrack || code == ScrollCode::EndScroll) return true;
   const OptionInfo* option = OptionOfNumber(control->number);
   int32_t& value = dialog->settings->*control->number;
-  value = StepScrollValue(value, option->minValue, option->maxValue, code, position);
+  // From the value the saver uses: a stored number outside the range steps from its clamp.
+  value = StepScrollValue(UsedValue(*dialog->settings, control->number), option->minValue, option->maxValue, code, position);
   dialog->ui->SetScrollPosition(id, value);
   return true;
 }
@@ -398,7 +399,8 @@ void FillDialogControls(ConfigDialog* dialog) {
     const DialogControl* control = FindDialogControl(id);
     const OptionInfo* option = OptionOfNumber(control->number);
     ui->SetScrollRange(id, option->minValue, option->maxValue);
-    ui->SetScrollPosition(id, s.*control->number);
+    // What the saver draws: the stored bits read as the registry's unsigned DWORD, clamped.
+    ui->SetScrollPosition(id, UsedValue(s, control->number));
   }
   ui->SetText(kDialogCountYear, std::to_string(s.countToYear));
   ui->SetText(kDialogCountMonth, std::to_string(static_cast<int64_t>(s.countToMonth) + 1));

@@ -60,6 +60,7 @@ const OptionInfo kOptions[] = {
     Flag("Show My Pics", 0, &S::showMyPics),
     Flag("Show Only My Pics", 0, &S::showOnlyMyPics),
     Flag("Filename Captions", 1, &S::filenameCaptions),
+    Number("MaxFPS", 40, 0, 240, &S::maxFps),
     Text("Picture Path", kPicturePathMaxLength, nullptr, &S::picturePath),
 };
 const int kOptionCount = static_cast<int>(sizeof(kOptions) / sizeof(kOptions[0]));
@@ -96,6 +97,7 @@ const OptionFlag kOptionFlags[] = {
     {"3d-pictures", "3D Pics", FlagStyle::OnOff, "", "pictures stand out in depth"},
     {"stretch", "Attempt Stretch", FlagStyle::OnOff, "", "span every monitor, with -s"},
     {"mouse", "Mouse Control", FlagStyle::OnOff, "", "the mouse turns the scene, in -s, -window"},
+    {"max-fps", "MaxFPS", FlagStyle::Number, "N", "frames a second at most, 0 = no limit"},
 };
 const int kOptionFlagCount = static_cast<int>(sizeof(kOptionFlags) / sizeof(kOptionFlags[0]));
 

@@ -46,6 +46,7 @@ struct SaverSettings {
   uint8_t showMyPics = 0;
   uint8_t showOnlyMyPics = 0;
   uint8_t filenameCaptions = 0;
+  int32_t maxFps = 0;  // frames a second at most, 0 = no limit
   std::string picturePath;  // ends with the path separator once loaded
 
   ColorF backgroundColor;  // derived from "BGCR", "BGCG", "BGCB"

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(!decodable || known);
   if (!decodable) return 0;
   FUZZ_CHECK(header.format != PictureFormat::Unknown);
-  FUZZ_CHECK(PictureSizeIsSafe(header.width, header.height, size));
+  FUZZ_CHECK(PictureSizeIsSafe(header, header.width, header.height));
   FUZZ_CHECK(header.width >= 1 && header.height >= 1 && header.width <= kMaxPictureSide &&
              header.height <= kMaxPictureSide && header.width * header.height <= kMaxPicturePixels);
 

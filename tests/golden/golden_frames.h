@@ -51,17 +51,17 @@ struct GoldenRun {
 inline const std::map<std::string, std::vector<uint64_t>>& GoldenRecorded() {
   static const std::map<std::string, std::vector<uint64_t>> recorded = {
       {"3d-seed-7",
-       {0xef149984e1835884ull, 0x4234984eebe6fe7full, 0x97d3ff5061bdf522ull, 0x67d0db2d5bb02c41ull,
-        0xe62a764b7779794dull, 0x9c56275ced564bfeull}},
+       {0x3f7aba2e551ee78cull, 0xd6a0dbbb78019073ull, 0x0503a00ff80d3467ull, 0x1cc38415b58bacbaull,
+        0xb13077ac513320b7ull, 0x9b8ac9492da8d509ull}},
       {"2d-seed-2026",
-       {0xa4fff57531c7d4b8ull, 0x561363c2bbe8ef48ull, 0x73d1ee91810f8cacull, 0xd1bdba0612659440ull,
-        0x7dee9e807393264bull, 0xf3883c6d94366ef8ull}},
+       {0xa4fff57531c7d4b8ull, 0xb6e4992912d4d9d6ull, 0xfdb5cd45ad4e62c8ull, 0x2a9cde37e3e3214cull,
+        0xdeefed09cc0a8b95ull, 0xcd48a4b3dbb67f6dull}},
       {"3d-sideways-seed-99",
-       {0x29c2c25f8f5b3ef6ull, 0x83a16e49d68308f0ull, 0xdc7f8093dd21a3c5ull, 0x3cd92310d6f600f9ull,
-        0x77846e7c02d15474ull, 0x0b0521ce3d4d7716ull}},
+       {0x8dcb90d1a590e5a2ull, 0xfc7c10c3a6304bdeull, 0xaf3af6afda4b10b4ull, 0xe98b52ce31fe0256ull,
+        0x04d3b61a525d7666ull, 0x09097267a2552267ull}},
       {"2d-seed-31337",
-       {0xfc7558cfd1041a52ull, 0x2c75069574e55928ull, 0x4e325fbb0ee96039ull, 0xa166c94a411a39a7ull,
-        0xfb15a2cb95809900ull, 0x815e16060e5119f6ull}},
+       {0xfc7558cfd1041a52ull, 0x762fd5a8273ece75ull, 0x9af441ea3ffa03fbull, 0x238c631c09ab2adaull,
+        0x542b06c881c9ddefull, 0xd03050d3610b8458ull}},
   };
   return recorded;
 }

@@ -14,7 +14,10 @@
 #include "pictures/picture_cycle.h"
 #include "rain/frustum.h"
 #include "rain/strand_field.h"
+#include "rain/linux/bitmap_resources.h"
+#include "rain/textures.h"
 #include "render/render_fixture.h"
+#include "settings/run_options.h"
 #include "settings/saver_settings.h"
 
 namespace {
@@ -30,6 +33,15 @@ class RainRenderTest : public RenderFixture {
   }
 
   static int Brightest(const Rgb& p) { return std::max({p.r, p.g, p.b}); }
+
+  // A fresh start for one case of a table: every record reset, then these settings.
+  void Restart(uint8_t twoD, uint8_t sideways, int numLines) {
+    TearDown();
+    SetUp();
+    gSettings.twoDMode = twoD;
+    gSettings.sidewaysMotion = sideways;
+    gSettings.numLines = numLines;
+  }
 
   // The pixel under a world point, with the camera of the last paint.
   Rgb PixelOf(const std::vector<uint8_t>& pixels, Vec3 world) const {
@@ -286,11 +298,7 @@ TEST_F(RainRenderTest, BatchedDrawingMatchesGlyphByGlyph) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    gSettings.twoDMode = c.twoD;
-    gSettings.sidewaysMotion = c.sideways;
-    gSettings.numLines = 800;
+    Restart(c.twoD, c.sideways, 800);
     if (c.edgeLit) resources.bitmaps[102] = EdgeLitStrip();
     if (c.picture) {
       gSettings.wantPics = 1;
@@ -347,6 +355,94 @@ TEST_F(RainRenderTest, BatchedDrawingMatchesGlyphByGlyph) {
     EXPECT_LT(differing, pixels / 500) << "largest difference " << largest;
     RecordProperty(std::string(c.name) + "_largest", largest);
     RecordProperty(std::string(c.name) + "_differing", differing);
+  }
+}
+
+// The batch's savings (RainBatchSteps) keep the picture the plain batch draws: the same frame
+// painted both ways differs by at most 2 levels in any pixel, in 3D and 2D, with picture strands
+// (their colours, and their relief in 3D), with the real glyph bitmap (whose ink boxes the
+// trimming reads) and with the test strips (lit to within 4 texels of the cell's edge).
+TEST_F(RainRenderTest, TheBatchsSavingsKeepThePlainBatchsPixels) {
+  struct Case {
+    const char* name;
+    uint8_t twoD;
+    uint8_t sideways;
+    double seconds;
+    bool pictures;  // a grid of the test's own
+    bool realGlyphs;
+    bool show = false;  // the built-in pictures' own show, well under way
+  };
+  const Case cases[] = {
+      {"savings_turning_camera", 0, 1, 14.0, false, true},
+      {"savings_pictures_relief", 0, 0, 8.0, true, true},
+      {"savings_flat", 1, 0, 8.0, false, true},
+      {"savings_flat_pictures", 1, 0, 8.0, true, false},
+      {"savings_test_glyphs", 0, 1, 12.0, false, false},
+      {"savings_built_in_show", 0, 0, 34.0, false, true, true},
+      {"savings_built_in_show_flat", 1, 0, 34.0, false, true, true},
+  };
+  const RainBatchSteps plain{false, false, false, false};
+  const BitmapPixels testStrip = resources.bitmaps[kCodeGlyphBitmap];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart(c.twoD, c.sideways, 900);
+    resources.bitmaps[kCodeGlyphBitmap] = testStrip;
+    if (c.realGlyphs) {
+      EmbeddedBitmapResources embedded;
+      ASSERT_TRUE(embedded.ReadBitmap(kCodeGlyphBitmap, &resources.bitmaps[kCodeGlyphBitmap]));
+    }
+    gSettings.wantPics = c.show ? 1 : 0;
+    ASSERT_TRUE(Start(480, 270));
+    PaintSceneTime(c.seconds);
+    if (c.show) {
+      int inPicture = 0;
+      for (int i = 0; i < gField.strandCount; ++i) inPicture += gField.strands[i].inPicture;
+      ASSERT_TRUE(gPictureCycle.showing);
+      ASSERT_GT(inPicture, 50);
+    }
+
+    // A grid of varied colours over the whole field, and every other strand in the picture.
+    std::vector<PictureCell> cells(200 * 200);
+    if (c.pictures) {
+      for (size_t i = 0; i < cells.size(); ++i) {
+        PictureCell& cell = cells[i];
+        cell.r = static_cast<float>(i % 7) / 6;
+        cell.g = static_cast<float>(i % 11) / 10;
+        cell.b = static_cast<float>(i % 5) / 4;
+        cell.brightness = (cell.r + cell.g + cell.b) / 3;
+      }
+      gPictureGrid = PictureGrid{cells.data(), 200, 200};
+      gPictureCycle.fade = 0.7f;
+      gRunOptions.threeDPics = c.twoD == 0;
+      for (int i = 0; i < gField.strandCount; i += 2) gField.strands[i].inPicture = 1;
+    }
+
+    FrameState before;
+    before.Take(ticks.counter);
+    gField.steps = plain;
+    Paint(1);
+    const std::vector<uint8_t> today = Pixels();
+    const int plainQuads = gField.vertexCount / 4;
+
+    before.Restore(&ticks.counter);
+    gField.steps = RainBatchSteps{};
+    Paint(1);
+    const std::vector<uint8_t> fast = Pixels();
+    const int fastQuads = gField.vertexCount / 4;
+    if (c.pictures) gPictureGrid = PictureGrid{};
+    SavePng(std::string(c.name) + "_plain", today);
+    SavePng(std::string(c.name) + "_fast", fast);
+
+    int largest = 0;
+    for (size_t i = 0; i < today.size(); i += 4) {
+      for (int ch = 0; ch < 3; ++ch) largest = std::max(largest, std::abs(today[i + ch] - fast[i + ch]));
+    }
+    EXPECT_GT(LitPixels(today, 8), width * height / 20);
+    EXPECT_GT(plainQuads, 3000);
+    EXPECT_LE(fastQuads, plainQuads);
+    EXPECT_LE(largest, 2);
+    RecordProperty(std::string(c.name) + "_largest", largest);
+    RecordProperty(std::string(c.name) + "_quads", std::to_string(fastQuads) + " of " + std::to_string(plainQuads));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/saver_settings.h"
 #include "unit/fakes.h"
 
 namespace {
@@ -241,7 +242,39 @@ TEST(StepScrollValueTest, LinePageAndEndSteps) {
   }
 }
 
-TEST_F(ConfigDialogTest, ScrollBarsStoreAndShowTheirClampedValue) {
+TEST_F(ConfigDialogTest, ScrollBarsShowTheValueTheSaverUses) {
+  struct Case {
+    const char* name;
+    uint32_t stored;
+    int id;
+    int32_t shown;  // what UsedValue gives the saver
+  };
+  const Case cases[] = {
+      {"NumLines", 700, kDialogNumLines, 700},
+      {"NumLines", 0x80000000u, kDialogNumLines, 1500},  // 2^31: a DWORD above the range
+      {"NumLines", 0xFFFFFFFFu, kDialogNumLines, 1500},
+      {"NumLines", 5, kDialogNumLines, 100},
+      {"GlyphSize", 0x80000000u, kDialogGlyphSize, 40},
+      {"FallSpeed", 0xFFFFFFF6u, kDialogFallSpeed, 150},  // "-10" in the file: the same bits
+      {"PicDelay", 0x80000000u, kDialogPicDelay, 120},
+  };
+  for (const Case& c : cases) {
+    store.SetDword(c.name, c.stored);
+    Open();
+    EXPECT_EQ(dialogUi.scrolls[c.id].position, c.shown) << c.name << " " << c.stored;
+    const DialogControl* control = FindDialogControl(c.id);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(UsedValue(gSettings, control->number), c.shown) << c.name << " " << c.stored;
+  }
+  // A step starts from what is shown, not from the stored bits read as negative.
+  store.SetDword("NumLines", 0x80000000u);
+  Open();
+  EXPECT_TRUE(StepScrollSetting(&dialog, kDialogNumLines, ScrollCode::LineLeft, 0));
+  EXPECT_EQ(dialogUi.scrolls[kDialogNumLines].position, 1499);
+  EXPECT_EQ(gSettings.numLines, 1499);
+}
+
+ TEST_F(ConfigDialogTest, ScrollBarsStoreAndShowTheirClampedValue) {
   Open();
   gSettings.glyphSize = 35;
   EXPECT_TRUE(StepScrollSetting(&dialog, kDialogGlyphSize, ScrollCode::PageRight, 0));

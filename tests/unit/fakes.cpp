@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/image_limits.h"
+
 namespace {
 
 bool MatchesSuffixPattern(const std::string& name, const char* pattern) {
@@ -92,10 +94,19 @@ std::vector<uint8_t> FakePictureBytes(int32_t width, int32_t height, int tag) {
   const auto put32 = [&](size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
   };
+  put32(10, 58);  // after a palette of one colour
   put32(14, 40);
   put32(18, static_cast<uint32_t>(width));
   put32(22, static_cast<uint32_t>(height));
+  bytes[28] = 8;  // RLE8, with as much data as its pixels need at the densest coding
+  put32(30, 1);
+  put32(46, 1);
   put32(50, static_cast<uint32_t>(tag));
+  bytes.resize(58, 0);
+  const int64_t pixels = static_cast<int64_t>(width) * height;
+  if (width > 0 && height > 0 && pixels <= kPictureLimits.maxPixels) {
+    bytes.resize(bytes.size() + static_cast<size_t>((pixels + 127) / 128), 0);
+  }
   return bytes;
 }
 

@@ -84,7 +84,8 @@ struct FakeImage {
 };
 
 // The bytes of a picture file the fake decoder knows: a BMP header declaring width x height
-// (so the portable checks pass), followed by the tag that tells pictures apart.
+// and RLE8 data enough for it (so the portable checks pass), with the tag that tells pictures
+// apart in the header.
 std::vector<uint8_t> FakePictureBytes(int32_t width, int32_t height, int tag);
 
 // Decodes the byte strings it was given; renders by nearest pixel.

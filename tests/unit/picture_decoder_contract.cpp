@@ -82,7 +82,7 @@ std::vector<BadPicture> BadPictures() {
   const Bytes jpeg = ReadFixture("quadrants.jpg");
   const Bytes gif = QuadrantGif(30, 20, 1, false);
   const Bytes bmp = QuadrantBmp24(30, 20);
-  return {
+  std::vector<BadPicture> bad = {
       {"zero bytes", {}, false},
       {"text", Bytes{'h', 'e', 'l', 'l', 'o', '\n'}, false},
       {"PNG named .jpg", ReadFixture("transparent-png.jpg"), false},
@@ -106,6 +106,11 @@ std::vector<BadPicture> BadPictures() {
       {"BMP declaring 2000 x 2000 in 118 bytes", HugeBmp(2000, 2000), false},
       {"BMP with a bad header size", Scrambled(Truncated(bmp, 18), 14), false},
   };
+  // What the fuzzer found: every one once made a decoder ask for hundreds of MiB or more.
+  for (const PictureFinding& f : kPictureFindings) {
+    bad.push_back({f.name, ReadPictureFinding(f.name), !f.refused});
+  }
+  return bad;
 }
 
 uint64_t ImageHash(const DecodedImage& image) {

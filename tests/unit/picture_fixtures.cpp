@@ -209,6 +209,39 @@ Bytes GifWithFrameSize(uint16_t width, uint16_t height) {
   return b;
 }
 
+Bytes GifWithSecondFrameSize(uint16_t width, uint16_t height) {
+  Bytes b = QuadrantGif(30, 20, 2, false);
+  // Each frame's image descriptor follows its 8-byte graphic control extension (21 F9 04 ...).
+  int seen = 0;
+  for (size_t i = 13 + 768; i + 17 < b.size(); ++i) {
+    if (b[i] == 0x21 && b[i + 1] == 0xF9 && b[i + 2] == 4 && ++seen == 2) {
+      const size_t descriptor = i + 8;
+      b[descriptor + 5] = width & 0xFF;
+      b[descriptor + 6] = width >> 8;
+      b[descriptor + 7] = height & 0xFF;
+      b[descriptor + 8] = height >> 8;
+      break;
+    }
+  }
+  return b;
+}
+
+Bytes RleBmp(int32_t width, int32_t height, size_t dataBytes) {
+  Bytes b = BmpHeaders(width, height, 8, 1, 2);
+  Put32(&b, 0);
+  Put32(&b, 0xFFFFFF);
+  b.push_back(0);  // end of bitmap: the rest is black
+  b.push_back(1);
+  while (b.size() < 14 + 40 + 8 + dataBytes) b.push_back(0);
+  FinishBmp(&b);
+  return b;
+}
+
+Bytes WithBmpCompression(Bytes bmp, uint32_t compression) {
+  for (int i = 0; i < 4; ++i) bmp[30 + i] = static_cast<uint8_t>(compression >> (8 * i));
+  return bmp;
+}
+
 Bytes WithJpegSize(Bytes jpeg, uint16_t width, uint16_t height) {
   for (size_t i = 2; i + 9 < jpeg.size();) {
     if (jpeg[i] != 0xFF) break;
@@ -257,4 +290,12 @@ std::string FixtureFolder() {
 Bytes ReadFixture(const std::string& name) {
   std::ifstream in(FixtureFolder() + name, std::ios::binary);
   return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+Bytes ReadPictureFinding(const std::string& name) {
+#ifdef _WIN32
+  return ReadFixture("..\\..\\fuzz\\findings\\picture_fuzzer\\" + name);
+#else
+  return ReadFixture("../../fuzz/findings/picture_fuzzer/" + name);
+#endif
 }

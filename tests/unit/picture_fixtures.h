@@ -26,6 +26,12 @@ Bytes HugeBmp(int32_t width, int32_t height);
 Bytes HugeGif(uint16_t width, uint16_t height);
 // A small GIF whose one frame declares width x height.
 Bytes GifWithFrameSize(uint16_t width, uint16_t height);
+// A two-frame 30 x 20 GIF whose second frame declares width x height.
+Bytes GifWithSecondFrameSize(uint16_t width, uint16_t height);
+// An RLE8 BMP of two palette entries and dataBytes bytes of pixel data (an end of bitmap).
+Bytes RleBmp(int32_t width, int32_t height, size_t dataBytes);
+// The BMP with its compression field set.
+Bytes WithBmpCompression(Bytes bmp, uint32_t compression);
 // A JPEG's bytes with its frame header's size replaced.
 Bytes WithJpegSize(Bytes jpeg, uint16_t width, uint16_t height);
 
@@ -35,5 +41,24 @@ Bytes Scrambled(Bytes bytes, size_t from);
 
 // The committed fixtures of tests/fixtures/pictures, by name; empty when missing.
 Bytes ReadFixture(const std::string& name);
+// A file of tests/fuzz/findings/picture_fuzzer/, where the fuzzer's findings are kept.
+Bytes ReadPictureFinding(const std::string& name);
+// The findings that once made a decoder ask for a huge allocation.
+constexpr const char* kBmpHeaderSizeFinding = "bmp-34-bytes-header-size-1.7-gb.bmp";
+constexpr const char* kGifLaterFrameFinding = "gif-35-bytes-frame-33796x10639.gif";
+// All of them: those two, BMPs whose palette made the decoder skip a negative count, and a GIF
+// whose blocks the decoder read otherwise than the header check, meeting a frame it never saw
+// (now given only its first frame, a sound 4 x 4 picture); refused: the header check refuses it.
+struct PictureFinding {
+  const char* name;
+  bool refused;
+};
+constexpr PictureFinding kPictureFindings[] = {
+    {kBmpHeaderSizeFinding, true},
+    {kGifLaterFrameFinding, true},
+    {"bmp-188-bytes-1-bit-colours-used-4-gb.bmp", true},
+    {"bmp-78-bytes-rle8-colours-used-4-gb.bmp", true},
+    {"gif-165-bytes-frame-read-differently-358-mb.gif", false},
+};
 // The folder of the committed fixtures as the running platform spells it (Wine: a Z: path).
 std::string FixtureFolder();

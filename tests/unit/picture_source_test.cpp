@@ -34,6 +34,17 @@ class PictureSourceTest : public CoreTest {
 TEST(PictureHeaderTest, FormatAndDeclaredSizeDecideWhatMayBeDecoded) {
   const Bytes jpeg = ReadFixture("quadrants.jpg");
   ASSERT_FALSE(jpeg.empty());
+  const uint16_t jpegBytes = static_cast<uint16_t>(jpeg.size());
+  const Bytes bmpFinding = ReadPictureFinding(kBmpHeaderSizeFinding);
+  const Bytes gifFinding = ReadPictureFinding(kGifLaterFrameFinding);
+  ASSERT_EQ(bmpFinding.size(), 34u);
+  ASSERT_EQ(gifFinding.size(), 35u);
+  // An RLE8 BMP with a field changed.
+  const auto rleBmpWith = [](size_t at, uint32_t value) {
+    Bytes b = RleBmp(4, 4, 16);
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    return b;
+  };
   struct Case {
     const char* what;
     Bytes bytes;
@@ -47,19 +58,40 @@ TEST(PictureHeaderTest, FormatAndDeclaredSizeDecideWhatMayBeDecoded) {
        false},
       {"a JPEG declaring 30000 x 30000", WithJpegSize(jpeg, 30000, 30000), PictureFormat::Jpeg,
        30000, 30000, false},
+      // At most 512 pixels a byte of the file: one bit for each 8 x 8 block.
+      {"a JPEG declaring 512 pixels a byte", WithJpegSize(jpeg, 512, jpegBytes),
+       PictureFormat::Jpeg, 512, jpegBytes, true},
+      {"a JPEG declaring one row more", WithJpegSize(jpeg, 512, jpegBytes + 1), PictureFormat::Jpeg,
+       512, jpegBytes + 1, false},
       {"a JPEG declaring 2000 x 2000 in a few hundred bytes", WithJpegSize(jpeg, 2000, 2000),
-       PictureFormat::Jpeg, 2000, 2000, true},  // 4 million pixels are always allowed
-      {"a JPEG declaring 3000 x 3000 in a few hundred bytes", WithJpegSize(jpeg, 3000, 3000),
-       PictureFormat::Jpeg, 3000, 3000, false},
+       PictureFormat::Jpeg, 2000, 2000, false},
       {"a GIF", QuadrantGif(30, 20, 1, false), PictureFormat::Gif, 30, 20, true},
       {"a GIF frame of 60000 x 60000", GifWithFrameSize(60000, 60000), PictureFormat::Gif, 4, 4,
        false},
       {"a GIF frame a little larger than its screen", GifWithFrameSize(8, 6), PictureFormat::Gif, 4,
        4, true},
+      {"a GIF whose second frame is huge", GifWithSecondFrameSize(30000, 1000), PictureFormat::Gif,
+       30, 20, false},
+      {"a GIF whose second frame fits", GifWithSecondFrameSize(30, 20), PictureFormat::Gif, 30, 20,
+       true},
+      {"a GIF declaring more than 2731 pixels a byte", HugeGif(2000, 2000), PictureFormat::Gif,
+       2000, 2000, false},
+      {"the fuzzer's GIF: a 33796 x 10639 frame after stray bytes", gifFinding, PictureFormat::Gif,
+       772, 88, false},
       {"a top-down BMP", HugeBmp(20, -1), PictureFormat::Bmp, 20, 1, true},
       {"a BMP short of its rows", Truncated(QuadrantBmp24(30, 20), 1000), PictureFormat::Unknown, 0,
        0, false},
       {"a BMP of 32769 x 1", HugeBmp(32769, 1), PictureFormat::Bmp, 32769, 1, false},
+      {"an RLE8 BMP of 128 pixels a byte of its data", RleBmp(128, 64, 64), PictureFormat::Bmp, 128,
+       64, true},
+      {"an RLE8 BMP of more", RleBmp(129, 64, 64), PictureFormat::Bmp, 129, 64, false},
+      {"a BMP of an unknown compression", WithBmpCompression(QuadrantBmp24(30, 20), 65535),
+       PictureFormat::Unknown, 0, 0, false},
+      {"a BMP whose pixels start inside its palette", rleBmpWith(10, 14 + 40 + 4),
+       PictureFormat::Unknown, 0, 0, false},
+      {"a BMP of 257 colours in 8 bits", rleBmpWith(46, 257), PictureFormat::Unknown, 0, 0, false},
+      {"the fuzzer's BMP: an info header longer than the file", bmpFinding, PictureFormat::Unknown,
+       0, 0, false},
       {"a PNG", ReadFixture("transparent-png.jpg"), PictureFormat::Unknown, 0, 0, false},
       {"nothing", {}, PictureFormat::Unknown, 0, 0, false},
   };

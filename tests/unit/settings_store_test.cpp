@@ -149,7 +149,8 @@ TEST_F(SettingsStoreTest, SaveWritesEveryValueAsLoadReadsIt) {
   LoadSettings();
   gSettings.countMessage = "Soon";
   ASSERT_TRUE(SaveSettings());
-  EXPECT_EQ(store.values.size(), 35u);
+  EXPECT_EQ(store.values.size(), static_cast<size_t>(kOptionCount));
+  EXPECT_EQ(store.Dword("MaxFPS"), 40u);
   EXPECT_EQ(store.Dword("2DMode"), 1u);
   EXPECT_EQ(store.Dword("Col1G"), 178u);
   EXPECT_EQ(store.values["CountMessage"].bytes, std::string("Soon\0", 5));

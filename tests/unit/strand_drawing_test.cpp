@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -107,22 +108,67 @@ TEST_F(StrandDrawingTest, DistanceFadesColourAndOpacity) {
     float distanceSq;
     float fade;
   };
-  const Case cases[] = {{0, 1}, {1750, 0.5f}, {3500, 0}, {5250, -0.5f}};
-  for (const Case& c : cases) {
-    CodeStrand& s = Strand(39, 2);
-    s.distanceSq = c.distanceSq;
-    const std::vector<DrawnGlyph> drawn = Draw();
-    ASSERT_EQ(drawn.size(), 2u);
-    const ColorF& h = gField.highlightColor;
-    const ColorF& n = gField.normalColor;
-    // The leading glyph takes the highlight colour, the others the normal colour.
-    EXPECT_FLOAT_EQ(drawn[0].r, c.fade * h.r) << c.distanceSq;
-    EXPECT_FLOAT_EQ(drawn[0].g, c.fade * h.g);
-    EXPECT_FLOAT_EQ(drawn[0].b, c.fade * h.b);
-    EXPECT_FLOAT_EQ(drawn[1].r, c.fade * n.r);
-    EXPECT_FLOAT_EQ(drawn[1].g, c.fade * n.g);
-    EXPECT_FLOAT_EQ(drawn[0].a, c.fade) << c.distanceSq;
-    EXPECT_FLOAT_EQ(drawn[1].a, c.fade);
+  // At and beyond the fade distance the opacity is 0 or less: blended, such a glyph changes no
+  // pixel, so it is sent only when the batch's steps do not skip unseen glyphs.
+  const Case cases[] = {{0, 1}, {1750, 0.5f}, {3499.5f, 0.5f / 3500}, {3500, 0}, {5250, -0.5f}};
+  for (bool skipUnseen : {true, false}) {
+    gField.steps.skipUnseen = skipUnseen;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.distanceSq << (skipUnseen ? " skipping" : ""));
+      CodeStrand& s = Strand(39, 2);
+      s.distanceSq = c.distanceSq;
+      const std::vector<DrawnGlyph> drawn = Draw();
+      if (skipUnseen && c.fade < 0.5f / 255) {
+        EXPECT_TRUE(drawn.empty());
+        continue;
+      }
+      ASSERT_EQ(drawn.size(), 2u);
+      const ColorF& h = gField.highlightColor;
+      const ColorF& n = gField.normalColor;
+      // The leading glyph takes the highlight colour, the others the normal colour.
+      EXPECT_FLOAT_EQ(drawn[0].r, c.fade * h.r);
+      EXPECT_FLOAT_EQ(drawn[0].g, c.fade * h.g);
+      EXPECT_FLOAT_EQ(drawn[0].b, c.fade * h.b);
+      EXPECT_FLOAT_EQ(drawn[1].r, c.fade * n.r);
+      EXPECT_FLOAT_EQ(drawn[1].g, c.fade * n.g);
+      EXPECT_NEAR(drawn[0].a, c.fade, 1e-6);
+      EXPECT_NEAR(drawn[1].a, c.fade, 1e-6);
+    }
+  }
+}
+
+TEST_F(StrandDrawingTest, QuadsAreTrimmedToTheInkAndBlankGlyphsSkipped) {
+  // Glyph 1 keeps 1/4..3/4 across and 1/8..1/2 down; glyph 2 is blank.
+  GlyphAtlas& atlas = gTextures.codeAtlas;
+  const float inset[4] = {0.25f, 0.125f, 0.25f, 0.5f};
+  std::copy(inset, inset + 4, atlas.inkInset[1]);
+  atlas.blank[2] = true;
+  for (bool trim : {true, false}) {
+    SCOPED_TRACE(trim ? "trimmed" : "whole cells");
+    gField.steps.trimToInk = trim;
+    CodeStrand& s = Strand(39, 3);
+    s.glyphSize = 1.0f;  // quads 2 units wide: x -1..1 about the centre
+    s.mirrored[1] = 1;
+    ASSERT_EQ(FillRainBatch(), trim ? 8 : 12);
+    const RainVertex* v = gField.vertices + 4;  // glyph 1
+    if (!trim) {
+      EXPECT_EQ(v[0].x, -1.0f);
+      EXPECT_EQ(v[2].y, 2.0f - 1.0f);
+      continue;
+    }
+    // Slot 1 is centred at height 2; mirrored, the cell's left quarter is the quad's right.
+    EXPECT_FLOAT_EQ(v[0].x, -0.5f);
+    EXPECT_FLOAT_EQ(v[1].x, 0.5f);
+    EXPECT_FLOAT_EQ(v[0].y, 2.0f + 0.75f);
+    EXPECT_FLOAT_EQ(v[2].y, 2.0f);
+    EXPECT_FLOAT_EQ(v[0].s, 1.75f);  // cell 1 spans s 1..2
+    EXPECT_FLOAT_EQ(v[1].s, 1.25f);
+    EXPECT_FLOAT_EQ(v[0].t, 0.125f);
+    EXPECT_FLOAT_EQ(v[3].t, 0.5f);
+    EXPECT_EQ(v[2].s, v[1].s);
+    EXPECT_EQ(v[3].s, v[0].s);
+    EXPECT_EQ(v[3].x, v[0].x);
+    EXPECT_EQ(v[1].y, v[0].y);
   }
 }
 

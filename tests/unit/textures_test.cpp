@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "common/platform.h"
 #include "unit/fakes.h"
 
@@ -50,6 +53,28 @@ TEST_F(TexturesTest, AlphaModes) {
   for (const Case& c : cases) {
     EXPECT_EQ(TexelAlpha(c.mode, c.r, c.g, c.b, key), c.alpha)
         << c.mode << " " << int(c.r) << "," << int(c.g) << "," << int(c.b);
+  }
+}
+
+TEST(InkInsetTest, TheInkGrownByOneTexelInsideTheCell) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> lit;  // x, y of an 8 x 4 cell
+    bool any;
+    float inset[4];
+  };
+  const Case cases[] = {
+      {"blank", {}, false, {0, 0, 0, 0}},
+      {"one texel", {{3, 1}}, true, {2 / 8.0f, 0, 3 / 8.0f, 1 / 4.0f}},
+      {"two corners", {{1, 2}, {5, 3}}, true, {0, 1 / 4.0f, 1 / 8.0f, 0}},
+      {"the edges", {{0, 0}, {7, 3}}, true, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> texels(8 * 4 * 4, 0);
+    for (const auto& p : c.lit) texels[(p.second * 8 + p.first) * 4 + 3] = 1;  // alpha alone
+    float inset[4] = {9, 9, 9, 9};
+    EXPECT_EQ(FindInkInset(texels.data(), 8, 4, inset), c.any) << c.what;
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(inset[k], c.inset[k]) << c.what << " side " << k;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "host/linux/x11_saver.h"
 
+#include <poll.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -262,17 +264,18 @@ void HandleEvent(const XEvent& event) {
   }
 }
 
-int64_t MonotonicNanoseconds() {
-  struct timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-void SleepNanoseconds(int64_t nanoseconds) {
+// Until input arrives on the X connection or `seconds` pass; a signal (SIGTERM) ends it early,
+// and the loop then looks at it at once.
+void WaitForInput(Display* display, double seconds) {
+  struct pollfd connection;
+  connection.fd = ConnectionNumber(display);
+  connection.events = POLLIN;
+  connection.revents = 0;
+  const int64_t nanoseconds = static_cast<int64_t>(seconds * 1e9);
   struct timespec wait;
   wait.tv_sec = static_cast<time_t>(nanoseconds / 1000000000);
   wait.tv_nsec = static_cast<long>(nanoseconds % 1000000000);
-  nanosleep(&wait, nullptr);  // a signal cuts it short, which is what we want
+  ppoll(&connection, 1, &wait, nullptr);
 }
 
 // Someone else's window: the one to draw into, checked to exist. False for a bad id.
@@ -481,16 +484,19 @@ int RunX11Saver(const LinuxCommand& command) {
   gEventLoop.quitRequested = false;
   gEventLoop.quitCode = 0;
   while (!LoopShouldEnd()) {
-    const int64_t frameStart = MonotonicNanoseconds();
     while (XPending(x.display) > 0) {
       XEvent event;
       XNextEvent(x.display, &event);
       HandleEvent(event);
     }
     if (LoopShouldEnd()) break;
+    // "MaxFPS": events are handled all through the wait, and again between any two frames.
+    const double wait = SaverFrameWait();
+    if (wait > 0.0) {
+      WaitForInput(x.display, wait);
+      continue;
+    }
     RunSaverFrame();
-    const int64_t spent = MonotonicNanoseconds() - frameStart;
-    if (spent < kMinFrameNanoseconds) SleepNanoseconds(kMinFrameNanoseconds - spent);
   }
 
   // The scene goes first, while the context is current.

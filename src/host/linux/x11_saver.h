@@ -11,15 +11,15 @@
 //                           rule of close_on_input.h.
 //
 // Frames follow each other as fast as the buffer swap allows (vertical sync through
-// GLX_EXT_swap_control or GLX_MESA_swap_control where offered), but never more than 100 a second:
-// without vertical sync (Xvfb, some drivers) a short sleep keeps the CPU free.
+// GLX_EXT_swap_control or GLX_MESA_swap_control where offered), but never more than "MaxFPS" a
+// second, whether or not the swap waits: between frames the loop sleeps on the X connection, so
+// input and SIGTERM are handled during the wait.
 #pragma once
 
 #include "host/linux/command_line.h"
 
 constexpr int kOwnWindowWidth = 1280;
 constexpr int kOwnWindowHeight = 720;
-constexpr long kMinFrameNanoseconds = 10000000;  // 100 frames a second at most
 
 // Runs the modes above until the saver ends. gPlatform must be installed (the surface is filled
 // here). Returns the exit code: 0, 1 when the window or GL surface cannot be made (after the

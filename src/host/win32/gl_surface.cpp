@@ -1,5 +1,6 @@
 #include "host/win32/gl_surface.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "common/gl.h"
@@ -208,6 +209,15 @@ HWND CreateGlSurface(int x, int y, int width, int height, HWND parent) {
 
 namespace {
 
+// Every kind of message but a paint (ours is pending all through the wait).
+constexpr DWORD kWakeMessages = QS_ALLINPUT & ~QS_PAINT;
+
+// The saver's wait before the next frame, in whole milliseconds rounded up; 0: draw now.
+DWORD FrameWaitMilliseconds() {
+  const double wait = SaverFrameWait();
+  return wait > 0.0 ? static_cast<DWORD>(std::ceil(wait * 1000.0)) : 0;
+}
+
 LRESULT RealizeOurPalette() {
   GlSurface& s = gGlSurface;
   if (s.palette == nullptr) return 0;
@@ -257,6 +267,12 @@ LRESULT CALLBACK GlSurfaceProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       // no frame to draw: the region is validated and the timer invalidates it again.
       if (!s.framesReady || s.painting) {
         ValidateRect(window, nullptr);
+        return 0;
+      }
+      if (const DWORD wait = FrameWaitMilliseconds()) {
+        // Too early under "MaxFPS": the region stays invalid, so the paint comes again once the
+        // queue is empty; the wait ends at once when a message arrives, which is handled first.
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, kWakeMessages);
         return 0;
       }
       s.painting = true;

@@ -35,7 +35,8 @@ constexpr UINT kFrameTimerMilliseconds = 33;
 // box captioned "Error Creating Window" naming the step that failed. Fills gGlSurface.
 HWND CreateGlSurface(int x, int y, int width, int height, HWND parent);
 
-// The child window's procedure: the 33 ms timer, one frame per paint (never validated), the
+// The child window's procedure: the 33 ms timer, one frame per paint (never validated) but no
+// sooner than "MaxFPS" allows (the paint waits for the due time or the next message), the
 // palette messages, and everything else passed to DefScreenSaverProc as the saver window's.
 LRESULT CALLBACK GlSurfaceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -2,6 +2,8 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <vector>
+
 #include "pictures/picture_header.h"
 
 namespace {
@@ -13,7 +15,7 @@ constexpr int32_t kHimetricPerInch = 2540;
 constexpr int32_t kScreenDpi = 96;
 
 struct LoadState {
-  size_t fileBytes = 0;
+  PictureHeader header;
   int32_t reducedSide = 0;
   int width = 0;  // as the loader reported it
   int height = 0;
@@ -24,7 +26,7 @@ void OnSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer dat
   LoadState* state = static_cast<LoadState*>(data);
   state->width = width;
   state->height = height;
-  if (!PictureSizeIsSafe(width, height, state->fileBytes)) {
+  if (!PictureSizeIsSafe(state->header, width, height)) {
     state->refused = true;
     gdk_pixbuf_loader_set_size(loader, 1, 1);  // what the loader still does stays small
     return;
@@ -120,10 +122,16 @@ std::unique_ptr<DecodedPicture> GdkPictureDecoder::Decode(const uint8_t* data, s
   if (!PictureBytesAreDecodable(data, size) || !ReadPictureHeader(data, size, &header)) {
     return nullptr;
   }
+  std::vector<uint8_t> firstFrame;
+  if (header.format == PictureFormat::Gif) {
+    if (!FirstGifFrameOnly(data, size, &firstFrame)) return nullptr;
+    data = firstFrame.data();
+    size = firstFrame.size();
+  }
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(LoaderName(header.format), nullptr);
   if (loader == nullptr) return nullptr;
   LoadState state;
-  state.fileBytes = size;
+  state.header = header;
   state.reducedSide = reducedSide;
   g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSizePrepared), &state);
 

@@ -1,13 +1,13 @@
 #include "pictures/win32/ole_picture_decoder.h"
 
 // <windows.h> first: the OLE headers build on it.
-#include "host/win32/windows_api.h"
-
 #include <ole2.h>
 #include <olectl.h>
 
 #include <cstring>
+#include <vector>
 
+#include "host/win32/windows_api.h"
 #include "pictures/picture_header.h"
 
 namespace {
@@ -92,6 +92,13 @@ class OlePicture : public DecodedPicture {
 std::unique_ptr<DecodedPicture> OlePictureDecoder::Decode(const uint8_t* data, size_t size,
                                                           int32_t) {
   if (!PictureBytesAreDecodable(data, size) || size > 0x7FFFFFFF) return nullptr;
+  PictureHeader header;
+  std::vector<uint8_t> firstFrame;
+  if (ReadPictureHeader(data, size, &header) && header.format == PictureFormat::Gif) {
+    if (!FirstGifFrameOnly(data, size, &firstFrame)) return nullptr;
+    data = firstFrame.data();
+    size = firstFrame.size();
+  }
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
   if (block == nullptr) return nullptr;
   void* copy = GlobalLock(block);

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint64_t kRle8PixelsPerByte = 128;  // a 2-byte run of 255 pixels
 constexpr uint32_t kBiRgb = 0;
 constexpr uint32_t kBiRle8 = 1;
 constexpr size_t kFileHeaderSize = 14;
@@ -141,9 +140,10 @@ bool DecodeBmp(const uint8_t* data, size_t size, BitmapPixels* out) {
   const size_t rleLength = imageSize != 0 && imageSize < available ? imageSize : available;
   const size_t rowBytes = static_cast<size_t>((width * (bitCount / 8) + 3) & ~int64_t{3});
   if (compression == kBiRle8) {
-    if (!DecodedSizeFits(width, height, rleLength, kRle8PixelsPerByte)) return false;
+    if (!DecodedSizeFits(width, height, rleLength, kRlePixelsPerByte, kBitmapLimits)) return false;
   } else if (available / rowBytes < static_cast<size_t>(height) ||
-             !DecodedSizeFits(width, height, available, 1)) {
+             !DecodedSizeFits(width, height, available, UncompressedPixelsPerByte(bitCount),
+                              kBitmapLimits)) {
     return false;
   }
 

@@ -1,0 +1,27 @@
+// The frame-rate limit ("MaxFPS"): when the next frame may start. The hosts ask before each frame
+// and wait out the answer while still handling input, so the limit holds whether or not the
+// driver honours a swap interval. Animation is unaffected: every frame still advances by the time
+// that really passed (common/frame_times.h).
+//
+// Seconds of the frame clock (host/frame_clock.h).
+#pragma once
+
+struct FramePacer {
+  double interval = 0.0;  // seconds from one frame's start to the next; 0: no limit
+  double due = 0.0;       // the clock reading at which the next frame may start
+};
+
+extern FramePacer gFramePacer;
+
+// A limit of maxFps frames a second from clock reading `now` on; 0 or less: no limit. The first
+// frame may start at once.
+void StartFramePacing(int maxFps, double now);
+
+// Seconds from `now` until the next frame may start; 0 when it may start now.
+double FrameWait(double now);
+
+// A frame starts at `now`. The next is due one interval after this one was due, so that the
+// rate holds on average even when waits end late; a frame that starts more than an interval late
+// (a slow frame, a stalled machine) sets the schedule afresh from `now`, so that frames never
+// follow each other in a burst to catch up.
+void NoteFrameStart(double now);
