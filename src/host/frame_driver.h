@@ -11,6 +11,7 @@ struct FrameDriver {
   double lastFrameTime = 0.0;  // the frame clock's reading at the previous frame
   int32_t loadingStage = 0;
   bool startupFinished = false;
+  bool started = false;  // between StartSaver and StopSaver
 };
 
 extern FrameDriver gFrameDriver;

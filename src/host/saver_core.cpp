@@ -18,8 +18,6 @@
 
 namespace {
 
-bool gStarted = false;
-
 void SetUpScene() {
   LoadImageTexture(kDotBitmap, 0, ColorKey);
   gCountdown.slideTimer = 10.0f;
@@ -48,11 +46,11 @@ bool StartSaver(const SaverStart& start) {
   SetProjection(start.drawingArea.width, start.drawingArea.height);
   StartFrameClock();
   StartFramePacing(UsedValue(gSettings, &SaverSettings::maxFps), ReadFrameClock());
-  gStarted = true;
+  gFrameDriver.started = true;
   return true;
 }
 
-double SaverFrameWait() { return gStarted ? FrameWait(ReadFrameClock()) : 0.0; }
+double SaverFrameWait() { return gFrameDriver.started ? FrameWait(ReadFrameClock()) : 0.0; }
 
 void RunSaverFrame() {
   const double now = ReadFrameClock();
@@ -64,14 +62,14 @@ void RunSaverFrame() {
 
 void ResizeSaver(int width, int height) {
   DrawingArea& area = gSaverWindow.drawingArea;
-  if (!gStarted || width <= 0 || height <= 0) return;
+  if (!gFrameDriver.started || width <= 0 || height <= 0) return;
   if (width == area.width && height == area.height) return;
   area = DrawingArea{0, 0, width, height};
   RecordProjectionList(width, height);
 }
 
 void StopSaver() {
-  gStarted = false;
+  gFrameDriver.started = false;
   ReleaseImageTextures();
   ReleaseFontGlyphs();
   FreeRain();
