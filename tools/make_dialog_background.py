@@ -74,6 +74,7 @@ LABELS = {
     1028: ("Only mine", "right"),
     1027: ("File names as captions", "right"),
     1030: ("Picture folder", "above"),
+    1035: ("Frame rate limit", "above"),
 }
 ENDS = {
     1005: ("Small", "Big"),
@@ -82,13 +83,14 @@ ENDS = {
     1015: ("Slow", "Fast"),
     1007: ("Full size", "One third"),
     1016: ("Shorter", "Longer"),
+    1035: ("No limit", "240"),
 }
 # Thin rules between the right half's groups, in dialog units: (y, from x, to x).
 RULES = ((38, 176, 357), (84, 176, 357), (113, 176, 357), (147, 176, 357), (206, 176, 264))
 
 # The left half: the title over the rain still, in dialog units (x, y, width, height).
 TITLE_BOX = (6, 4, 158, 52)
-RAIN_BOX = (6, 60, 158, 130)
+RAIN_BOX = (6, 60, 158, 98)
 RAIN_FRAMES = 300
 RAIN_SETTINGS = ("Show Countdown=0", "NumLines=1100", "GlyphSize=24")
 RAIN_TIME = "2026-12-24 21:30:00"
@@ -287,8 +289,8 @@ def main():
     if not os.access(args.program, os.X_OK):
         sys.exit(f"{args.program} is missing: build the Linux program first")
     controls = parse_template(RC_FILE)
-    if len(controls) != 35:
-        sys.exit(f"template {TEMPLATE_ID} has {len(controls)} controls, not 35")
+    if len(controls) != 37:
+        sys.exit(f"template {TEMPLATE_ID} has {len(controls)} controls, not 37")
     big = Scale(2).box(RAIN_BOX)
     with tempfile.TemporaryDirectory() as work:
         rain = render_rain(args.program, (big[2] - big[0], big[3] - big[1]), work)

@@ -93,6 +93,10 @@ const DialogControl kDialogControls[] = {
             E::WantPicsShowMyPics),
     Control(kDialogRestoreSettings, K::PushButton, {47, 270, 85, 14}, "restore settings",
             E::Always),
+    Numeric(kDialogMaxFps, K::ScrollBar, {12, 170, 145, 11}, "frame rate limit, none to 240",
+            E::Always, &S::maxFps),
+    Numeric(kDialogMaxFpsValue, K::ValueText, {72, 161, 85, 8}, "frame rate limit's value",
+            E::Always, &S::maxFps),
     Control(kDialogBackground, K::Picture, {0, 0, 371, 295}, "background", E::Always),
 };
 const int kDialogControlCount = static_cast<int>(sizeof(kDialogControls) / sizeof(kDialogControls[0]));
@@ -103,8 +107,9 @@ constexpr int kPageStep = 10;
 constexpr uint8_t kCustomBlue = 178;
 
 // The order in which FillDialogControls sets the scroll bars.
-constexpr int kScrollFillOrder[] = {kDialogPictureScale, kDialogNumLines,  kDialogGlyphSize,
-                                    kDialogFallSpeed,    kDialogForwardSpeed, kDialogPicDelay};
+constexpr int kScrollFillOrder[] = {kDialogPictureScale, kDialogNumLines,     kDialogGlyphSize,
+                                    kDialogFallSpeed,    kDialogForwardSpeed, kDialogPicDelay,
+                                    kDialogMaxFps};
 
 int SwatchIndex(int swatchId) {
   switch (swatchId) {
@@ -122,6 +127,14 @@ const OptionInfo* OptionOfNumber(int32_t S::*number) {
     if (kOptions[i].number == number) return &kOptions[i];
   }
   return nullptr;
+}
+
+// The value texts that read out the number of scroll bar `number` (all of them when null).
+void ShowValueTexts(ConfigDialog* dialog, int32_t S::*number) {
+  for (const DialogControl& control : kDialogControls) {
+    if (control.kind != K::ValueText || (number != nullptr && control.number != number)) continue;
+    dialog->ui->SetText(control.id, FrameRateText(UsedValue(*dialog->settings, control.number)));
+  }
 }
 
 void ApplyEnableRules(ConfigDialog* dialog) {
@@ -284,6 +297,13 @@ void FillColourChooser(const SaverSettings& settings, int swatchId, ColourChoose
   }
 }
 
+std::string FrameRateText(int32_t maxFps) {
+  if (maxFps <= 0) return "No limit";
+  std::string text = std::to_string(maxFps) + " a second";
+  if (maxFps == OptionOfNumber(&S::maxFps)->defaultValue) text += " (default)";
+  return text;
+}
+
 int32_t StepScrollValue(int32_t value, int32_t minimum, int32_t maximum, ScrollCode code,
                         int32_t position) {
   int64_t next = value;
@@ -329,6 +349,7 @@ bool StepScrollSetting(ConfigDialog* dialog, int id, ScrollCode code, int32_t po
   // From the value the saver uses: a stored number outside the range steps from its clamp.
   value = StepScrollValue(UsedValue(*dialog->settings, control->number), option->minValue, option->maxValue, code, position);
   dialog->ui->SetScrollPosition(id, value);
+  ShowValueTexts(dialog, control->number);
   return true;
 }
 
@@ -406,6 +427,7 @@ void FillDialogControls(ConfigDialog* dialog) {
   ui->SetText(kDialogCountMonth, std::to_string(static_cast<int64_t>(s.countToMonth) + 1));
   ui->SetText(kDialogCountDay, std::to_string(s.countToDay));
   ui->SetText(kDialogCountMessage, s.countMessage);
+  ShowValueTexts(dialog, nullptr);
   for (const DialogControl& control : kDialogControls) {
     if (control.kind == K::CheckBox) ui->SetCheck(control.id, s.*control.flag != 0);
   }

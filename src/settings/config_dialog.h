@@ -55,6 +55,8 @@ enum DialogControlId : int {
   kDialogBackgroundColour = 1031,
   kDialogGreenOnly = 1032,
   kDialogMouseControl = 1033,
+  kDialogMaxFps = 1035,       // scroll bar: "MaxFPS", 0 (no limit) at its left end
+  kDialogMaxFpsValue = 1036,  // static text: what "MaxFPS" means, "40 a second (default)"
 };
 
 constexpr int kDialogWidthUnits = 371;      // dialog units
@@ -73,6 +75,7 @@ enum class DialogControlKind : uint8_t {
   DigitsEdit,     // digits only
   ScrollBar,      // horizontal
   ColourSwatch,   // a black frame that reports clicks, filled with its colour
+  ValueText,      // static text that reads out the number of a scroll bar
 };
 
 // When a control is enabled, from the settings.
@@ -97,13 +100,13 @@ struct DialogControl {
   DialogRect rect;
   const char* role;  // what the control's label names; a scroll bar's also its two ends
   EnableRule enabled;
-  // The setting it shows: the flag of a check box, the number of a scroll bar or digits edit;
-  // null for the others (radio buttons stand for "2DMode", swatches for their colour).
+  // The setting it shows: the flag of a check box, the number of a scroll bar, digits edit or
+  // value text; null for the others (radio buttons stand for "2DMode", swatches for their colour).
   uint8_t SaverSettings::*flag;
   int32_t SaverSettings::*number;
 };
 
-// The 35 controls of template 2003 in the template's order (the tab order); the background
+// The 37 controls of template 2003 in the template's order (the tab order); the background
 // comes last, so that it lies under every other control.
 extern const DialogControl kDialogControls[];
 extern const int kDialogControlCount;
@@ -143,6 +146,10 @@ enum class ScrollCode : uint8_t {
   EndScroll,      // ignored
   Other,          // the value is kept, clamped and shown again
 };
+
+// The read-out of a "MaxFPS" value as the saver uses it (UsedValue, 0..240): "No limit" for 0
+// (or less), else "N a second", with " (default)" after the option's default.
+std::string FrameRateText(int32_t maxFps);
 
 // The stepped value, clamped to minimum..maximum; the same value for ThumbTrack and EndScroll
 // (not clamped, since the caller ignores them).
@@ -186,7 +193,7 @@ struct ConfigDialog {
 void StartConfigDialog(ConfigDialog* dialog);
 
 // Mirrors the settings in every control: scroll ranges and positions, the four texts (month
-// shown 1..12), every check mark and the 2D/3D choice, and the enable rules.
+// shown 1..12), the value texts, every check mark and the 2D/3D choice, and the enable rules.
 void FillDialogControls(ConfigDialog* dialog);
 
 // A command by control id (a click, or 1013 from the front end's help key). Ids without an
@@ -195,7 +202,7 @@ void FillDialogControls(ConfigDialog* dialog);
 bool DialogCommand(ConfigDialog* dialog, int id);
 
 // A horizontal scroll message from scroll bar id: steps its setting, clamps it to the option's
-// range, stores it and shows it. False (not handled) when id is no scroll bar of the table.
+// range, stores it and shows it (and its value text, if it has one). False (not handled) when id is no scroll bar of the table.
 bool StepScrollSetting(ConfigDialog* dialog, int id, ScrollCode code, int32_t position);
 
 // The number of a digits field: optional blanks around one or more decimal digits, at most

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,8 @@ const char* WidgetTypeOf(DialogControlKind kind) {
       return "GtkEntry";
     case DialogControlKind::ScrollBar:
       return "GtkScale";
+    case DialogControlKind::ValueText:
+      return "GtkLabel";
     default:
       return "GtkButton";  // push buttons and the swatches
   }
@@ -103,7 +106,10 @@ class GtkDialogTest : public testing::Test {
         EXPECT_EQ(s.active, gSettings.*control.flag != 0);
       }
       if (control.kind == DialogControlKind::ScrollBar) {
-        EXPECT_EQ(s.value, gSettings.*control.number);
+        EXPECT_EQ(s.value, UsedValue(gSettings, control.number));
+      }
+      if (control.kind == DialogControlKind::ValueText) {
+        EXPECT_EQ(s.text, FrameRateText(UsedValue(gSettings, control.number)));
       }
     }
     EXPECT_EQ(states.at(kDialog2DMode).active, gSettings.twoDMode != 0);
@@ -128,6 +134,8 @@ TEST_F(GtkDialogTest, EveryControlShowsItsSettingAndFollowsItsRule) {
       {"clock, no countdown", {{"Show Clock", "1"}, {"Show Countdown", "0"}}},
       {"no forward motion", {{"ForwardMotion", "0"}, {"GlyphSize", "33"}, {"NumLines", "1200"}}},
       {"2D with pictures in relief", {{"2DMode", "1"}, {"3D Pics", "1"}}},
+      {"no frame-rate limit", {{"MaxFPS", "0"}}},
+      {"a frame-rate limit above the range", {{"MaxFPS", "1000"}}},
   };
   for (auto c : cases) {
     for (auto& value : c.second) {
@@ -182,6 +190,24 @@ TEST_F(GtkDialogTest, ScaleKeysStepAndClampTheSetting) {
   }
   g_signal_emit_by_name(Widget(kDialogNumLines), "move-slider", GTK_SCROLL_END);
   EXPECT_EQ(gSettings.numLines, 1500);
+  // The frame-rate limit's read-out follows its scale, to no limit and back to the default.
+  GtkWidget* fps = Widget(kDialogMaxFps);
+  const std::vector<std::tuple<GtkScrollType, int, const char*>> fpsSteps = {
+      {GTK_SCROLL_STEP_FORWARD, 41, "41 a second"},
+      {GTK_SCROLL_START, 0, "No limit"},
+      {GTK_SCROLL_STEP_FORWARD, 1, "1 a second"},
+      {GTK_SCROLL_PAGE_FORWARD, 11, "11 a second"},
+      {GTK_SCROLL_END, 240, "240 a second"},
+  };
+  for (const auto& [scroll, fpsValue, text] : fpsSteps) {
+    g_signal_emit_by_name(fps, "move-slider", scroll);
+    EXPECT_EQ(gSettings.maxFps, fpsValue);
+    EXPECT_EQ(gtk_range_get_value(GTK_RANGE(fps)), fpsValue);
+    EXPECT_EQ(States().at(kDialogMaxFpsValue).text, text);
+  }
+  Click(kDialogRestoreSettings);
+  EXPECT_EQ(gSettings.maxFps, 40);
+  EXPECT_EQ(States().at(kDialogMaxFpsValue).text, "40 a second (default)");
 }
 
 TEST_F(GtkDialogTest, DigitsFieldsTakeDigitsOnlyFromTheUser) {

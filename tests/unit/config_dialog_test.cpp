@@ -92,8 +92,8 @@ class ConfigDialogTest : public CoreTest {
   ConfigDialog dialog;
 };
 
-TEST(ConfigDialogTable, ThirtyFiveControlsEachWithItsSetting) {
-  EXPECT_EQ(kDialogControlCount, 35);
+TEST(ConfigDialogTable, ThirtySevenControlsEachWithItsSetting) {
+  EXPECT_EQ(kDialogControlCount, 37);
   std::set<int> ids;
   for (int i = 0; i < kDialogControlCount; ++i) {
     const DialogControl& c = kDialogControls[i];
@@ -103,8 +103,9 @@ TEST(ConfigDialogTable, ThirtyFiveControlsEachWithItsSetting) {
     EXPECT_LE(c.rect.x + c.rect.width, kDialogWidthUnits);
     EXPECT_LE(c.rect.y + c.rect.height, kDialogHeightUnits);
     EXPECT_EQ(c.flag != nullptr, c.kind == DialogControlKind::CheckBox);
-    EXPECT_EQ(c.number != nullptr,
-              c.kind == DialogControlKind::ScrollBar || c.kind == DialogControlKind::DigitsEdit);
+    EXPECT_EQ(c.number != nullptr, c.kind == DialogControlKind::ScrollBar ||
+                                       c.kind == DialogControlKind::DigitsEdit ||
+                                       c.kind == DialogControlKind::ValueText);
   }
   EXPECT_EQ(FindDialogControl(kDialogReadMe), nullptr);  // a command without a control
   EXPECT_EQ(FindDialogControl(1034), nullptr);
@@ -133,6 +134,10 @@ TEST_F(ConfigDialogTest, OpeningMirrorsTheStoredSettings) {
   EXPECT_EQ(dialogUi.scrolls[kDialogForwardSpeed].maximum, 65);
   EXPECT_EQ(dialogUi.scrolls[kDialogPicDelay].maximum, 120);
   EXPECT_EQ(dialogUi.scrolls[kDialogPictureScale].minimum, 100);
+  EXPECT_EQ(dialogUi.scrolls[kDialogMaxFps].minimum, 0);  // no limit
+  EXPECT_EQ(dialogUi.scrolls[kDialogMaxFps].maximum, 240);
+  EXPECT_EQ(dialogUi.scrolls[kDialogMaxFps].position, 40);
+  EXPECT_EQ(dialogUi.texts[kDialogMaxFpsValue], "40 a second (default)");
   EXPECT_TRUE(dialogUi.checks[kDialog2DMode]);
   EXPECT_FALSE(dialogUi.checks[kDialog3DMode]);
   EXPECT_TRUE(dialogUi.checks[kDialogShowClock]);
@@ -257,6 +262,9 @@ TEST_F(ConfigDialogTest, ScrollBarsShowTheValueTheSaverUses) {
       {"GlyphSize", 0x80000000u, kDialogGlyphSize, 40},
       {"FallSpeed", 0xFFFFFFF6u, kDialogFallSpeed, 150},  // "-10" in the file: the same bits
       {"PicDelay", 0x80000000u, kDialogPicDelay, 120},
+      {"MaxFPS", 0, kDialogMaxFps, 0},
+      {"MaxFPS", 1000, kDialogMaxFps, 240},
+      {"MaxFPS", 0xFFFFFFFFu, kDialogMaxFps, 240},  // "-1" in the file is no "no limit"
   };
   for (const Case& c : cases) {
     store.SetDword(c.name, c.stored);
@@ -266,6 +274,7 @@ TEST_F(ConfigDialogTest, ScrollBarsShowTheValueTheSaverUses) {
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(UsedValue(gSettings, control->number), c.shown) << c.name << " " << c.stored;
   }
+  EXPECT_EQ(dialogUi.texts[kDialogMaxFpsValue], "240 a second");
   // A step starts from what is shown, not from the stored bits read as negative.
   store.SetDword("NumLines", 0x80000000u);
   Open();
@@ -300,6 +309,43 @@ TEST_F(ConfigDialogTest, ScrollBarsShowTheValueTheSaverUses) {
   EXPECT_FALSE(StepScrollSetting(&dialog, kDialogCountMessage, ScrollCode::LineLeft, 0));
   EXPECT_FALSE(StepScrollSetting(&dialog, 4242, ScrollCode::RightEnd, 0));
   EXPECT_EQ(gSettings.glyphSize, before.glyphSize);
+}
+
+TEST_F(ConfigDialogTest, FrameRateLimitReadsOutNoLimitAndTheDefault) {
+  Open();
+  struct Step {
+    ScrollCode code;
+    int32_t position;
+    int32_t fps;
+    const char* text;
+  };
+  const Step steps[] = {
+      {ScrollCode::LineRight, 0, 41, "41 a second"},
+      {ScrollCode::LineLeft, 0, 40, "40 a second (default)"},
+      {ScrollCode::PageLeft, 0, 30, "30 a second"},
+      {ScrollCode::LeftEnd, 0, 0, "No limit"},
+      {ScrollCode::LineLeft, 0, 0, "No limit"},
+      {ScrollCode::LineRight, 0, 1, "1 a second"},
+      {ScrollCode::ThumbTrack, 200, 1, "1 a second"},  // dragging: nothing until released
+      {ScrollCode::ThumbPosition, 200, 200, "200 a second"},
+      {ScrollCode::PageRight, 0, 210, "210 a second"},
+      {ScrollCode::RightEnd, 0, 240, "240 a second"},
+      {ScrollCode::ThumbPosition, 400, 240, "240 a second"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.text);
+    EXPECT_TRUE(StepScrollSetting(&dialog, kDialogMaxFps, step.code, step.position));
+    EXPECT_EQ(gSettings.maxFps, step.fps);
+    EXPECT_EQ(dialogUi.scrolls[kDialogMaxFps].position, step.fps);
+    EXPECT_EQ(dialogUi.texts[kDialogMaxFpsValue], step.text);
+  }
+  // Another bar's step leaves the read-out alone; the limit is stored as set.
+  dialogUi.texts[kDialogMaxFpsValue] = "untouched";
+  StepScrollSetting(&dialog, kDialogGlyphSize, ScrollCode::LineRight, 0);
+  EXPECT_EQ(dialogUi.texts[kDialogMaxFpsValue], "untouched");
+  StepScrollSetting(&dialog, kDialogMaxFps, ScrollCode::LeftEnd, 0);
+  DialogCommand(&dialog, kDialogConfirm);
+  EXPECT_EQ(store.Dword("MaxFPS"), 0u);
 }
 
 TEST_F(ConfigDialogTest, EachConfirmFailureShowsItsTextAndSavesNothing) {
@@ -465,7 +511,9 @@ TEST_F(ConfigDialogTest, RestoreSetsEveryDefaultButLeavesThePathAlone) {
   store.SetDword("BGCB", 99);
   store.SetDword("2DMode", 1);
   store.SetString("CountMessage", "Soon");
+  store.SetDword("MaxFPS", 0);
   Open();
+  ASSERT_EQ(dialogUi.texts[kDialogMaxFpsValue], "No limit");
   dialogUi.Click(&dialog, kDialogRestoreSettings);
   SaverSettings expected = DefaultSettings();
   expected.picturePath = Folder("/pics");
@@ -483,6 +531,8 @@ TEST_F(ConfigDialogTest, RestoreSetsEveryDefaultButLeavesThePathAlone) {
   EXPECT_EQ(dialogUi.texts[kDialogPictureFolder], Folder("/pics"));
   EXPECT_EQ(dialogUi.texts[kDialogCountMessage], "The battle concludes in...");
   EXPECT_EQ(dialogUi.scrolls[kDialogNumLines].position, 500);
+  EXPECT_EQ(dialogUi.scrolls[kDialogMaxFps].position, 40);
+  EXPECT_EQ(dialogUi.texts[kDialogMaxFpsValue], "40 a second (default)");
   EXPECT_TRUE(dialogUi.checks[kDialog3DMode]);
   EXPECT_FALSE(dialogUi.checks[kDialogShowMyPics]);
   EXPECT_FALSE(dialogUi.Enabled(kDialogPictureFolder));

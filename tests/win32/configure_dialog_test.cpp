@@ -109,11 +109,12 @@ TEST_F(DialogWindowTest, EveryControlIsWhereAndAsTheTableSaysAndEnabledByTheRule
   SetDword("WantPics", 1);
   SetDword("ForwardMotion", 1);
   SetDword("GlyphSize", 33);
+  SetDword("MaxFPS", 500);  // hand-edited above the range: shown as the 240 the saver uses
   Open();
 
   std::map<int, HWND> children;
   EnumChildWindows(dialog_, CollectChild, reinterpret_cast<LPARAM>(&children));
-  EXPECT_EQ(children.size(), 35u);
+  EXPECT_EQ(children.size(), 37u);
   RECT client;
   GetClientRect(dialog_, &client);
   for (int i = 0; i < kDialogControlCount; ++i) {
@@ -160,6 +161,10 @@ TEST_F(DialogWindowTest, EveryControlIsWhereAndAsTheTableSaysAndEnabledByTheRule
         EXPECT_EQ(style & SS_TYPEMASK, SS_BLACKFRAME);
         EXPECT_TRUE(style & SS_NOTIFY);
         break;
+      case DialogControlKind::ValueText:
+        EXPECT_EQ(ClassOf(child), "Static");
+        EXPECT_EQ(style & SS_TYPEMASK, SS_RIGHT);
+        break;
     }
     // The place: the table's dialog units on this dialog's font; the picture covers it all.
     // Position and size map separately, as the dialog manager maps them.
@@ -190,7 +195,13 @@ TEST_F(DialogWindowTest, EveryControlIsWhereAndAsTheTableSaysAndEnabledByTheRule
   EXPECT_EQ(low, 100);
   EXPECT_EQ(high, 1500);
   EXPECT_EQ(GetScrollPos(Item(kDialogGlyphSize), SB_CTL), 33);
+  GetScrollRange(Item(kDialogMaxFps), SB_CTL, &low, &high);
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(high, 240);
+  EXPECT_EQ(GetScrollPos(Item(kDialogMaxFps), SB_CTL), 240);
   char text[300];
+  GetDlgItemTextA(dialog_, kDialogMaxFpsValue, text, sizeof(text));
+  EXPECT_STREQ(text, "240 a second");
   GetDlgItemTextA(dialog_, kDialogCountMonth, text, sizeof(text));
   EXPECT_STREQ(text, "11");
   GetDlgItemTextA(dialog_, kDialogPictureFolder, text, sizeof(text));
@@ -259,6 +270,18 @@ TEST_F(DialogWindowTest, ClicksAndScrollsChangeTheRecordAndConfirmStoresIt) {
   EXPECT_EQ(gSettings.numLines, 900);
   Scroll(kDialogPicDelay, SB_RIGHT);
   EXPECT_EQ(gSettings.picDelay, 120);
+  // The frame-rate limit reads out what it is: the default, then no limit at the left end.
+  char shown[64];
+  GetDlgItemTextA(dialog_, kDialogMaxFpsValue, shown, sizeof(shown));
+  EXPECT_STREQ(shown, "40 a second (default)");
+  Scroll(kDialogMaxFps, SB_LINERIGHT);
+  GetDlgItemTextA(dialog_, kDialogMaxFpsValue, shown, sizeof(shown));
+  EXPECT_STREQ(shown, "41 a second");
+  Scroll(kDialogMaxFps, SB_LEFT);
+  EXPECT_EQ(gSettings.maxFps, 0);
+  EXPECT_EQ(GetScrollPos(Item(kDialogMaxFps), SB_CTL), 0);
+  GetDlgItemTextA(dialog_, kDialogMaxFpsValue, shown, sizeof(shown));
+  EXPECT_STREQ(shown, "No limit");
 
   // A bad month keeps the dialog open and stores nothing.
   SetDlgItemTextA(dialog_, kDialogCountMonth, "13");
@@ -286,6 +309,7 @@ TEST_F(DialogWindowTest, ClicksAndScrollsChangeTheRecordAndConfirmStoresIt) {
   EXPECT_EQ(gSettings.glyphSize, 30);
   EXPECT_EQ(gSettings.numLines, 900);
   EXPECT_EQ(gSettings.picDelay, 120);
+  EXPECT_EQ(gSettings.maxFps, 0);
   EXPECT_EQ(gSettings.countMessage, std::string(78, 'm'));
   EXPECT_EQ(gSettings.countToDay, 15);
   EXPECT_EQ(gSettings.countToMonth, 0);

@@ -24,7 +24,7 @@ constexpr const char* kProbeVariable = "SORVANE3D_DIALOG_PROBE";
 constexpr const char* kWindowTitle = "Sorvane 3D Settings";
 constexpr const char* kReadMeUri = "man:sorvane3d(6)";
 // The title and the rain still within the dialog's artwork, in dialog units.
-constexpr DialogRect kArtworkRect = {10, 8, 154, 182};
+constexpr DialogRect kArtworkRect = {10, 8, 154, 150};
 constexpr int kScaleWidth = 150;  // pixels; the window fits a 1024 x 768 screen
 constexpr int kSwatchWidth = 54;
 constexpr int kSwatchHeight = 20;
@@ -74,6 +74,8 @@ constexpr ControlWords kControlWords[] = {
     {kDialogShowOnlyMyPics, "Only mine", nullptr, nullptr},
     {kDialogPictureFolder, "Picture folder", nullptr, nullptr},
     {kDialogRestoreSettings, "Restore defaults", nullptr, nullptr},
+    {kDialogMaxFps, "Frame rate limit", "No limit", "240"},
+    {kDialogMaxFpsValue, "Frame rate limit", nullptr, nullptr},
     {kDialogBackground, "Sorvane 3D", nullptr, nullptr},
 };
 
@@ -92,6 +94,7 @@ window.sorvane label { color: #c8ffd2; }
 window.sorvane label:disabled { color: #4f6a55; }
 window.sorvane label.ends { color: #78c88c; font-size: smaller; }
 window.sorvane label.ends:disabled { color: #3c5040; }
+window.sorvane label.value { color: #7dffb9; }
 window.sorvane frame > border { border: 1px solid #00502e; border-radius: 6px; }
 window.sorvane frame > label { color: #7dffb9; font-weight: bold; }
 window.sorvane scale highlight { background-color: #00b200; border-color: #007a00; }
@@ -197,6 +200,8 @@ struct GtkUi : public DialogFrontEnd {
     if (w == nullptr) return;
     if (GTK_IS_ENTRY(w)) {
       gtk_entry_set_text(GTK_ENTRY(w), ValidText(text).c_str());
+    } else if (GTK_IS_LABEL(w)) {
+      gtk_label_set_text(GTK_LABEL(w), ValidText(text).c_str());
     } else if (GTK_IS_BUTTON(w)) {
       // The folder button's caption is a path: shown in the display's encoding, elided in the
       // middle when long, whole in the tooltip.
@@ -445,6 +450,10 @@ GtkWidget* Scale(GtkConfigDialog* d, int id) {
   gtk_scale_set_draw_value(GTK_SCALE(scale), FALSE);
   gtk_range_set_round_digits(GTK_RANGE(scale), 0);
   gtk_widget_set_size_request(scale, kScaleWidth, -1);
+  // The frame-rate limit's default is marked on the trough, so it can be found again by eye.
+  if (id == kDialogMaxFps) {
+    gtk_scale_add_mark(GTK_SCALE(scale), DefaultSettings().maxFps, GTK_POS_BOTTOM, nullptr);
+  }
   GtkWidget* ends = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
   GtkWidget* low = Label(words.low, "ends");
   GtkWidget* high = Label(words.high, "ends");
@@ -456,6 +465,14 @@ GtkWidget* Scale(GtkConfigDialog* d, int id) {
   Register(d, id, scale, box);
   g_signal_connect(scale, "change-value", G_CALLBACK(OnChangeValue), d);
   return box;
+}
+
+// The words that read out a scale's value, beside the scale's trough.
+GtkWidget* ValueText(GtkConfigDialog* d, int id) {
+  GtkWidget* text = Label("", "value");
+  gtk_widget_set_valign(text, GTK_ALIGN_CENTER);
+  Register(d, id, text);
+  return text;
 }
 
 GtkWidget* Entry(GtkConfigDialog* d, bool digits, int widthChars) {
@@ -564,6 +581,8 @@ constexpr Placement kLayout[] = {
     {Frame::Rain, kDialogForwardMotion, 1, 1, 1},
     {Frame::Rain, kDialogFallSpeed, 0, 2, 1},
     {Frame::Rain, kDialogForwardSpeed, 1, 2, 1},
+    {Frame::Rain, kDialogMaxFps, 0, 3, 1},
+    {Frame::Rain, kDialogMaxFpsValue, 1, 3, 1},
     {Frame::Scene, kDialog2DMode, 0, 0, 1},
     {Frame::Scene, kDialog3DMode, 0, 1, 1},
     {Frame::Scene, kDialogMouseControl, 1, 0, 1},
@@ -642,6 +661,8 @@ GtkWidget* ControlCell(GtkConfigDialog* d, int id, GtkWidget** radioGroup) {
       return Scale(d, id);
     case DialogControlKind::ColourSwatch:
       return Swatch(d, id);
+    case DialogControlKind::ValueText:
+      return ValueText(d, id);
     default:
       return id == kDialogPictureFolder ? FolderButton(d) : Button(d, id, WordsOf(id).label);
   }
@@ -753,6 +774,7 @@ void Walk(GtkWidget* widget, std::vector<DialogWidgetState>* out) {
     }
     if (GTK_IS_RANGE(widget)) s.value = gtk_range_get_value(GTK_RANGE(widget));
     if (GTK_IS_ENTRY(widget)) s.text = gtk_entry_get_text(GTK_ENTRY(widget));
+    if (GTK_IS_LABEL(widget)) s.text = gtk_label_get_text(GTK_LABEL(widget));
     if (GTK_IS_BUTTON(widget) && !GTK_IS_TOGGLE_BUTTON(widget)) {
       GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget));
       if (GTK_IS_LABEL(child)) s.text = gtk_label_get_text(GTK_LABEL(child));

@@ -11,7 +11,8 @@
 // sees half of it). One line per control, fields separated by tabs:
 //   id  kind  sensitive(0/1)  active(0/1)  value  x  y  width  height  label  text
 // with the position on the screen (root window) in pixels, the value of a scale, the colour of
-// a swatch as #rrggbb (else "-"), the label the control shows and its text (entries, buttons);
+// a swatch as #rrggbb (else "-"), the label the control shows and its text (entries, buttons,
+// value texts);
 // then "message<TAB>caption<TAB>text" for every message box shown so far.
 #pragma once
 
@@ -33,7 +34,7 @@ struct DialogWidgetState {
   double value = 0.0;      // scales
   std::string colour;      // swatches: #rrggbb
   std::string label;       // the words that name it on screen
-  std::string text;        // entries and push buttons
+  std::string text;        // entries, push buttons and value texts
   int x = 0, y = 0, width = 0, height = 0;  // on the screen, once shown
 };
 

@@ -301,12 +301,17 @@ INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND window, UINT message, WPARAM wP
     case WM_HELP:
       DialogCommand(&gConfigDialog.logic, kDialogReadMe);
       return TRUE;
-    case WM_CTLCOLORSTATIC:
-      // Check boxes and radio buttons sit on the black of the picture.
-      if (!IsButtonControl(reinterpret_cast<HWND>(lParam))) return FALSE;
+    case WM_CTLCOLORSTATIC: {
+      // Check boxes, radio buttons and the value texts sit on the black of the picture, the
+      // texts in the colour of the painted labels.
+      HWND control = reinterpret_cast<HWND>(lParam);
+      const DialogControl* entry = FindDialogControl(GetDlgCtrlID(control));
+      const bool valueText = entry != nullptr && entry->kind == DialogControlKind::ValueText;
+      if (!valueText && !IsButtonControl(control)) return FALSE;
       SetBkColor(reinterpret_cast<HDC>(wParam), RGB(0, 0, 0));
       SetTextColor(reinterpret_cast<HDC>(wParam), RGB(200, 255, 210));
       return reinterpret_cast<INT_PTR>(GetStockObject(BLACK_BRUSH));
+    }
     case WM_DESTROY:
       if (gConfigDialog.window == window) EndOfDialog(window);
       return FALSE;
