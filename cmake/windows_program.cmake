@@ -5,6 +5,7 @@ set(SORVANE_WIN32_SOURCES
   src/host/win32/saver_window.cpp
   src/host/win32/screen_saver_framework.cpp
   src/host/win32/system_services.cpp
+  src/host/win32/timer_resolution.cpp
   src/host/win32/wine_gl_copy.cpp
   src/pictures/win32/ole_picture_decoder.cpp
   src/rain/win32/bitmap_resources.cpp
@@ -28,8 +29,9 @@ target_include_directories(sorvane_resources PRIVATE ${CMAKE_SOURCE_DIR}/resourc
 
 # Everything but the entry point, so the Windows tests can link the real adapters.
 add_library(sorvane_win32 STATIC ${SORVANE_WIN32_SOURCES})
-# comdlg32, shell32 and ole32: the settings dialog's colour chooser, folder browser and COM;
-# dinput and dxguid: the mouse.
+# winmm: the tick fallback and the 1 ms timer resolution while the saver draws; comdlg32, shell32
+# and ole32: the settings dialog's colour chooser, folder browser and COM; dinput and dxguid: the
+# mouse.
 target_link_libraries(sorvane_win32 PUBLIC sorvane_core gdi32 user32 advapi32 winmm comdlg32 shell32 ole32 dinput dxguid)
 target_sources(sorvane_win32 INTERFACE $<TARGET_OBJECTS:sorvane_resources>)
 target_compile_definitions(sorvane_win32 PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)

@@ -5,6 +5,7 @@
 #include "host/saver_mode.h"
 #include "host/win32/gl_surface.h"
 #include "host/win32/screen_saver_framework.h"
+#include "host/win32/timer_resolution.h"
 #include "settings/saver_settings.h"
 
 Win32SaverWindow gWin32SaverWindow;
@@ -80,6 +81,8 @@ void CreateSaver(HWND window) {
   start.previewMode = gFramework.previewMode;
   start.seed = static_cast<uint32_t>(gPlatform.calendar->Now().epochSeconds);
   StartSaver(start);
+  // Fine ticks for the frame-rate limit's waits, for as long as frames are drawn.
+  RaiseTimerResolution();
   gGlSurface.framesReady = true;
 }
 
@@ -94,6 +97,7 @@ void FollowSaverWindowSize(HWND window) {
 void DestroySaver() {
   GlSurface& s = gGlSurface;
   s.framesReady = false;
+  RestoreTimerResolution();
   if (s.childWindow == nullptr) return;
   StopSaver();
   wglMakeCurrent(nullptr, nullptr);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/saver_mode.h"
+#include "host/win32/timer_resolution.h"
 #include "settings/run_options.h"
 #include "settings/win32/configure_dialog.h"
 
@@ -38,6 +39,9 @@ int RunMessageLoop() {
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
+  // A quit posted while the saver window still stands (a failed texture, a monitor powering
+  // down) ends the loop before its WM_DESTROY: the timer resolution is given back here too.
+  RestoreTimerResolution();
   return got == 0 ? static_cast<int>(message.wParam) : kExitCreateFailed;
 }
 

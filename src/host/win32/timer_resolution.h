@@ -1,0 +1,32 @@
+// The system timer's resolution while the saver draws. The "MaxFPS" wait ends in
+// MsgWaitForMultipleObjects, which wakes only at ticks of the system timer: 15.6 ms by default,
+// so 40 frames a second (25 ms) would come as 31 ms and 16 ms intervals in turn. At 1 ms the
+// wait ends within a millisecond of its due time.
+#pragma once
+
+#ifndef _WIN32
+#error "host/win32/timer_resolution.h is for the Windows program only"
+#endif
+
+#include "host/win32/windows_api.h"
+
+#include <mmsystem.h>
+
+constexpr UINT kFineTimerPeriodMs = 1;
+
+struct FineTimer {
+  // winmm's calls; tests put their own in.
+  MMRESULT(WINAPI* begin)(UINT) = timeBeginPeriod;
+  MMRESULT(WINAPI* end)(UINT) = timeEndPeriod;
+  bool raised = false;  // a begin succeeded and has not been ended yet
+};
+
+extern FineTimer gFineTimer;
+
+// Asks for 1 ms timer ticks, once; a second call while raised does nothing. False when the
+// system refused (the saver still runs, its frames paced coarsely).
+bool RaiseTimerResolution();
+
+// Ends the request of RaiseTimerResolution, only when it succeeded; safe to call again or
+// without a raise, so every exit path may call it.
+void RestoreTimerResolution();
