@@ -92,11 +92,12 @@ open_dialog() {  # open_dialog [ARGS...]: sets DIALOG_PID and DIALOG_WINDOW
 
 echo "== the dialog as it opens"
 check "-c opens the dialog" open_dialog
-check "35 controls in the probe" [ "$(grep -c -v '^message' "$PROBE")" = 35 ]
+check "37 controls in the probe" [ "$(grep -c -v '^message' "$PROBE")" = 37 ]
 screenshot linux-dialog "$DIALOG_WINDOW"
 echo "  screenshot: $SHOTS/linux-dialog.png"
 check "the stored message is shown" wait_field 1009 11 "Old message"
 check "12-hour clock waits for the clock" wait_field 1025 3 0
+check "the frame-rate limit reads out its default" wait_field 1036 11 "40 a second (default)"
 # The labels are the words painted beside the controls in the Windows dialog's artwork.
 python3 - "$SORVANE_SOURCE_DIR/tools/make_dialog_background.py" >"$WORK/labels.txt" <<'EOF'
 import ast, sys
@@ -128,6 +129,13 @@ check "glyph size: End, Left, Left gives 38" wait_field 1005 5 38
 click 1006
 xdotool key Home Page_Down
 check "line density: Home, Page Down gives 110" wait_field 1006 5 110
+click 1035
+xdotool key End
+check "frame-rate limit: End gives 240" wait_field 1035 5 240
+check "... read out as 240 a second" wait_field 1036 11 "240 a second"
+xdotool key Home
+check "frame-rate limit: Home gives 0" wait_field 1035 5 0
+check "... read out as No limit" wait_field 1036 11 "No limit"
 type_into 1009 "The sky falls in..."
 type_into 1010 "31"
 type_into 1011 "13"
@@ -148,7 +156,7 @@ check "Save ends the dialog with 0 (got $rc)" [ "$rc" = 0 ]
 "$LOAD" >"$WORK/loaded.txt"
 for expected in "Show Clock=1" "12Hr Clock=1" "2DMode=0" "SidewaysMotion=1" "GlyphSize=38" \
                 "NumLines=110" "CountMessage=The sky falls in..." "CountToDay=28" \
-                "CountToMonth=1" "CountToYear=2031" "BGCR=200" "ForwardMotion=1"; do
+                "CountToMonth=1" "CountToYear=2031" "BGCR=200" "ForwardMotion=1" "MaxFPS=0"; do
   check "LoadSettings reads back $expected" grep -qxF "$expected" "$WORK/loaded.txt"
 done
 

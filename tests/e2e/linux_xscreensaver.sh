@@ -31,7 +31,7 @@ splash:		False
 mode:		one
 selected:	0
 programs:								      \\
-  "Sorvane 3D"  $HACK --root --numlines 800 --2d --color '#ffff00' --highlight '#ffffff' --background '#c80096' --clock --count-to 2027-01-01 --message '$MESSAGE' --picture-folder '$FOLDER' --no-rotate \\n\\
+  "Sorvane 3D"  $HACK --root --numlines 800 --2d --color '#ffff00' --highlight '#ffffff' --background '#c80096' --clock --count-to 2027-01-01 --message '$MESSAGE' --picture-folder '$FOLDER' --no-rotate --max-fps 30 \\n\\
 EOF
 chown "$TEST_UID:$TEST_UID" "$TEST_HOME/.xscreensaver"
 
@@ -105,7 +105,7 @@ check "the saved entry is wrapped across lines (got ${lines:-0})" [ "${lines:-0}
 check "... with a line break inside a quoted value" \
   grep -Eq '^[^"]*("[^"]*"[^"]*)*"[^"]*\\$' <(awk '/^programs:/{on=1;next} on' "$TEST_HOME/.xscreensaver" | head -n "${lines:-1}")
 for option in "--numlines 800" "--2d" "--clock" "--no-rotate" "--count-to 2027-01-01" \
-  "--color \"#ffff00\"" "--highlight \"#ffffff\"" "--background \"#c80096\""; do
+  "--color \"#ffff00\"" "--highlight \"#ffffff\"" "--background \"#c80096\"" "--max-fps 30"; do
   check "the tool read back and kept $option" grep -qF -- " $option" <<<"$(tr -s ' \t' ' ' <<<"$first")"
 done
 
@@ -158,7 +158,8 @@ check "the given words render (got $?)" [ -f "$WORK/frames-given/frame-00045.png
 render_options[1]="$WORK/frames-plain"
 XDG_CONFIG_HOME="$WORK/empty-config" "$SAVER" --numlines 800 --2d --color '#ffff00' \
   --highlight '#ffffff' --background '#c80096' --clock --count-to 2027-01-01 \
-  --message "$MESSAGE" --picture-folder "$FOLDER" --no-rotate "${render_options[@]}" 2>"$WORK/r2.err"
+  --message "$MESSAGE" --picture-folder "$FOLDER" --no-rotate --max-fps 30 "${render_options[@]}" \
+  2>"$WORK/r2.err"
 cp "$WORK/frames-given/frame-00045.png" "$SHOTS/linux-xscreensaver-options.png" 2>/dev/null
 difference=$(/usr/bin/compare -metric AE "$WORK/frames-given/frame-00045.png" \
   "$WORK/frames-plain/frame-00045.png" null: 2>&1)

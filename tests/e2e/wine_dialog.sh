@@ -95,7 +95,8 @@ if open_dialog; then
     fail "after a drag of 60,36 the window moved by $((X - x0)),$((Y - y0))"
   fi
 
-  # Drive it: the clock on, flat 2D rain, a message, a date, three steps of line density.
+  # Drive it: the clock on, flat 2D rain, a message, a date, three steps of line density, no
+  # frame-rate limit.
   click_units 179 9       # 1021 show the clock
   click_units 179 93      # 1003 2D mode
   type_into 177 47 "Typed by xdotool"
@@ -103,6 +104,9 @@ if open_dialog; then
   type_into 254 70 "3"
   type_into 304 70 "2031"
   for _ in 1 2 3; do click_units 353 131; done  # 1006's right arrow
+  click_units 84 175      # 1035's trough, right of the thumb: a page step, and the focus
+  xdotool key Home        # the left end: no limit
+  sleep 0.3
   import -window root "$shots/wine-dialog-filled.png"
   click_units 47 204      # 1, Save
   wait_exit 10
@@ -110,13 +114,13 @@ if open_dialog; then
 
   got="Show Clock=$(reg_value 'Show Clock') 2DMode=$(reg_value 2DMode) NumLines=$(reg_value NumLines)"
   got="$got CountToYear=$(reg_value CountToYear) CountToMonth=$(reg_value CountToMonth) CountToDay=$(reg_value CountToDay)"
-  got="$got CountMessage=$(reg_value CountMessage)"
-  want="Show Clock=0x1 2DMode=0x1 NumLines=0x1f7 CountToYear=0x7ef CountToMonth=0x2 CountToDay=0x9 CountMessage=Typed by xdotool"
+  got="$got MaxFPS=$(reg_value MaxFPS) CountMessage=$(reg_value CountMessage)"
+  want="Show Clock=0x1 2DMode=0x1 NumLines=0x1f7 CountToYear=0x7ef CountToMonth=0x2 CountToDay=0x9 MaxFPS=0x0 CountMessage=Typed by xdotool"
   if [ "$got" = "$want" ]; then pass "reg query reads what was clicked and typed"; else fail "reg query: $got"; fi
 
   windows_tests "the saver's own load reads the dialog's save" win32_tests-dialog-save.log \
     'DialogSaveReadBack.*' \
-    "SORVANE_DIALOG_SAVED=Show Clock=1;2DMode=1;NumLines=503;CountToYear=2031;CountToMonth=2;CountToDay=9;CountMessage=Typed by xdotool;Show Countdown=1;GlyphSize=20"
+    "SORVANE_DIALOG_SAVED=Show Clock=1;2DMode=1;NumLines=503;CountToYear=2031;CountToMonth=2;CountToDay=9;MaxFPS=0;CountMessage=Typed by xdotool;Show Countdown=1;GlyphSize=20"
 fi
 
 # ---------------------------------------------------------------- Escape stores nothing
