@@ -129,7 +129,8 @@ const OptionInfo* OptionOfNumber(int32_t S::*number) {
   return nullptr;
 }
 
-// The value texts that read out the number of scroll bar `number` (all of them when null).
+// The value texts that read out the number of scroll bar `number` (all of them when null). The
+// one there is reads out the frame-rate limit.
 void ShowValueTexts(ConfigDialog* dialog, int32_t S::*number) {
   for (const DialogControl& control : kDialogControls) {
     if (control.kind != K::ValueText || (number != nullptr && control.number != number)) continue;

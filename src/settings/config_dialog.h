@@ -75,7 +75,7 @@ enum class DialogControlKind : uint8_t {
   DigitsEdit,     // digits only
   ScrollBar,      // horizontal
   ColourSwatch,   // a black frame that reports clicks, filled with its colour
-  ValueText,      // static text that reads out the number of a scroll bar
+  ValueText,      // static text that reads out the number of a scroll bar (the frame-rate limit)
 };
 
 // When a control is enabled, from the settings.
@@ -202,7 +202,8 @@ void FillDialogControls(ConfigDialog* dialog);
 bool DialogCommand(ConfigDialog* dialog, int id);
 
 // A horizontal scroll message from scroll bar id: steps its setting, clamps it to the option's
-// range, stores it and shows it (and its value text, if it has one). False (not handled) when id is no scroll bar of the table.
+// range, stores it and shows it (and its value text, if it has one). False (not handled) when id
+// is no scroll bar of the table.
 bool StepScrollSetting(ConfigDialog* dialog, int id, ScrollCode code, int32_t position);
 
 // The number of a digits field: optional blanks around one or more decimal digits, at most

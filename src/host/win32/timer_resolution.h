@@ -1,7 +1,7 @@
 // The system timer's resolution while the saver draws. The "MaxFPS" wait ends in
-// MsgWaitForMultipleObjects, which wakes only at ticks of the system timer: 15.6 ms by default,
-// so 40 frames a second (25 ms) would come as 31 ms and 16 ms intervals in turn. At 1 ms the
-// wait ends within a millisecond of its due time.
+// MsgWaitForMultipleObjects, which wakes only at ticks of the system timer: 15.6 ms apart by
+// default, so the 25 ms of 40 frames a second would come in steps of 15.6 ms, unevenly. At 1 ms
+// the wait ends within a millisecond of its due time.
 #pragma once
 
 #ifndef _WIN32
