@@ -8,6 +8,7 @@
 // size fails is refused like a damaged one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct ImageLimits {
@@ -19,6 +20,14 @@ struct ImageLimits {
 constexpr ImageLimits kBitmapLimits{16384, int64_t{1} << 26};
 // Pictures are shown at most a few hundred pixels a side: these only keep absurd files out.
 constexpr ImageLimits kPictureLimits{32768, 50000000};
+
+// BMP facts both BMP readers need: the file header's size and the info header's compression codes.
+constexpr size_t kBmpFileHeaderBytes = 14;
+constexpr uint32_t kBmpRgb = 0;
+constexpr uint32_t kBmpRle8 = 1;
+constexpr uint32_t kBmpRle4 = 2;
+constexpr uint32_t kBmpBitFields = 3;
+constexpr uint32_t kBmpAlphaBitFields = 6;
 
 // The densest coding of each kind of pixel data, in pixels per byte of it.
 // Uncompressed rows: 8 for 1-bit pixels, 1 from 8 bits up.

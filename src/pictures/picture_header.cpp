@@ -35,13 +35,6 @@ bool ReadJpegSize(const uint8_t* data, size_t size, PictureHeader* out) {
   return false;
 }
 
-constexpr size_t kBmpFileHeaderBytes = 14;
-constexpr uint32_t kBmpRgb = 0;
-constexpr uint32_t kBmpRle8 = 1;
-constexpr uint32_t kBmpRle4 = 2;
-constexpr uint32_t kBmpBitFields = 3;
-constexpr uint32_t kBmpAlphaBitFields = 6;
-
 bool ReadBmpSize(const uint8_t* data, size_t size, PictureHeader* out) {
   if (size < 26) return false;
   const uint32_t pixelOffset = Le32(data + 10);

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kBiRgb = 0;
-constexpr uint32_t kBiRle8 = 1;
-constexpr size_t kFileHeaderSize = 14;
 constexpr uint8_t kBlack[3] = {0, 0, 0};
 
 const EmbeddedResource* FindEmbedded(const EmbeddedResource* table, int count, int id) {
@@ -96,11 +93,11 @@ bool DecodeRle8(const uint8_t* p, const uint8_t* end, const Canvas& canvas,
 }  // namespace
 
 bool DecodeBmp(const uint8_t* data, size_t size, BitmapPixels* out) {
-  if (data == nullptr || size < kFileHeaderSize + 40) return false;
+  if (data == nullptr || size < kBmpFileHeaderBytes + 40) return false;
   if (data[0] != 'B' || data[1] != 'M') return false;
   const uint32_t pixelOffset = Read32(data + 10);
   const uint32_t headerSize = Read32(data + 14);
-  if (headerSize < 40 || headerSize > size - kFileHeaderSize) return false;
+  if (headerSize < 40 || headerSize > size - kBmpFileHeaderBytes) return false;
 
   const int64_t width = static_cast<int32_t>(Read32(data + 18));
   const int64_t storedHeight = static_cast<int32_t>(Read32(data + 22));
@@ -113,12 +110,12 @@ bool DecodeBmp(const uint8_t* data, size_t size, BitmapPixels* out) {
   const int64_t height = bottomUp ? storedHeight : -storedHeight;
   if (width <= 0 || height <= 0 || pixelOffset >= size) return false;
 
-  const bool palettized = bitCount == 8 && (compression == kBiRgb || compression == kBiRle8);
-  const bool trueColor = bitCount == 24 && compression == kBiRgb;
+  const bool palettized = bitCount == 8 && (compression == kBmpRgb || compression == kBmpRle8);
+  const bool trueColor = bitCount == 24 && compression == kBmpRgb;
   if (!palettized && !trueColor) return false;
   Palette palette;
   if (palettized) {
-    const size_t paletteStart = kFileHeaderSize + headerSize;
+    const size_t paletteStart = kBmpFileHeaderBytes + headerSize;
     size_t entries = colorsUsed == 0 || colorsUsed > 256 ? 256 : colorsUsed;
     // Some writers leave out unused entries; the pixels' offset bounds the palette.
     if (pixelOffset >= paletteStart && (pixelOffset - paletteStart) / 4 < entries) {
@@ -139,7 +136,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, BitmapPixels* out) {
   const size_t available = size - pixelOffset;
   const size_t rleLength = imageSize != 0 && imageSize < available ? imageSize : available;
   const size_t rowBytes = static_cast<size_t>((width * (bitCount / 8) + 3) & ~int64_t{3});
-  if (compression == kBiRle8) {
+  if (compression == kBmpRle8) {
     if (!DecodedSizeFits(width, height, rleLength, kRlePixelsPerByte, kBitmapLimits)) return false;
   } else if (available / rowBytes < static_cast<size_t>(height) ||
              !DecodedSizeFits(width, height, available, UncompressedPixelsPerByte(bitCount),
@@ -153,7 +150,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, BitmapPixels* out) {
   result.rgb.assign(static_cast<size_t>(width * height * 3), 0);
   const Canvas canvas{&result, bottomUp};
 
-  if (compression == kBiRle8) {
+  if (compression == kBmpRle8) {
     if (!DecodeRle8(pixels, pixels + rleLength, canvas, palette)) return false;
   } else {
     for (int64_t row = 0; row < height; ++row) {
