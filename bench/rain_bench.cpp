@@ -14,8 +14,20 @@
 //
 // --only: the plain batch and the one drawing of that name ("all steps", "+ trim to ink", ...).
 // --quick: one small size, few frames, one round (a smoke test of the whole program).
+//
+// Under `valgrind --tool=callgrind --instr-atstart=no` only the measured frames are counted, and
+// the counts are dumped after each run under the drawing's name: instructions a frame that the
+// load of the machine does not move (bench/rain_instructions.sh).
 #include <sys/resource.h>
 #include <time.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -111,7 +123,7 @@ struct Variant {
   RainBatchSteps steps;
 };
 
-RainBatchSteps Plain() { return RainBatchSteps{false, false, false, false}; }
+RainBatchSteps Plain() { return kPlainBatchSteps; }
 
 std::vector<Variant> Variants() {
   std::vector<Variant> v;
@@ -129,6 +141,9 @@ std::vector<Variant> Variants() {
   s = Plain();
   s.flatShading = true;
   v.push_back({"+ flat shading", RainDrawing::Batched, s});
+  s = Plain();
+  s.mirroredWrap = true;
+  v.push_back({"+ mirrored wrap", RainDrawing::Batched, s});
   v.push_back({"all steps", RainDrawing::Batched, RainBatchSteps{}});
   return v;
 }
@@ -142,9 +157,13 @@ bool MeasureFrames(Services& s, Area area, int numLines, const Variant& v, int f
                    double* cpuPerFrame, int* quads) {
   OffscreenSurface* surface = StartRun(s, area.width, area.height, numLines, v.drawing, v.steps);
   if (surface == nullptr) return false;
+  Advance(s, 1.0 / 30.0, 1);  // Mesa compiles this drawing's shaders on its first frame
+  CALLGRIND_START_INSTRUMENTATION;
   const double cpu0 = Seconds(CLOCK_PROCESS_CPUTIME_ID);
   for (int i = 0; i < frames; ++i) Advance(s, 1.0 / 30.0, 1);
   *cpuPerFrame = (Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0) / frames;
+  CALLGRIND_STOP_INSTRUMENTATION;
+  CALLGRIND_DUMP_STATS_AT(v.name);
   *quads = gField.vertexCount / 4;
   StopRun(surface);
   return true;

@@ -119,6 +119,8 @@ void DrawGlyph(const GlyphQuad& q) {
   glEnd();
 }
 
+constexpr GLint kMirroredRepeat = 0x8370;  // GL_MIRRORED_REPEAT, past OpenGL 1.1's headers
+
 // Below this opacity a glyph blends as 0 into an 8-bit colour buffer: it cannot show.
 constexpr float kUnseenAlpha = 0.5f / 255.0f;
 
@@ -190,7 +192,13 @@ void DrawRainBatch() {
   const StrandField& f = gField;
   if (f.vertexCount == 0) return;
   const GLsizei stride = sizeof(RainVertex);
-  glBindTexture(GL_TEXTURE_2D, gTextures.codeAtlas.texture);
+  const GlyphAtlas& atlas = gTextures.codeAtlas;
+  glBindTexture(GL_TEXTURE_2D, atlas.texture);
+  // Set every frame, so that the plain batch can be drawn after the savings; GL keeps a value
+  // that does not change at no cost.
+  const GLint wrap = f.steps.mirroredWrap && atlas.mirroredRepeat ? kMirroredRepeat : GL_CLAMP;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);

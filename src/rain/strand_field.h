@@ -48,11 +48,15 @@ enum class RainDrawing : uint8_t {
 // on in the saver; switchable so that the benchmark can weigh each and the tests can hold the
 // picture to the plain batch's.
 struct RainBatchSteps {
-  bool skipUnseen = true;   // no quad for a glyph whose opacity rounds to 0 in 8 bits
-  bool trimToInk = true;    // each quad cut to its glyph's ink box (GlyphAtlas::inkInset)
-  bool indexed = true;      // two indexed triangles a glyph (glDrawElements), not a GL_QUADS quad
-  bool flatShading = true;  // a quad's one colour needs no interpolation (set by DrawRainBatch)
+  bool skipUnseen = true;    // no quad for a glyph whose opacity rounds to 0 in 8 bits
+  bool trimToInk = true;     // each quad cut to its glyph's ink box (GlyphAtlas::inkInset)
+  bool indexed = true;       // two indexed triangles a glyph (glDrawElements), not a GL_QUADS quad
+  bool flatShading = true;   // a quad's one colour needs no interpolation (set by DrawRainBatch)
+  bool mirroredWrap = true;  // the atlas wrapped by mirrored repeat where offered (GlyphAtlas)
 };
+
+// Every saving off: the drawing the savings are held to.
+constexpr RainBatchSteps kPlainBatchSteps{false, false, false, false, false};
 
 struct StrandField {
   CodeStrand* strands = nullptr;  // strandCount records, allocated once by SetUpRain

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/gl_extensions.h"
 #include "common/platform.h"
 
 GlyphTextures gTextures;
@@ -118,6 +119,9 @@ void MakeAtlas(const BitmapPixels& strip, int cellHeight, int cellWidth, int cel
   }
   atlas->width = width;
   atlas->height = height;
+  atlas->mirroredRepeat =
+      OffersMirroredRepeat(reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                           reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)));
   MakeTexture(&atlas->texture, width, height, false, texels);
   std::free(cell);
   std::free(texels);

@@ -35,6 +35,10 @@ struct GlyphAtlas {
   GLuint texture = 0;  // 0: no atlas; the rain then draws glyph by glyph
   int width = 0;       // texels, powers of two
   int height = 0;
+  // Its outermost texels are all transparent black, the border colour GL_CLAMP blends in, so
+  // mirrored repeat samples the same values; llvmpipe filters that in fewer instructions. Where
+  // the GL offers it (1.4, or an extension) the rain batch may wrap the atlas so.
+  bool mirroredRepeat = false;
   float cells[kCodeGlyphCount][4] = {};  // s0, t0, s1, t1 of cell k's own 32 x 32 texels
   // What of cell k linear filtering can draw anything from: its texels that are not transparent
   // black, grown by one texel on each side (a sample reads the texels within one texel of it) and

@@ -381,7 +381,6 @@ TEST_F(RainRenderTest, TheBatchsSavingsKeepThePlainBatchsPixels) {
       {"savings_built_in_show", 0, 0, 34.0, false, true, true},
       {"savings_built_in_show_flat", 1, 0, 34.0, false, true, true},
   };
-  const RainBatchSteps plain{false, false, false, false};
   const BitmapPixels testStrip = resources.bitmaps[kCodeGlyphBitmap];
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -419,7 +418,7 @@ TEST_F(RainRenderTest, TheBatchsSavingsKeepThePlainBatchsPixels) {
 
     FrameState before;
     before.Take(ticks.counter);
-    gField.steps = plain;
+    gField.steps = kPlainBatchSteps;
     Paint(1);
     const std::vector<uint8_t> today = Pixels();
     const int plainQuads = gField.vertexCount / 4;
@@ -439,6 +438,7 @@ TEST_F(RainRenderTest, TheBatchsSavingsKeepThePlainBatchsPixels) {
     }
     EXPECT_GT(LitPixels(today, 8), width * height / 20);
     EXPECT_GT(plainQuads, 3000);
+    EXPECT_TRUE(gTextures.codeAtlas.mirroredRepeat);  // Mesa's GL is past 1.4: the wrap is weighed
     EXPECT_LE(fastQuads, plainQuads);
     EXPECT_LE(largest, 2);
     RecordProperty(std::string(c.name) + "_largest", largest);

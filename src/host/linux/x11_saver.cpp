@@ -11,6 +11,7 @@
 
 #include "camera/linux/xinput_mouse.h"
 #include "common/gl.h"
+#include "common/gl_extensions.h"
 #include "host/close_on_input.h"
 #include "host/linux/glx_pixel_format.h"
 #include "host/linux/system_services.h"
@@ -186,7 +187,7 @@ void EnableVerticalSync(Display* display, int screen, Window drawable) {
   if (extensions == nullptr) return;
   using SwapIntervalExt = void (*)(Display*, GLXDrawable, int);
   using SwapIntervalMesa = int (*)(unsigned int);
-  if (std::strstr(extensions, "GLX_EXT_swap_control") != nullptr) {
+  if (HasExtension(extensions, "GLX_EXT_swap_control")) {
     auto set = reinterpret_cast<SwapIntervalExt>(
         glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXSwapIntervalEXT")));
     if (set != nullptr) {
@@ -195,7 +196,7 @@ void EnableVerticalSync(Display* display, int screen, Window drawable) {
       return;
     }
   }
-  if (std::strstr(extensions, "GLX_MESA_swap_control") != nullptr) {
+  if (HasExtension(extensions, "GLX_MESA_swap_control")) {
     auto set = reinterpret_cast<SwapIntervalMesa>(
         glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXSwapIntervalMESA")));
     if (set != nullptr) set(1);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/gl.h"
+#include "common/gl_extensions.h"
 #include "host/saver_core.h"
 #include "host/win32/saver_window.h"
 #include "host/win32/screen_saver_framework.h"
@@ -42,17 +43,6 @@ HPALETTE MakePalette(HDC dc, const PIXELFORMATDESCRIPTOR& descriptor) {
     RealizePalette(dc);
   }
   return palette;
-}
-
-bool HasExtension(const char* list, const char* name) {
-  if (list == nullptr) return false;
-  const size_t length = std::strlen(name);
-  for (const char* p = std::strstr(list, name); p != nullptr; p = std::strstr(p + 1, name)) {
-    const bool startOk = p == list || p[-1] == ' ';
-    const bool endOk = p[length] == '\0' || p[length] == ' ';
-    if (startOk && endOk) return true;
-  }
-  return false;
 }
 
 template <typename Function>
