@@ -10,9 +10,11 @@
 // pictures are off: only the rain is measured. The variants run in turn, round after round, and
 // each reports its best round and its worst, since other work on the machine slows some rounds.
 //
-//   rain_bench [--frames N] [--rounds N] [--lines N] [--size WxH]... [--only DRAWING] [--quick]
+//   rain_bench [--frames N] [--rounds N] [--lines N] [--size WxH]... [--only DRAWING] [--batched]
+//              [--quick]
 //
 // --only: the plain batch and the one drawing of that name ("all steps", "+ trim to ink", ...).
+// --batched: without the glyph-by-glyph drawing (the slowest by far, under valgrind most of all).
 // --quick: one small size, few frames, one round (a smoke test of the whole program).
 //
 // Under `valgrind --tool=callgrind --instr-atstart=no` only the measured frames are counted, and
@@ -212,6 +214,7 @@ int main(int argc, char** argv) {
   int rounds = 3;
   int numLines = 900;
   bool quick = false;
+  bool batchedOnly = false;
   const char* only = nullptr;
   std::vector<Area> areas;
   for (int i = 1; i < argc; ++i) {
@@ -227,11 +230,14 @@ int main(int argc, char** argv) {
       ++i;
     } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
       only = argv[++i];
+    } else if (std::strcmp(argv[i], "--batched") == 0) {
+      batchedOnly = true;
     } else if (std::strcmp(argv[i], "--quick") == 0) {
       quick = true;
     } else {
       std::fprintf(stderr,
-                   "usage: %s [--frames N] [--rounds N] [--lines N] [--size WxH]... [--only DRAWING] [--quick]\n",
+                   "usage: %s [--frames N] [--rounds N] [--lines N] [--size WxH]... [--only DRAWING] "
+                   "[--batched] [--quick]\n",
                    argv[0]);
       return 2;
     }
@@ -257,6 +263,7 @@ int main(int argc, char** argv) {
     }
     variants = chosen;
   }
+  if (batchedOnly && variants.front().drawing == RainDrawing::PerGlyph) variants.erase(variants.begin());
   for (const Area& area : areas) {
     std::printf("%dx%d\n%-16s %12s %12s %8s %9s\n", area.width, area.height, "drawing",
                 "CPU ms/frame", "worst", "quads", "vs plain");

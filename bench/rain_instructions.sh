@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Instructions a frame of each way rain_bench draws the rain (glyph by glyph, the plain batch,
-# each of the batch's savings alone and all of them), counted by valgrind's callgrind over every
+# Instructions a frame of each way rain_bench draws the rain in one batch (the plain batch, each of
+# the batch's savings alone and all of them), counted by valgrind's callgrind over every
 # thread (ours, Mesa's and llvmpipe's JIT code), two llvmpipe threads. The counts do not move with
 # the load of a shared machine, so small differences between drawings can be read.
 #
 #   bench/rain_instructions.sh [--frames N] [--lines N] [--size WxH]...
 #
-# Needs valgrind and the Linux build ($SORVANE_BUILD_DIR, else build/linux). A few minutes a size.
+# Needs valgrind and the Linux build ($SORVANE_BUILD_DIR, else build/linux). About 15 minutes a
+# size.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,7 +21,7 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-[ ${#sizes[@]} -gt 0 ] || sizes=(1280x720 1920x1080)
+[ ${#sizes[@]} -gt 0 ] || sizes=(1280x720)
 rain_bench=${SORVANE_BUILD_DIR:-build/linux}/bench/rain_bench
 [ -x "$rain_bench" ] || { echo "no $rain_bench: build with cmake --preset linux first" >&2; exit 1; }
 command -v valgrind >/dev/null || { echo "no valgrind: apt-get install valgrind" >&2; exit 1; }
@@ -34,21 +35,19 @@ for size in "${sizes[@]}"; do
   rm -f "$work"/callgrind.out*
   LP_NUM_THREADS=2 valgrind --tool=callgrind --instr-atstart=no --smc-check=all-non-file \
     --callgrind-out-file="$work/callgrind.out" "$rain_bench" --size "$size" --lines "$lines" \
-    --frames "$frames" --rounds 1 >"$work/log" 2>&1 || { cat "$work/log" >&2; exit 1; }
+    --frames "$frames" --rounds 1 --batched >"$work/log" 2>&1 || { cat "$work/log" >&2; exit 1; }
   echo "$size"
-  # Each dump names its drawing in its trigger line and holds its count in its totals line;
-  # glyph by glyph measures a quarter of the frames (rain_bench's own rule).
+  # Each dump names its drawing in its trigger line and holds its count in its totals line.
   for dump in $(ls "$work"/callgrind.out.* | sort -t. -k3 -n); do
     awk -v frames="$frames" '
       /^desc: Trigger: Client Request: / { sub(/^desc: Trigger: Client Request: /, ""); name = $0 }
       /^totals:/ { total = $2 }
       END {
-        n = name == "per glyph" ? int(frames / 4) + 1 : frames
-        printf "%s\t%.1f\n", name, total / n / 1e6 }' "$dump"
+        printf "%s\t%.1f\n", name, total / frames / 1e6 }' "$dump"
   done | awk -F'\t' '
     { name[NR] = $1; count[NR] = $2; if ($1 == "plain batch") plain = $2 }
     END {
       printf "%-16s %18s %9s\n", "drawing", "M instr. a frame", "vs plain"
       for (i = 1; i <= NR; ++i)
-        printf "%-16s %18.1f %8.2fx\n", name[i], count[i], plain > 0 ? plain / count[i] : 0 }'
+        printf "%-16s %18.1f %8.2fx\n", name[i], count[i], (plain > 0 ? plain / count[i] : 0) }'
 done
