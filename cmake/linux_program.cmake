@@ -58,6 +58,9 @@ target_link_libraries(sorvane3d PRIVATE sorvane_linux sorvane_gtk_dialog)
 target_compile_definitions(sorvane3d PRIVATE SORVANE_RENDER_HELPER="${SORVANE_RENDER_HELPER}")
 add_executable(sorvane3d-render ${CMAKE_SOURCE_DIR}/src/host/linux/render_main.cpp)
 target_link_libraries(sorvane3d-render PRIVATE sorvane_offscreen)
+# `sorvane3d --render` runs the helper beside it first, so a build of the saver alone (scripts/run)
+# must bring the helper too.
+add_dependencies(sorvane3d sorvane3d-render)
 # Debian's hardening: a read-only global offset table, and checked libc calls where optimised.
 foreach(program sorvane3d sorvane3d-render)
   target_link_options(${program} PRIVATE -Wl,-z,relro,-z,now)

@@ -49,15 +49,16 @@ void VisitStrand(CodeStrand* s, Emit emit) {
     rowBase = std::trunc((s->scroll + y) / pitch) + gPictureCycle.wobble[1];
   }
 
+  // The distance fade is the strand's, the same for all its glyphs.
+  const float fade =
+      settings.twoDMode ? 1.0f : static_cast<float>((kFadeDistanceSq - s->distanceSq) /
+                                                    kFadeDistanceSq);
   for (int i = 0; i < s->visibleCount; ++i) {
     const float h = y + s->scroll + i * pitch;
     float dz = 0.0f;
     if (!SphereInFrustum(x, h, z, s->glyphSize)) continue;
     if (s->flicker[i] && s->flickerTimer < 0.0f) s->glyphs[i] = Random() % 79;
 
-    const float fade =
-        settings.twoDMode ? 1.0f : static_cast<float>((kFadeDistanceSq - s->distanceSq) /
-                                                      kFadeDistanceSq);
     float alpha = 1.0f;
     if (i > s->glyphCount - 9) alpha = static_cast<float>((s->glyphCount - i) / 10.0);
     if (settings.twoDMode) alpha *= s->fade2D;
@@ -192,13 +193,15 @@ void DrawRainBatch() {
   const StrandField& f = gField;
   if (f.vertexCount == 0) return;
   const GLsizei stride = sizeof(RainVertex);
-  const GlyphAtlas& atlas = gTextures.codeAtlas;
+  GlyphAtlas& atlas = gTextures.codeAtlas;
   glBindTexture(GL_TEXTURE_2D, atlas.texture);
-  // Set every frame, so that the plain batch can be drawn after the savings; GL keeps a value
-  // that does not change at no cost.
+  // Changed only when the steps ask for the other wrap (the benchmark and the tests switch them).
   const GLint wrap = f.steps.mirroredWrap && atlas.mirroredRepeat ? kMirroredRepeat : GL_CLAMP;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  if (wrap != atlas.wrap) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    atlas.wrap = wrap;
+  }
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);

@@ -39,6 +39,7 @@ struct GlyphAtlas {
   // mirrored repeat samples the same values; llvmpipe filters that in fewer instructions. Where
   // the GL offers it (1.4, or an extension) the rain batch may wrap the atlas so.
   bool mirroredRepeat = false;
+  GLint wrap = GL_CLAMP;  // the wrap mode the texture has now (MakeTexture's, until changed)
   float cells[kCodeGlyphCount][4] = {};  // s0, t0, s1, t1 of cell k's own 32 x 32 texels
   // What of cell k linear filtering can draw anything from: its texels that are not transparent
   // black, grown by one texel on each side (a sample reads the texels within one texel of it) and

@@ -1,7 +1,6 @@
 #include "host/win32/gl_surface.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "common/gl.h"
 #include "common/gl_extensions.h"
