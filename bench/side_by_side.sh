@@ -55,9 +55,9 @@ if [ ! -x "$glmatrix" ]; then
 fi
 
 work=$(mktemp -d)
-xvfb_pid=
+source tests/e2e/xvfb.bash
 cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -126,10 +126,7 @@ row="%-10s %-20s %-5s %7s %6s %8s %7s %9s %5s %5s %s\n"
 printf "$row" size program cpus fps cores "f/cpu-s" quads fragments RSS peak "spread f/cpu-s"
 
 for size in $sizes; do
-  exec 3< <(exec Xvfb -displayfd 1 -screen 0 "${size}x24" -nolisten tcp 2>/dev/null & echo "pid $!")
-  read -r -t 5 _ xvfb_pid <&3
-  read -r -t 15 display <&3 || { echo "Xvfb did not start" >&2; exit 1; }
-  export DISPLAY=:$display
+  start_xvfb "$size" >/dev/null || exit 1
   for cpus in $cpu_sets; do
     for pairing in $pairings; do
       if [ "$pairing" = matched ]; then
@@ -174,8 +171,7 @@ for size in $sizes; do
       unset best low high
     done
   done
-  kill "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=
+  stop_xvfb
 done
 
 if [ "$quick" = 0 ] && [ -x "$rain_bench" ]; then

@@ -26,7 +26,7 @@ check "-c on a display that does not answer gives 1 (got $rc)" [ "$rc" = 1 ]
 check "... and names it" grep -qF 'cannot open the display ":7777"' "$WORK/err.txt"
 check "nothing was saved" grep -q "^CountMessage=Old message$" "$SETTINGS"
 
-start_xvfb
+start_xvfb || exit 1
 
 echo "== the widget tree against the table"
 if "$SORVANE_BUILD_DIR/tests/gtk_dialog_tests" >"$WORK/gtk_tests.txt" 2>&1; then

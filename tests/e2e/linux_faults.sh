@@ -4,7 +4,7 @@
 source "$(dirname "$0")/linux_lib.bash"
 
 write_settings
-start_xvfb
+start_xvfb || exit 1
 
 echo "== a window destroyed by another client"
 "$SAVER" -window 2>"$WORK/window.err" &

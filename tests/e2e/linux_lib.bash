@@ -1,8 +1,9 @@
 # Helpers for the whole-program tests of the Linux program (sourced by tests/e2e/linux_*.sh).
 # Needs SORVANE_BUILD_DIR; gives SAVER, WORK (a temporary folder removed at exit), SHOTS, and
-# functions for an own Xvfb, screenshots, pixel checks and exit codes.
+# functions for an own Xvfb (xvfb.bash), screenshots, pixel checks and exit codes.
 
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.bash"
 # In sanitizer builds the GLX driver's own leaks (reported after it is unloaded) and the caches
 # GTK and fontconfig keep for the process's life cannot be told apart from ours; the unit and
 # render tests check leaks, here only memory errors count.
@@ -12,21 +13,24 @@ SAVER="$SORVANE_BUILD_DIR/sorvane3d"
 SHOTS="$SORVANE_BUILD_DIR/screenshots"
 mkdir -p "$SHOTS"
 WORK=$(mktemp -d /tmp/sorvane-e2e-XXXXXX)
-XVFB_PID=""
 FAILURES=0
 PASSES=0
 BACKGROUND_HEX="#C80096"   # the settings' background: BGCR=200 BGCG=0 BGCB=150
 
 TEST_UID=""
+TEST_HOME=""
+EXIT_ACTIONS=()
+at_exit() { EXIT_ACTIONS+=("$1"); }  # at_exit 'COMMAND': run by the cleanup, last added first
 
 cleanup() {
-  local pid
+  local pid i
+  for ((i = ${#EXIT_ACTIONS[@]} - 1; i >= 0; i--)); do eval "${EXIT_ACTIONS[i]}"; done
   for pid in $(jobs -p); do kill "$pid" 2>/dev/null; done
   # What the test user's programs left (a daemon's children): that uid is the test's alone.
   if [ -n "$TEST_UID" ]; then
     for pid in $(pgrep -u "$TEST_UID"); do kill "$pid" 2>/dev/null; done
   fi
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  stop_xvfb
   wait 2>/dev/null
   rm -rf "$WORK"
 }
@@ -57,26 +61,6 @@ write_settings() {
   export XDG_CONFIG_HOME="$WORK/config"
 }
 
-# Our own X server on a free display (Xvfb picks it and tells through -displayfd).
-start_xvfb() {  # start_xvfb [WIDTHxHEIGHT], 1024x768 by default
-  local fifo="$WORK/display"
-  # -noreset: without it the server resets whenever its last client leaves, and a saver started
-  # at that moment cannot open the display.
-  Xvfb -displayfd 3 -noreset -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$fifo" \
-    >"$WORK/xvfb.log" 2>&1 &
-  XVFB_PID=$!
-  local i
-  for i in $(seq 1 100); do
-    if [ -s "$fifo" ]; then break; fi
-    sleep 0.1
-  done
-  if [ ! -s "$fifo" ]; then
-    echo "Xvfb did not start:"; cat "$WORK/xvfb.log"; exit 1
-  fi
-  export DISPLAY=":$(head -n1 "$fifo")"
-  echo "Xvfb on $DISPLAY"
-}
-
 # wait_exit_tenths PID TENTHS: the process's exit code, or 124 when it is still running after
 # TENTHS tenths of a second (then killed).
 wait_exit_tenths() {
@@ -88,9 +72,24 @@ wait_exit_tenths() {
     fi
     sleep 0.1
   done
+  describe_stuck "$pid"
   kill -KILL "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   return 124
+}
+
+# What a process that should have ended is doing: each thread's state and the kernel function it
+# waits in, and its user-space stacks where gdb is installed.
+describe_stuck() {
+  local pid=$1 task
+  echo "  process $pid is still running; its threads (state, waiting in):"
+  for task in /proc/"$pid"/task/*; do
+    echo "    $(cut -d' ' -f2,3 "$task/stat" 2>/dev/null) $(cat "$task/wchan" 2>/dev/null)"
+  done
+  if command -v gdb >/dev/null; then
+    timeout 20 gdb -p "$pid" -batch -ex 'thread apply all bt 12' 2>/dev/null | grep -E '^(#|Thread)' |
+      sed 's/^/    /' | head -n 60
+  fi
 }
 
 # wait_exit PID SECONDS: the same in whole seconds.
@@ -143,8 +142,6 @@ wait_for_share() {
     sleep 0.5
   done
   echo "  $1.png $2: share of $3 = $share, wanted at least $4"
-  echo "  xscreensaver-command -activate said: $(cat "$WORK/activate.txt")"
-  echo "  ... and -time: $(as_test_user xscreensaver-command -time 2>&1)"
   return 1
 }
 

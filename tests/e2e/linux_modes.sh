@@ -21,23 +21,17 @@ check "... and says which display" grep -qx 'sorvane3d: cannot open the display 
 check "... with no creation message after it" [ "$(wc -l <"$WORK/err.txt")" = 1 ]
 
 echo "== a display without OpenGL"
-exec 4< <(exec Xvfb -displayfd 1 -extension GLX -screen 0 640x480x24 -nolisten tcp 2>/dev/null & echo "pid $!")
-read -r -t 5 _ noglx_pid <&4
-if read -r -t 15 noglx_display <&4; then
-  rc=$(DISPLAY=":$noglx_display" exit_code_of "$SAVER" -s)
+if start_xvfb 640x480 -extension GLX; then
+  rc=$(exit_code_of "$SAVER" -s)
   check "no OpenGL on the display gives 1 (got $rc)" [ "$rc" = 1 ]
   check "... with the pixel-format message" \
     grep -q "^Error Creating Window: Sorry dude. Can't set the pixel format.$" "$WORK/err.txt"
 else
   fail "an Xvfb without GLX did not start"
 fi
-kill "$noglx_pid" 2>/dev/null
-# Gone before the next server starts: a server still shutting down can remove the socket of a
-# new one that took its display number, and every later client then fails to connect.
-for i in $(seq 1 100); do kill -0 "$noglx_pid" 2>/dev/null || break; sleep 0.05; done
-exec 4<&-
+stop_xvfb
 
-start_xvfb
+start_xvfb || exit 1
 
 echo "== bad window ids on a display"
 check "a window that does not exist gives 255" [ "$(exit_code_of "$SAVER" -window-id 0x7ffffe)" = 255 ]

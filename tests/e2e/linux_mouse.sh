@@ -7,7 +7,7 @@
 source "$(dirname "$0")/linux_lib.bash"
 source "$(dirname "$0")/mouse_checks.bash"
 
-start_xvfb
+start_xvfb || exit 1
 # The automatic camera stays still, so only the mouse turns the scene.
 write_settings $'Code Rotation=0\nShow Countdown=0\n'
 

@@ -79,7 +79,7 @@ XDG_CONFIG_HOME="$WORK/config" "${render[@]}" 2>"$WORK/render.err"
 check "then sorvane3d --render draws without a display" \
   share_at_least "$WORK/frames/frame-00030.png" 320x180+0+0 "$BACKGROUND_HEX" 0.9
 
-start_xvfb
+start_xvfb || exit 1
 xev -geometry 400x300+100+100 >"$WORK/xev.txt" 2>&1 &
 xev_pid=$!
 for i in $(seq 1 50); do

@@ -11,10 +11,27 @@ mkdir -p "$WORK/bin" "$WORK/hack-config" "$WORK/empty-config"
 cp "$SAVER" "$WORK/bin/sorvane3d"
 HACK="$WORK/bin/sorvane3d"
 # The settings tool reads hack pages only from its built-in folder: ours is mounted over it in a
-# mount namespace of the tool's own, so the machine's folder is left alone.
+# mount namespace of the tool's own, so the machine's folder is left alone. In a chroot, whose /
+# is no mount point, no namespace can be made private: there our page goes into the folder for
+# the test's length, and what stood there before comes back at exit.
 cp "$SORVANE_SOURCE_DIR/packaging/sorvane3d.xml" "$WORK/hack-config/"
 CONFIG_DIR=/usr/share/xscreensaver/config
 [ -d "$CONFIG_DIR" ] || { echo "xscreensaver-data is not installed"; exit 1; }
+if unshare -m true 2>/dev/null; then
+  with_our_page=(unshare -m sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' sh
+                 "$WORK/hack-config" "$CONFIG_DIR")
+else
+  echo "  no private mount namespace here (a chroot?): our page goes into $CONFIG_DIR until exit"
+  page="$CONFIG_DIR/sorvane3d.xml"
+  if [ -e "$page" ]; then
+    cp -p "$page" "$WORK/saved-page.xml"
+    at_exit "cp -p '$WORK/saved-page.xml' '$page'"
+  else
+    at_exit "rm -f '$page'"
+  fi
+  cp "$WORK/hack-config/sorvane3d.xml" "$page"
+  with_our_page=()
+fi
 
 # Longer than a wrapped line holds, so the tool breaks it.
 MESSAGE="Sorvane says that the new year starts in just a few more days"
@@ -48,7 +65,7 @@ entry_lines() {
     "$TEST_HOME/.xscreensaver"
 }
 
-start_xvfb 1600x1000
+start_xvfb 1600x1000 || exit 1
 
 start_xscreensaver
 
@@ -56,14 +73,17 @@ start_xscreensaver
 save_in_settings_tool() {
   local before tool main dialog geometry w h i
   before=$(cat "$TEST_HOME/.xscreensaver")
-  unshare -m sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' sh \
-    "$WORK/hack-config" "$CONFIG_DIR" \
-    setpriv --reuid="$TEST_UID" --regid="$TEST_UID" --clear-groups \
+  "${with_our_page[@]}" setpriv --reuid="$TEST_UID" --regid="$TEST_UID" --clear-groups \
     env -i HOME="$TEST_HOME" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin LANG=C.UTF-8 \
     xscreensaver-settings >"$WORK/settings-$1.log" 2>&1 &
   tool=$!
   main=$(wait_window_named "^XScreenSaver: ")
-  [ -n "$main" ] || { echo "  the settings tool shows no window"; return 1; }
+  if [ -z "$main" ]; then
+    echo "  the settings tool shows no window; it said:"
+    sed 's/^/    /' "$WORK/settings-$1.log"
+    kill "$tool" 2>/dev/null
+    return 1
+  fi
   sleep 2  # laid out, our hack selected
   screenshot "linux-xscreensaver-$1-tool"
   eval "$(xdotool getwindowgeometry --shell "$main")"
@@ -94,6 +114,7 @@ save_in_settings_tool() {
 }
 
 echo "== the settings tool saves our one-line entry"
+DIALOG_TITLE=""  # what the tool's dialog is titled, once it opens
 check "the tool's dialog opens and saves" save_in_settings_tool first
 check "the dialog is titled from the page's label (got \"$DIALOG_TITLE\")" \
   [ "$DIALOG_TITLE" = "XScreenSaver: Sorvane 3D Settings" ]

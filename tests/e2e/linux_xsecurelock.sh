@@ -13,7 +13,7 @@ printf '[Sorvane3D]\nBGCR=200\nBGCG=0\nBGCB=150\nNumLines=300\n' \
   >"$TEST_HOME/.config/sorvane3d/settings.ini"
 chown -R "$TEST_UID:$TEST_UID" "$TEST_HOME/.config"
 
-start_xvfb
+start_xvfb || exit 1
 
 echo "== XSECURELOCK_SAVER=$HACK"
 as_test_user env XSECURELOCK_SAVER="$HACK" xsecurelock >"$WORK/xsecurelock.log" 2>&1 &

@@ -11,7 +11,7 @@ set -euo pipefail
 export SORVANE_WINEPREFIX=$SORVANE_BUILD_DIR/wineprefix-dialog
 source "$(dirname "${BASH_SOURCE[0]}")/wine_lib.bash"
 desktop='HKCU\Control Panel\Desktop'
-start_xvfb 1280x1024
+start_wine_display 1280x1024
 
 "$wine_run" reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1 || true
 "$wine_run" reg delete "$key" /f >/dev/null 2>&1 || true

@@ -1,6 +1,6 @@
 # Helpers for the whole-program tests of the Windows program under Wine (sourced by
 # tests/e2e/wine_*.sh after they set SORVANE_WINEPREFIX to a prefix of their own). Gives
-# wine_run, saver, shots, key, pass/fail, an own Xvfb (start_xvfb WIDTHxHEIGHT), pixel reads and
+# wine_run, saver, shots, key, pass/fail, an own Xvfb (start_wine_display WIDTHxHEIGHT), pixel reads and
 # waiting for the program started in the background as saver_pid.
 
 : "${SORVANE_SOURCE_DIR:?}" "${SORVANE_BUILD_DIR:?}" "${SORVANE_WINEPREFIX:?}"
@@ -19,25 +19,21 @@ finish() {
   echo "all checks passed"
 }
 
-xvfb_pid=
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.bash"
 saver_pid=
 wm_pid=  # a window manager a test starts
 cleanup() {
   [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null || true
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
   WINEPREFIX=$SORVANE_WINEPREFIX wineserver -k 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_xvfb
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display number itself and writes it to the pipe. Wine's desktop process
-# belongs to the display it started on, so the prefix's wineserver starts afresh on ours.
-start_xvfb() {
-  exec 3< <(exec Xvfb -displayfd 1 -screen 0 "$1"x24 -nolisten tcp 2>/dev/null & echo "pid $!")
-  read -r -t 5 _ xvfb_pid <&3
-  read -r -t 15 display <&3 || { echo "Xvfb did not start"; exit 1; }
-  export DISPLAY=:$display
-  echo "Xvfb on $DISPLAY"
+# Wine's desktop process belongs to the display it started on, so the prefix's wineserver starts
+# afresh on ours.
+start_wine_display() {  # WIDTHxHEIGHT
+  start_xvfb "$1" || exit 1
   WINEPREFIX=$SORVANE_WINEPREFIX wineserver -k 2>/dev/null || true
 }
 

@@ -15,7 +15,7 @@ set -euo pipefail
 export SORVANE_WINEPREFIX=$SORVANE_BUILD_DIR/wineprefix-e2e
 source "$(dirname "${BASH_SOURCE[0]}")/wine_lib.bash"
 host=$SORVANE_BUILD_DIR/tests/preview_host.exe
-start_xvfb 1024x768
+start_wine_display 1024x768
 
 "$wine_run" reg delete "$key" /f >/dev/null 2>&1 || true
 set_dword() { "$wine_run" reg add "$key" /v "$1" /t REG_DWORD /d "$2" /f >/dev/null 2>&1; }
