@@ -6,8 +6,8 @@
 #
 #   bench/rain_instructions.sh [--frames N] [--lines N] [--size WxH]...
 #
-# Needs valgrind and the Linux build ($SORVANE_BUILD_DIR, else build/linux). About 15 minutes a
-# size.
+# Needs the Linux build ($SORVANE_BUILD_DIR, else build/linux) and valgrind (without it, it says so
+# and ends with 77). About 15 minutes a size.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,7 +24,10 @@ done
 [ ${#sizes[@]} -gt 0 ] || sizes=(1280x720)
 rain_bench=${SORVANE_BUILD_DIR:-build/linux}/bench/rain_bench
 [ -x "$rain_bench" ] || { echo "no $rain_bench: build with cmake --preset linux first" >&2; exit 1; }
-command -v valgrind >/dev/null || { echo "no valgrind: apt-get install valgrind" >&2; exit 1; }
+if ! command -v valgrind >/dev/null; then  # 77: skipped, for CTest
+  echo "skipped: no valgrind here (scripts/install-deps --bench installs it)"
+  exit 77
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
