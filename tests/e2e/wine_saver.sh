@@ -87,7 +87,8 @@ if start_full_screen; then
   else
     fail "no countdown banner along the top (lit share $banner)"
   fi
-  if xwininfo -root -tree | grep -q '"Screen Saver": ("sorvane3d.scr" "sorvane3d.scr")  1024x768+0+0'; then
+  # The tree read whole first: under pipefail, grep -q leaving early could fail xwininfo's write.
+  if grep -q '"Screen Saver": ("sorvane3d.scr" "sorvane3d.scr")  1024x768+0+0' <<<"$(xwininfo -root -tree)"; then
     pass "the saver window \"Screen Saver\" covers the screen"
   else
     fail "no \"Screen Saver\" window over the whole screen"
