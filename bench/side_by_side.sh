@@ -54,13 +54,8 @@ if [ ! -x "$glmatrix" ]; then
   programs=ours
 fi
 
-work=$(mktemp -d)
-source tests/e2e/xvfb.bash
-cleanup() {
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source tests/e2e/harness.bash  # the Xvfb, and $WORK removed at exit
+work=$WORK
 
 shim=$work/glcount.so
 cc -O2 -shared -fPIC -o "$shim" bench/glcount/glcount.c -ldl

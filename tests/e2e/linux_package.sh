@@ -21,11 +21,11 @@ fi
 APT=(apt-get -y -q -o DPkg::Lock::Timeout=300)
 # A test stopped half way still removes what it installed.
 remove_packages() {
-  dpkg-query -W sorvane3d sorvane3d-render >/dev/null 2>&1 &&
+  if dpkg-query -W sorvane3d sorvane3d-render >/dev/null 2>&1; then
     "${APT[@]}" remove --purge sorvane3d sorvane3d-render >/dev/null 2>&1
-  cleanup
+  fi
 }
-trap remove_packages EXIT
+at_exit remove_packages
 
 echo "== the packages"
 cpack -G DEB -B "$WORK/package" --config "$SORVANE_BUILD_DIR/CPackConfig.cmake" \

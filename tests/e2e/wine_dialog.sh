@@ -21,6 +21,7 @@ windows_tests "the dialog's controls, shape, swatches, save and owners (win32_te
   win32_tests-dialog.log 'DialogWindow*'
 
 # ---------------------------------------------------------------- helpers
+win="" W="" H="" X="" Y=""  # the open dialog's X window and geometry, from dialog_window
 # The dialog's X window: the program's one top-level window wider than 300 pixels.
 # Prints "id width height x y".
 dialog_window() {
@@ -39,7 +40,7 @@ wait_dialog() {
 }
 open_dialog() {
   win=
-  "$wine_run" "$saver" /c >/dev/null 2>&1 &
+  "$wine_run" "$saver" /c >>"$WORK/dialog.log" 2>&1 &
   saver_pid=$!
   if ! wait_dialog; then fail "/c showed no dialog"; return 1; fi
   sleep 1.5  # painted, swatches filled
@@ -55,20 +56,16 @@ type_into() {
   xdotool type --delay 20 "$3"
   sleep 0.2
 }
-reg_value() {  # name: the data column of `reg query`
-  "$wine_run" reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' |
-    awk -v n="$1" 'index($0, n) { sub(/^ *.*REG_[A-Z_]+ +/, ""); print; exit }' || true
-}
 
 # ---------------------------------------------------------------- /c: the dialog
 if open_dialog; then
-  import -window root "$shots/wine-root.png"
-  /usr/bin/convert "$shots/wine-root.png" -crop "${W}x${H}+${X}+${Y}" +repage "$shots/wine-dialog.png"
-  rm -f "$shots/wine-root.png"
+  screenshot wine-root
+  /usr/bin/convert "$SHOTS/wine-root.png" -crop "${W}x${H}+${X}+${Y}" +repage "$SHOTS/wine-dialog.png"
+  rm -f "$SHOTS/wine-root.png"
   pass "/c shows the dialog (${W}x${H})"
-  shot=$shots/wine-dialog.png
-  normal=$(pixel "$shot" "$((289 * W / 371)),$((206 * H / 295))")
-  highlight=$(pixel "$shot" "$((335 * W / 371)),$((206 * H / 295))")
+  shot=$SHOTS/wine-dialog.png
+  normal=$(pixel "$shot" "$((289 * W / 371))" "$((206 * H / 295))")
+  highlight=$(pixel "$shot" "$((335 * W / 371))" "$((206 * H / 295))")
   if [ "$normal" = "srgb(0,178,0)" ] && [ "$highlight" = "srgb(0,255,178)" ]; then
     pass "the swatches show the default normal and highlight colours"
   else
@@ -76,7 +73,7 @@ if open_dialog; then
   fi
   # The corners are cut by the rounded region: the root's black shows there, and the picture's
   # green outline runs just inside.
-  corner=$(pixel "$shot" "1,1")
+  corner=$(pixel "$shot" 1 1)
   if [ "$corner" = "srgb(0,0,0)" ]; then pass "the top-left corner is cut away"; else fail "corner is $corner"; fi
 
   # Drag by the title picture: the window follows the pointer.
@@ -107,14 +104,15 @@ if open_dialog; then
   click_units 84 175      # 1035's trough, right of the thumb: a page step, and the focus
   xdotool key Home        # the left end: no limit
   sleep 0.3
-  import -window root "$shots/wine-dialog-filled.png"
+  screenshot wine-dialog-filled
   click_units 47 204      # 1, Save
-  wait_exit 10
+  wait_saver 10
   if [ "$saver_rc" = 0 ]; then pass "Save closes the dialog with 0"; else fail "after Save: $saver_rc"; fi
 
-  got="Show Clock=$(reg_value 'Show Clock') 2DMode=$(reg_value 2DMode) NumLines=$(reg_value NumLines)"
-  got="$got CountToYear=$(reg_value CountToYear) CountToMonth=$(reg_value CountToMonth) CountToDay=$(reg_value CountToDay)"
-  got="$got MaxFPS=$(reg_value MaxFPS) CountMessage=$(reg_value CountMessage)"
+  got=""
+  for name in "Show Clock" 2DMode NumLines CountToYear CountToMonth CountToDay MaxFPS CountMessage; do
+    got="$got${got:+ }$name=$(reg_value "$key" "$name")"
+  done
   want="Show Clock=0x1 2DMode=0x1 NumLines=0x1f7 CountToYear=0x7ef CountToMonth=0x2 CountToDay=0x9 MaxFPS=0x0 CountMessage=Typed by xdotool"
   if [ "$got" = "$want" ]; then pass "reg query reads what was clicked and typed"; else fail "reg query: $got"; fi
 
@@ -127,8 +125,8 @@ fi
 if open_dialog; then
   click_units 179 9       # the clock off again
   xdotool key Escape
-  wait_exit 10
-  clock=$(reg_value 'Show Clock')
+  wait_saver 10
+  clock=$(reg_value "$key" 'Show Clock')
   if [ "$saver_rc" = 0 ] && [ "$clock" = 0x1 ]; then
     pass "Escape closes the dialog with 0 and stores nothing"
   else
@@ -138,24 +136,26 @@ fi
 
 # ---------------------------------------------------------------- 150 %
 w96=$W h96=$H
-WINEPREFIX=$SORVANE_WINEPREFIX wineserver -k 2>/dev/null || true
+stop_wineserver
 "$wine_run" reg add "$desktop" /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
 WINEPREFIX=$SORVANE_WINEPREFIX wineserver -w 2>/dev/null || true
 if open_dialog; then
-  import -window root "$shots/wine-root.png"
-  /usr/bin/convert "$shots/wine-root.png" -crop "${W}x${H}+${X}+${Y}" +repage "$shots/wine-dialog-150.png"
-  rm -f "$shots/wine-root.png"
-  if [ "$((W * 100 / w96))" -ge 140 ] && [ "$((H * 100 / h96))" -ge 140 ]; then
+  screenshot wine-root
+  /usr/bin/convert "$SHOTS/wine-root.png" -crop "${W}x${H}+${X}+${Y}" +repage "$SHOTS/wine-dialog-150.png"
+  rm -f "$SHOTS/wine-root.png"
+  if [ -z "$w96" ] || [ -z "$h96" ]; then
+    fail "at 144 dpi the dialog is ${W}x${H}, but no size at 96 dpi was measured to compare"
+  elif [ "$((W * 100 / w96))" -ge 140 ] && [ "$((H * 100 / h96))" -ge 140 ]; then
     pass "at 144 dpi the dialog is ${W}x${H}, against ${w96}x${h96} at 96"
   else
     fail "at 144 dpi the dialog is ${W}x${H}, against ${w96}x${h96} at 96"
   fi
-  normal=$(pixel "$shots/wine-dialog-150.png" "$((289 * W / 371)),$((206 * H / 295))")
+  normal=$(pixel "$SHOTS/wine-dialog-150.png" "$((289 * W / 371))" "$((206 * H / 295))")
   if [ "$normal" = "srgb(0,178,0)" ]; then pass "the swatches are filled at 144 dpi"; else fail "swatch at 144 dpi: $normal"; fi
   xdotool key Escape
-  wait_exit 10
+  wait_saver 10
 fi
-WINEPREFIX=$SORVANE_WINEPREFIX wineserver -k 2>/dev/null || true
+stop_wineserver
 "$wine_run" reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1 || true
 
 finish

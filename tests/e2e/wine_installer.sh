@@ -5,25 +5,16 @@
 # that away again but keeps the user's settings and someone else's current screen saver.
 set -euo pipefail
 
-: "${SORVANE_SOURCE_DIR:?}" "${SORVANE_BUILD_DIR:?}" "${SORVANE_VERSION:?}"
-wine_run=$SORVANE_SOURCE_DIR/scripts/wine-run
-installer=$SORVANE_BUILD_DIR/Sorvane3D-$SORVANE_VERSION-setup.exe
+: "${SORVANE_BUILD_DIR:?}" "${SORVANE_VERSION:?}"
 # A prefix of this test's own: what one case installs must not leak into the other tests.
 export SORVANE_WINEPREFIX=$SORVANE_BUILD_DIR/wineprefix-installer
+source "$(dirname "${BASH_SOURCE[0]}")/wine_lib.bash"
+installer=$SORVANE_BUILD_DIR/Sorvane3D-$SORVANE_VERSION-setup.exe
 unset DISPLAY  # silent: nothing is shown, so no display is needed
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-check() {  # what, command...
-  local what=$1
-  shift
-  if "$@"; then pass "$what"; else fail "$what"; fi
-}
-
 if [ ! -f "$installer" ]; then
-  echo "FAIL: no installer at $installer (makensis missing? run scripts/install-deps)"
-  exit 1
+  fail "no installer at $installer (makensis missing? run scripts/install-deps)"
+  finish || exit 1
 fi
 
 drive_c=$SORVANE_WINEPREFIX/drive_c
@@ -34,11 +25,6 @@ desktop_key='HKCU\Control Panel\Desktop'
 settings_key='HKCU\Software\Quillfen\Sorvane3D'
 
 wait_wine() { WINEPREFIX=$SORVANE_WINEPREFIX wineserver -w; }
-# The data of a registry value, or nothing when it is missing.
-reg_value() {
-  { "$wine_run" reg query "$1" /v "$2" 2>/dev/null || true; } | tr -d '\r' |
-    awk -v name="$2" '$1 == name { sub(/^[ \t]*[^ \t]+[ \t]+REG_[A-Z_]+[ \t]*/, ""); print; exit }'
-}
 expect_value() {  # key, name, expected data ("" for missing), what
   local got
   got=$(reg_value "$1" "$2")
@@ -84,7 +70,7 @@ expect_removed() {
 # A clean start: whatever an interrupted run left.
 rm -f "$installed_scr"
 rm -rf "$drive_c/Program Files/Quillfen"
-for key in "$uninstall_key" "$settings_key"; do "$wine_run" reg delete "$key" /f >/dev/null 2>&1 || true; done
+for each_key in "$uninstall_key" "$settings_key"; do "$wine_run" reg delete "$each_key" /f >/dev/null 2>&1 || true; done
 "$wine_run" reg add "$settings_key" /v BGCR /t REG_DWORD /d 7 /f >/dev/null 2>&1
 other='C:\windows\system32\other.scr'
 
@@ -120,5 +106,4 @@ expect_removed
 expect_value "$desktop_key" SCRNSAVE.EXE "" "uninstalling forgets it whatever the letter case"
 
 "$wine_run" reg delete "$settings_key" /f >/dev/null 2>&1 || true
-if [ "$failures" -ne 0 ]; then echo "$failures check(s) failed"; exit 1; fi
-echo "all checks passed"
+finish

@@ -45,10 +45,10 @@ wait_for_gl_window() {
   done
   return 1
 }
-check_red() {  # image, point, what
+check_red() {  # image, x, y, what
   local got
-  got=$(pixel "$1" "$2")
-  if [ "$got" = "srgb(255,0,0)" ]; then pass "$3 is the registry's background colour"; else fail "$3 is $got, not red"; fi
+  got=$(pixel "$1" "$2" "$3")
+  if [ "$got" = "srgb(255,0,0)" ]; then pass "$4 is the registry's background colour"; else fail "$4 is $got, not red"; fi
 }
 expect_exit_code() {  # expected, what, command...
   local expected=$1 what=$2 rc=0
@@ -69,25 +69,26 @@ windows_tests "the GL surface tests pass on the display" win32_tests-display.log
 
 # ---------------------------------------------------------------- full screen
 start_full_screen() {
-  "$wine_run" "$saver" /s >/dev/null 2>&1 &
+  "$wine_run" "$saver" /s >>"$WORK/saver.log" 2>&1 &
   saver_pid=$!
   wait_for_gl_window 1024x768 >/dev/null || { fail "no full-screen GL window appeared"; return 1; }
   sleep 1.5  # a few frames
 }
 
 if start_full_screen; then
-  import -window root "$shots/wine-fullscreen.png"
-  check_red "$shots/wine-fullscreen.png" 512,384 "the screen's centre"
-  check_red "$shots/wine-fullscreen.png" 3,3 "the screen's corner"
+  screenshot wine-fullscreen
+  check_red "$SHOTS/wine-fullscreen.png" 512 384 "the screen's centre"
+  check_red "$SHOTS/wine-fullscreen.png" 3 3 "the screen's corner"
   # The countdown banner's two lines, in the highlight colour, along the top edge.
-  banner=$(/usr/bin/convert "$shots/wine-fullscreen.png" -crop 1024x40+0+0 -channel G -separate \
+  banner=$(/usr/bin/convert "$SHOTS/wine-fullscreen.png" -crop 1024x40+0+0 -channel G -separate \
     -threshold 50% -format '%[fx:mean]' info:)
   if awk -v b="$banner" 'BEGIN { exit !(b > 0.01) }'; then
     pass "the countdown banner shows along the top (lit share $banner)"
   else
     fail "no countdown banner along the top (lit share $banner)"
   fi
-  if xwininfo -root -tree | grep -q '"Screen Saver": ("sorvane3d.scr" "sorvane3d.scr")  1024x768+0+0'; then
+  # The tree read whole first: under pipefail, grep -q leaving early could fail xwininfo's write.
+  if grep -q '"Screen Saver": ("sorvane3d.scr" "sorvane3d.scr")  1024x768+0+0' <<<"$(xwininfo -root -tree)"; then
     pass "the saver window \"Screen Saver\" covers the screen"
   else
     fail "no \"Screen Saver\" window over the whole screen"
@@ -95,21 +96,21 @@ if start_full_screen; then
 
   rc=0
   "$wine_run" "$saver" /s >/dev/null 2>&1 || rc=$?
-  if [ "$rc" = 0 ] && running; then pass "a second /s ends (0) and leaves the first running"
-  else fail "a second /s gave $rc, first running: $(running && echo yes || echo no)"; fi
+  if [ "$rc" = 0 ] && still_running "$saver_pid"; then pass "a second /s ends (0) and leaves the first running"
+  else fail "a second /s gave $rc, first running: $(still_running "$saver_pid" && echo yes || echo no)"; fi
 
   # The pointer starts at the screen's centre, where Xvfb puts it.
   xdotool mousemove 514 385  # 3 pixels: not enough
   sleep 1
-  if running; then pass "a movement of 3 pixels keeps the saver"; else fail "a 3-pixel movement ended the saver"; fi
+  if still_running "$saver_pid"; then pass "a movement of 3 pixels keeps the saver"; else fail "a 3-pixel movement ended the saver"; fi
   xdotool mousemove 520 400
-  wait_exit 10
+  wait_saver 10
   if [ "$saver_rc" = 0 ]; then pass "a movement of 21 pixels ends the saver with 0"; else fail "after a large movement: $saver_rc"; fi
 fi
 
 if start_full_screen; then
   xdotool key x
-  wait_exit 10
+  wait_saver 10
   if [ "$saver_rc" = 0 ]; then pass "a key press ends the saver with 0"; else fail "after a key press: $saver_rc"; fi
 fi
 
@@ -117,34 +118,37 @@ fi
 
 # ---------------------------------------------------------------- preview
 saver_windows=$("$wine_run" winepath -w "$saver" 2>/dev/null)
-"$wine_run" "$host" "$saver_windows" 6 --exit-code > "$shots/preview_host.log" 2>/dev/null &
+"$wine_run" "$host" "$saver_windows" 6 --exit-code > "$SHOTS/preview_host.log" 2>"$WORK/preview_host.err" &
 saver_pid=$!
 if wait_for_gl_window 320x240 >/dev/null; then
   sleep 1.5
-  import -window root "$shots/wine-preview.png"
+  screenshot wine-preview
   # The host's 320x240 client area inside the frame Wine draws: equal side borders, the caption
   # above. Its centre and two points just inside opposite corners must show the drawing, and a
   # point just outside it must not.
-  read -r hx hy hw hh < <(xwininfo -root -tree | awk '/"Preview Host"/ {
+  if read -r hx hy hw hh < <(xwininfo -root -tree | awk '/"Preview Host"/ {
     split($0, a, "  "); for (i in a) if (a[i] ~ /^[0-9]+x[0-9]+\+/) g = a[i]
-    split(g, b, /[x+]/); print b[3], b[4], b[1], b[2]; exit }')
-  border=$(((hw - 320) / 2))
-  cx=$((hx + border))
-  cy=$((hy + hh - border - 240))
-  check_red "$shots/wine-preview.png" $((cx + 160)),$((cy + 120)) "the preview's centre on the screen"
-  check_red "$shots/wine-preview.png" $((cx + 2)),$((cy + 2)) "the preview's top left on the screen"
-  check_red "$shots/wine-preview.png" $((cx + 317)),$((cy + 237)) "the preview's bottom right on the screen"
-  outside=$(pixel "$shots/wine-preview.png" $((cx + 160)),$((cy + 250)))
-  if [ "$outside" != "srgb(255,0,0)" ]; then pass "below the preview the screen is not the drawing's colour"
-  else fail "the drawing's colour spills below the preview, at ($((cx + 160)), $((cy + 250)))"; fi
+    split(g, b, /[x+]/); print b[3], b[4], b[1], b[2]; exit }'); then
+    border=$(((hw - 320) / 2))
+    cx=$((hx + border))
+    cy=$((hy + hh - border - 240))
+    check_red "$SHOTS/wine-preview.png" $((cx + 160)) $((cy + 120)) "the preview's centre on the screen"
+    check_red "$SHOTS/wine-preview.png" $((cx + 2)) $((cy + 2)) "the preview's top left on the screen"
+    check_red "$SHOTS/wine-preview.png" $((cx + 317)) $((cy + 237)) "the preview's bottom right on the screen"
+    outside=$(pixel "$SHOTS/wine-preview.png" $((cx + 160)) $((cy + 250)))
+    if [ "$outside" != "srgb(255,0,0)" ]; then pass "below the preview the screen is not the drawing's colour"
+    else fail "the drawing's colour spills below the preview, at ($((cx + 160)), $((cy + 250)))"; fi
+  else
+    fail "the preview's GL window has no \"Preview Host\" window in the window tree"
+  fi
 else
   fail "no 320x240 preview GL window appeared"
 fi
-wait_exit 30
-if [ "$saver_rc" = 0 ] && grep -q '^saver exit code 0' "$shots/preview_host.log"; then
+wait_saver 30
+if [ "$saver_rc" = 0 ] && grep -q '^saver exit code 0' "$SHOTS/preview_host.log"; then
   pass "the preview ends with 0 when its host window closes"
 else
-  fail "preview host: $saver_rc, $(tr '\n' ' ' < "$shots/preview_host.log")"
+  fail "preview host: $saver_rc, $(tr '\n' ' ' < "$SHOTS/preview_host.log")"
 fi
 
 # ---------------------------------------------------------------- under a window manager
@@ -155,11 +159,11 @@ twm >/dev/null 2>&1 &
 wm_pid=$!
 sleep 0.5
 if start_full_screen; then
-  import -window root "$shots/wine-fullscreen-managed.png"
-  check_red "$shots/wine-fullscreen-managed.png" 512,384 "under a window manager the screen's centre"
-  check_red "$shots/wine-fullscreen-managed.png" 1020,764 "under a window manager the screen's far corner"
+  screenshot wine-fullscreen-managed
+  check_red "$SHOTS/wine-fullscreen-managed.png" 512 384 "under a window manager the screen's centre"
+  check_red "$SHOTS/wine-fullscreen-managed.png" 1020 764 "under a window manager the screen's far corner"
   xdotool key x
-  wait_exit 10
+  wait_saver 10
   if [ "$saver_rc" = 0 ]; then pass "under a window manager a key press ends the saver with 0"
   else fail "under a window manager, after a key press: $saver_rc"; fi
 fi
@@ -173,16 +177,16 @@ wm_pid=
 "$wine_run" reg delete "$key" /f >/dev/null 2>&1 || true
 if start_full_screen; then
   sleep 10  # the rain reaches full strength ten seconds after the start-up
-  import -window root "$shots/wine-rain.png"
-  lit=$(/usr/bin/convert "$shots/wine-rain.png" -channel G -separate -threshold 30% -format '%[fx:mean]' info:)
-  red=$(/usr/bin/convert "$shots/wine-rain.png" -channel R -separate -threshold 50% -format '%[fx:mean]' info:)
+  screenshot wine-rain
+  lit=$(/usr/bin/convert "$SHOTS/wine-rain.png" -channel G -separate -threshold 30% -format '%[fx:mean]' info:)
+  red=$(/usr/bin/convert "$SHOTS/wine-rain.png" -channel R -separate -threshold 50% -format '%[fx:mean]' info:)
   if awk -v lit="$lit" -v red="$red" 'BEGIN { exit !(lit > 0.01 && lit < 0.6 && red < 0.01) }'; then
     pass "the full-screen saver shows the green rain on black (lit share $lit)"
   else
     fail "no rain in the full-screen drawing (green share $lit, red share $red)"
   fi
   xdotool key x
-  wait_exit 10
+  wait_saver 10
 fi
 
 # ---------------------------------------------------------------- mouse control
@@ -197,15 +201,15 @@ set_dword "Show Countdown" 0
 xdotool mousemove 600 300
 if start_full_screen; then
   sleep 4  # more rain makes the measures surer; upright columns lean neither way (1)
-  import -window root "$shots/wine-mouse-still.png"
-  still=$(lean_ratio "$shots/wine-mouse-still.png")
-  if running && ratio_between "$still" 0.9 1.1; then
+  screenshot wine-mouse-still
+  still=$(lean_ratio "$SHOTS/wine-mouse-still.png")
+  if still_running "$saver_pid" && ratio_between "$still" 0.9 1.1; then
     pass "with \"Mouse Control\" the untouched view stands upright and runs on (lean ratio $still)"
   else
-    fail "untouched with \"Mouse Control\": lean ratio $still, running: $(running && echo yes || echo no)"
+    fail "untouched with \"Mouse Control\": lean ratio $still, running: $(still_running "$saver_pid" && echo yes || echo no)"
   fi
-  shoot_rolled() { import -window root "$shots/wine-mouse-rolled.png"; }
-  if turn_in_rounds wheel_away shoot_rolled "$shots/wine-mouse-rolled.png" lean_ratio 1; then
+  shoot_rolled() { screenshot wine-mouse-rolled; }
+  if turn_in_rounds wheel_away shoot_rolled "$SHOTS/wine-mouse-rolled.png" lean_ratio 1; then
     pass "the wheel rolled the rain counter-clockwise (lean ratio $TURNED, still $still)"
   else
     fail "the wheel did not roll the rain counter-clockwise (lean ratio $TURNED, still $still)"
@@ -213,24 +217,24 @@ if start_full_screen; then
   xdotool mouseup 3
   xdotool mousemove 100 100 sleep 0.3 mousemove 900 700 sleep 0.3 click 1 sleep 0.3 click 3
   sleep 1
-  if running; then pass "movements and both buttons keep the saver running"
+  if still_running "$saver_pid"; then pass "movements and both buttons keep the saver running"
   else fail "a movement or a click ended the saver with \"Mouse Control\""; fi
   xdotool key x
-  wait_exit 10
+  wait_saver 10
   if [ "$saver_rc" = 0 ]; then pass "with \"Mouse Control\" a key still ends the saver with 0"
   else fail "after a key press with \"Mouse Control\": $saver_rc"; fi
 fi
 xdotool mousemove 512 200  # where mouse_down takes the pointer back to
 if start_full_screen; then
   sleep 4  # upright columns do not converge either (1)
-  shoot_pitched() { import -window root "$shots/wine-mouse-pitched.png"; }
-  if turn_in_rounds mouse_down shoot_pitched "$shots/wine-mouse-pitched.png" converge_ratio 1; then
+  shoot_pitched() { screenshot wine-mouse-pitched; }
+  if turn_in_rounds mouse_down shoot_pitched "$SHOTS/wine-mouse-pitched.png" converge_ratio 1; then
     pass "moving the mouse down turned the view down (convergence $TURNED)"
   else
     fail "moving the mouse down did not turn the view down (convergence $TURNED)"
   fi
   xdotool mouseup 3 key x
-  wait_exit 10
+  wait_saver 10
 fi
 
 finish

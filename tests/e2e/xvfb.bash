@@ -1,4 +1,5 @@
-# An X server of our own, the one way every test, script and benchmark here starts one (sourced).
+# An X server of our own, the one way every test, script and benchmark here starts one (sourced,
+# through harness.bash).
 #   start_xvfb [WIDTHxHEIGHT [XVFB_OPTION...]]  1024x768 by default; exports DISPLAY, sets
 #                                              XVFB_PID; returns 1, saying why on stderr, if it won't
 #   stop_xvfb                                  ends it and waits until it is gone
