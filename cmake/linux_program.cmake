@@ -7,7 +7,8 @@ set(SORVANE_LINUX_SOURCES
   src/host/linux/x11_saver.cpp
   src/pictures/linux/gdk_picture_decoder.cpp
   src/rain/linux/bitmap_resources.cpp
-  src/settings/linux/ini_store.cpp)
+  src/settings/linux/ini_store.cpp
+  src/settings/linux/posix_files.cpp)
 list(TRANSFORM SORVANE_LINUX_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 
 # The bitmaps and pictures become one generated source file of byte arrays, looked up by id.

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "settings/linux/posix_files.h"
 #include "settings/saver_settings.h"
 #include "unit/fakes.h"
 #include "unit/linux/temp_folder.h"
