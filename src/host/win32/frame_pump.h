@@ -6,7 +6,7 @@
 #error "host/win32/frame_pump.h is for the Windows program only"
 #endif
 
-#include "host/win32/windows_api.h"
+#include "common/win32/windows_api.h"
 
 constexpr UINT_PTR kFrameTimerId = 1;
 constexpr UINT kFrameTimerMilliseconds = 33;
