@@ -4,8 +4,8 @@
 #include <new>
 
 #include "camera/mouse_rotation.h"
-#include "camera/rotation.h"  // kPi
 #include "common/frame_times.h"
+#include "common/math_constants.h"
 #include "common/random.h"
 #include "common/report_error.h"
 #include "overlay/decoding_message.h"
