@@ -135,7 +135,7 @@ void StepPictureCycle() {
     }
     if (!c.strandsAlive && c.timer < -kShowLength) {
       ChooseNextPicture();
-      c.timer = static_cast<float>(UsedValue(gSettings, &SaverSettings::picDelay));
+      c.timer = static_cast<float>(ValueInRange(gSettings, &SaverSettings::picDelay));
     }
   }
 
@@ -159,7 +159,7 @@ void ChooseNextPicture() {
     SwitchSourceOff(fromFolder);
     return;
   }
-  g.sampleStep = static_cast<float>(UsedValue(gSettings, &SaverSettings::pictureScale) / 100.0);
+  g.sampleStep = static_cast<float>(ValueInRange(gSettings, &SaverSettings::pictureScale) / 100.0);
   if (!RenderPicture()) {
     // A picture that decodes but cannot be rendered fails as a load would.
     ReleasePicture();
