@@ -6,7 +6,8 @@
 // a zero byte. Lines in other groups, comments (#, ;) and lines without '=' carry no value and
 // are kept by a merge byte for byte.
 //
-// Portable, so both programs and their tests read and write the same text.
+// No file I/O here, so these rules compile into the portable core: their unit tests run on both
+// platforms and the fuzz harness drives them in memory.
 #pragma once
 
 #include <cstdint>

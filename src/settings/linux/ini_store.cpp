@@ -42,7 +42,8 @@ class IniFileWriteKey : public IniWriteKey {
     }
     // What lies past the limit was never read; a save must not drop it, nor write a file whose
     // end the next load would not read.
-    const std::string merged = cut ? std::string() : MergeIniValues(ParseIniText(old, false), values());
+    const std::string merged =
+        cut ? std::string() : MergeIniValues(ParseIniText(old, false), values());
     if (cut || merged.size() > kSettingsFileReadLimit) {
       *errorText = target + " is larger than 1 MiB, more than the saver reads; it was left " +
                    "unchanged and the settings were not saved.";
