@@ -3,45 +3,18 @@
 // same bytes, and every line that is not one of our values survives the save byte for byte and
 // in order. (The file itself, its atomic replace and its temporary files, are the unit tests'.)
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/platform.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_platform.h"
-#include "settings/ini_text.h"
 #include "settings/linux/ini_store.h"
 #include "settings/saver_settings.h"
 #include "settings/settings_store.h"
+#include "unit/ini_text_store.h"
 
 namespace {
-
-// A save merges its values into the text.
-class TextWriteKey : public IniWriteKey {
- public:
-  explicit TextWriteKey(std::string* text) : text_(text) {}
-  bool Close(std::string*) override {
-    *text_ = MergeIniValues(ParseIniText(*text_, false), values());
-    return true;
-  }
-
- private:
-  std::string* text_;
-};
-
-// The settings file's bytes in memory.
-class TextStore : public SettingsStore {
- public:
-  std::unique_ptr<SettingsKey> OpenForRead() override {
-    return MakeIniReadKey(IniTextValues(ParseIniText(text, false)));
-  }
-  std::unique_ptr<SettingsKey> OpenForWrite(std::string*) override {
-    return std::make_unique<TextWriteKey>(&text);
-  }
-
-  std::string text;
-};
 
 bool SameSettings(const SaverSettings& a, const SaverSettings& b) {
   for (int i = 0; i < kOptionCount; ++i) {
@@ -87,7 +60,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The store reads the first 1 MiB; leave room for our values under it.
   if (size > kSettingsFileReadLimit / 2) return 0;
-  TextStore store;
+  IniTextStore store;
   store.text.assign(reinterpret_cast<const char*>(data), size);
   gPlatform.settings = &store;
 

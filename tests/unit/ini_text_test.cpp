@@ -7,6 +7,7 @@
 
 #include "settings/saver_settings.h"
 #include "unit/fakes.h"
+#include "unit/ini_text_store.h"
 
 namespace {
 
@@ -74,37 +75,15 @@ TEST(IniTextTest, MergingRewritesOurLinesAndKeepsEveryOtherByteForByte) {
   }
 }
 
-// A save into the text and a load back through the keys, as both programs' stores use them.
+// A save into the text and a load back through the keys, as the file store uses them.
 class IniTextKeysTest : public CoreTest {
  protected:
-  class MergeKey : public IniWriteKey {
-   public:
-    explicit MergeKey(std::string* text) : text_(text) {}
-    bool Close(std::string*) override {
-      *text_ = MergeIniValues(ParseIniText(*text_, false), values());
-      return true;
-    }
-
-   private:
-    std::string* text_;
-  };
-  class TextStore : public SettingsStore {
-   public:
-    std::unique_ptr<SettingsKey> OpenForRead() override {
-      return MakeIniReadKey(IniTextValues(ParseIniText(text, false)));
-    }
-    std::unique_ptr<SettingsKey> OpenForWrite(std::string*) override {
-      return std::make_unique<MergeKey>(&text);
-    }
-    std::string text;
-  };
-
   void SetUp() override {
     CoreTest::SetUp();
     gPlatform.settings = &text;
   }
 
-  TextStore text;
+  IniTextStore text;
 };
 
 TEST_F(IniTextKeysTest, ValuesWrittenAsTextReadBackAsWritten) {
