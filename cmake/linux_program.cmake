@@ -7,7 +7,8 @@ set(SORVANE_LINUX_SOURCES
   src/host/linux/x11_saver.cpp
   src/pictures/linux/gdk_picture_decoder.cpp
   src/rain/linux/bitmap_resources.cpp
-  src/settings/linux/ini_store.cpp)
+  src/settings/linux/ini_store.cpp
+  src/settings/linux/posix_files.cpp)
 list(TRANSFORM SORVANE_LINUX_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 
 # The bitmaps and pictures become one generated source file of byte arrays, looked up by id.
@@ -40,7 +41,8 @@ sorvane_strict(sorvane_linux)
 # The settings dialog, the only part that uses GTK: linked into the program and its tests, never
 # into the core or the adapters the saver modes use.
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
-add_library(sorvane_gtk_dialog STATIC ${CMAKE_SOURCE_DIR}/src/settings/linux/gtk_config_dialog.cpp)
+add_library(sorvane_gtk_dialog STATIC ${CMAKE_SOURCE_DIR}/src/settings/linux/gtk_config_dialog.cpp
+  ${CMAKE_SOURCE_DIR}/src/settings/linux/gtk_dialog_probe.cpp)
 target_link_libraries(sorvane_gtk_dialog PUBLIC sorvane_linux PkgConfig::GTK3)
 sorvane_strict(sorvane_gtk_dialog)
 

@@ -3,6 +3,11 @@
 // saver is in front. Each platform implements the steps in its adapter (src/camera/win32,
 // src/camera/linux); tests install a scripted one. The camera's logic (mouse_rotation.h) calls
 // them in the order below and owns every failure message, so the platforms only say yes or no.
+//
+// The steps and the reading's layout borrow DirectInput's words (create, data format,
+// cooperative level, acquire; its standard mouse data format): the Windows adapter wraps that
+// interface step for step, one call each, and the Linux adapter maps its XInput 2 calls onto
+// the same steps.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "common/math_constants.h"
+
 namespace {
 
 float Radians(float degrees) { return static_cast<float>(degrees * kPi / 180.0); }

@@ -13,8 +13,6 @@
 
 #include "common/vec3.h"
 
-constexpr double kPi = 3.141592653589793;
-
 // 4 x 4 transform, column-major as OpenGL stores it: row r, column c at index 4c + r.
 // A new one is the identity. Only the upper-left 3 x 3 block is read here.
 struct Transform4 {

@@ -50,7 +50,7 @@ void AdvanceFrameTimes(double now) {
 void SetUpFlatView(int width, int height) {
   SetPixelProjection(width, height);
   glTranslated(width * 0.5, height * 0.5, 0.0);
-  const float g = static_cast<float>(UsedValue(gSettings, &SaverSettings::glyphSize) / 100.0);
+  const float g = static_cast<float>(ValueInRange(gSettings, &SaverSettings::glyphSize) / 100.0);
   const int n = StrandColumnCount(g);
   const float s = static_cast<float>(width / (2.0 * n * g));
   glScalef(s, s, 1.0f);

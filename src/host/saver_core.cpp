@@ -45,7 +45,7 @@ bool StartSaver(const SaverStart& start) {
   SetUpScene();
   SetProjection(start.drawingArea.width, start.drawingArea.height);
   StartFrameClock();
-  StartFramePacing(UsedValue(gSettings, &SaverSettings::maxFps), ReadFrameClock());
+  StartFramePacing(ValueInRange(gSettings, &SaverSettings::maxFps), ReadFrameClock());
   gFrameDriver.started = true;
   return true;
 }

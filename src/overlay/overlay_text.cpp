@@ -34,8 +34,8 @@ void BuildCountdownText(char* text, size_t capacity) {
   if (capacity == 0) return;
   text[0] = '\0';
   const CalendarTime now = gPlatform.calendar->Now();
-  const int32_t targetYear = UsedValue(gSettings, &SaverSettings::countToYear);
-  const int32_t targetMonth = UsedValue(gSettings, &SaverSettings::countToMonth);
+  const int32_t targetYear = ValueInRange(gSettings, &SaverSettings::countToYear);
+  const int32_t targetMonth = ValueInRange(gSettings, &SaverSettings::countToMonth);
   const int32_t targetDay = UsedCountToDay(gSettings);
 
   const int yearLength = IsLeapYear(now.year) ? 366 : 365;

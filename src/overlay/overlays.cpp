@@ -5,6 +5,7 @@
 #include "common/drawing_area.h"
 #include "common/frame_times.h"
 #include "common/gl.h"
+#include "common/math_constants.h"
 #include "common/pixel_projection.h"
 #include "overlay/decoding_message.h"
 #include "overlay/glyph_text.h"
@@ -17,7 +18,6 @@ FrameRateOverlay gFrameRate;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kScreenWidth = 1024.0;
 constexpr double kScreenHeight = 768.0;
 constexpr double kClockAlphaPerSecond = 0.3;

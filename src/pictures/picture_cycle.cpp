@@ -4,8 +4,8 @@
 #include <new>
 
 #include "camera/mouse_rotation.h"
-#include "camera/rotation.h"  // kPi
 #include "common/frame_times.h"
+#include "common/math_constants.h"
 #include "common/random.h"
 #include "common/report_error.h"
 #include "overlay/decoding_message.h"
@@ -135,7 +135,7 @@ void StepPictureCycle() {
     }
     if (!c.strandsAlive && c.timer < -kShowLength) {
       ChooseNextPicture();
-      c.timer = static_cast<float>(UsedValue(gSettings, &SaverSettings::picDelay));
+      c.timer = static_cast<float>(ValueInRange(gSettings, &SaverSettings::picDelay));
     }
   }
 
@@ -159,7 +159,7 @@ void ChooseNextPicture() {
     SwitchSourceOff(fromFolder);
     return;
   }
-  g.sampleStep = static_cast<float>(UsedValue(gSettings, &SaverSettings::pictureScale) / 100.0);
+  g.sampleStep = static_cast<float>(ValueInRange(gSettings, &SaverSettings::pictureScale) / 100.0);
   if (!RenderPicture()) {
     // A picture that decodes but cannot be rendered fails as a load would.
     ReleasePicture();

@@ -71,7 +71,7 @@ float DistanceSq(Vec3 a, Vec3 b) {
 
 void SpawnStrand(CodeStrand* s) {
   const SaverSettings& settings = gSettings;
-  s->glyphSize = static_cast<float>(UsedValue(settings, &SaverSettings::glyphSize) / 100.0);
+  s->glyphSize = static_cast<float>(ValueInRange(settings, &SaverSettings::glyphSize) / 100.0);
   s->glyphCount = Random() % 30 + 10;
   s->visibleCount = 1;
   s->scroll = 0.0f;
@@ -95,7 +95,7 @@ void SpawnStrand(CodeStrand* s) {
   // Above the box, or no height at all when the top plane is degenerate: the top of the box.
   if (p.y > kBoxHalfSize || !std::isfinite(p.y)) p.y = kBoxHalfSize;
 
-  const int fallSpeed = UsedValue(settings, &SaverSettings::fallSpeed);
+  const int fallSpeed = ValueInRange(settings, &SaverSettings::fallSpeed);
   s->fallSpeed = static_cast<float>((Random() % (fallSpeed + 30)) / 10.0 + 2.0);
 
   for (int i = 0; i < s->glyphCount; ++i) {
@@ -114,7 +114,7 @@ void UpdateStrand(CodeStrand* s) {
 
   p.y = static_cast<float>(p.y - s->fallSpeed * dt);
   if (!s->inPicture && !settings.twoDMode && settings.forwardMotion) {
-    const int forwardSpeed = UsedValue(settings, &SaverSettings::forwardSpeed);
+    const int forwardSpeed = ValueInRange(settings, &SaverSettings::forwardSpeed);
     p.z = static_cast<float>(p.z + (forwardSpeed / 10.0) * dt);
   }
   if (settings.sidewaysMotion) p.x = static_cast<float>(p.x + gField.driftVelocity * dt);
@@ -177,7 +177,7 @@ void SetUpRain() {
 
   ReleaseArrays(f);
   f.driftVelocity = f.driftTarget = f.driftTimer = 0.0f;
-  const int32_t count = UsedValue(settings, &SaverSettings::numLines);
+  const int32_t count = ValueInRange(settings, &SaverSettings::numLines);
   f.strands = new (std::nothrow) CodeStrand[count]();
   if (f.strands == nullptr) {
     ReportError("Unable to allocate memory!");

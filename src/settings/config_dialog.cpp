@@ -134,7 +134,7 @@ const OptionInfo* OptionOfNumber(int32_t S::*number) {
 void ShowValueTexts(ConfigDialog* dialog, int32_t S::*number) {
   for (const DialogControl& control : kDialogControls) {
     if (control.kind != K::ValueText || (number != nullptr && control.number != number)) continue;
-    dialog->ui->SetText(control.id, FrameRateText(UsedValue(*dialog->settings, control.number)));
+    dialog->ui->SetText(control.id, FrameRateText(ValueInRange(*dialog->settings, control.number)));
   }
 }
 
@@ -348,7 +348,7 @@ bool StepScrollSetting(ConfigDialog* dialog, int id, ScrollCode code, int32_t po
   const OptionInfo* option = OptionOfNumber(control->number);
   int32_t& value = dialog->settings->*control->number;
   // From the value the saver uses: a stored number outside the range steps from its clamp.
-  value = StepScrollValue(UsedValue(*dialog->settings, control->number), option->minValue, option->maxValue, code, position);
+  value = StepScrollValue(ValueInRange(*dialog->settings, control->number), option->minValue, option->maxValue, code, position);
   dialog->ui->SetScrollPosition(id, value);
   ShowValueTexts(dialog, control->number);
   return true;
@@ -422,7 +422,7 @@ void FillDialogControls(ConfigDialog* dialog) {
     const OptionInfo* option = OptionOfNumber(control->number);
     ui->SetScrollRange(id, option->minValue, option->maxValue);
     // What the saver draws: the stored bits read as the registry's unsigned DWORD, clamped.
-    ui->SetScrollPosition(id, UsedValue(s, control->number));
+    ui->SetScrollPosition(id, ValueInRange(s, control->number));
   }
   ui->SetText(kDialogCountYear, std::to_string(s.countToYear));
   ui->SetText(kDialogCountMonth, std::to_string(static_cast<int64_t>(s.countToMonth) + 1));

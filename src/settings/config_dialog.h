@@ -147,7 +147,7 @@ enum class ScrollCode : uint8_t {
   Other,          // the value is kept, clamped and shown again
 };
 
-// The read-out of a "MaxFPS" value as the saver uses it (UsedValue, 0..240): "No limit" for 0
+// The read-out of a "MaxFPS" value as the saver uses it (ValueInRange, 0..240): "No limit" for 0
 // (or less), else "N a second", with " (default)" after the option's default.
 std::string FrameRateText(int32_t maxFps);
 

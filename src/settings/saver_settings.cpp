@@ -146,7 +146,7 @@ int32_t Clamped(int32_t stored, int32_t low, int32_t high) {
 
 }  // namespace
 
-int32_t UsedValue(const SaverSettings& settings, int32_t SaverSettings::*field) {
+int32_t ValueInRange(const SaverSettings& settings, int32_t SaverSettings::*field) {
   for (const OptionInfo& option : kOptions) {
     if (option.number == field) return Clamped(settings.*field, option.minValue, option.maxValue);
   }
@@ -154,7 +154,7 @@ int32_t UsedValue(const SaverSettings& settings, int32_t SaverSettings::*field) 
 }
 
 int32_t UsedCountToDay(const SaverSettings& settings) {
-  const int32_t month = UsedValue(settings, &SaverSettings::countToMonth);
+  const int32_t month = ValueInRange(settings, &SaverSettings::countToMonth);
   return Clamped(settings.countToDay, 1, MonthLengths[month]);
 }
 

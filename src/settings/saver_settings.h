@@ -4,7 +4,7 @@
 //
 // Every field keeps its registry value name in the table below ("NumLines", "Show Clock").
 // Numbers load as stored, with no range check, so a hand-edited value can be anything; code that
-// uses a number reads it through UsedValue(), which applies the dialog's range to the stored
+// uses a number reads it through ValueInRange(), which applies the dialog's range to the stored
 // DWORD read unsigned. Flags are bytes 0
 // or 1; colour channels keep the low 8 bits of what was stored.
 #pragma once
@@ -81,7 +81,7 @@ const OptionInfo* FindOption(const char* name);  // null when there is no such v
 // hand-edited "NumLines" of 2^31 or a "GlyphSize" of 0 cannot exhaust memory or divide by zero.
 // The stored 32 bits are read as the DWORD the registry holds, unsigned: 2^31..2^32-1 (and a
 // negative number written in the settings file, which is the same bits) give the range's top.
-int32_t UsedValue(const SaverSettings& settings, int32_t SaverSettings::*field);
+int32_t ValueInRange(const SaverSettings& settings, int32_t SaverSettings::*field);
 
 // "CountToDay" as the countdown uses it: 1..the length of "CountToMonth" (used, 0..11).
 int32_t UsedCountToDay(const SaverSettings& settings);

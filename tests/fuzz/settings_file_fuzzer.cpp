@@ -1,14 +1,8 @@
-// The settings file on any bytes, through the real file store: load, save, load gives the same
-// settings, a second save the same bytes, every line that is not one of our values survives the
-// save byte for byte and in order, and no temporary file is left beside the file.
-#include <dirent.h>
-#include <unistd.h>
-
+// The settings file's text on any bytes, read and merged by the portable INI text module as the
+// file store does it, in memory: load, save, load gives the same settings, a second save the
+// same bytes, and every line that is not one of our values survives the save byte for byte and
+// in order. (The file itself, its atomic replace and its temporary files, are the unit tests'.)
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,21 +12,9 @@
 #include "settings/linux/ini_store.h"
 #include "settings/saver_settings.h"
 #include "settings/settings_store.h"
+#include "unit/ini_text_store.h"
 
 namespace {
-
-std::string gPath;
-std::string gFolder;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::string& path, const uint8_t* data, size_t size) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
 
 bool SameSettings(const SaverSettings& a, const SaverSettings& b) {
   for (int i = 0; i < kOptionCount; ++i) {
@@ -68,44 +50,31 @@ bool LooksLikeOurValue(const std::string& line) {
   return FindOption(line.substr(begin, end - begin).c_str()) != nullptr;
 }
 
-bool OnlyTheFileIsLeft() {
-  DIR* dir = opendir(gFolder.c_str());
-  if (dir == nullptr) return false;
-  int others = 0;
-  while (const struct dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != ".." && name != "settings.ini") ++others;
-  }
-  closedir(dir);
-  return others == 0;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  gPath = SetUpFuzzPlatform();
-  gFolder = gPath.substr(0, gPath.rfind('/'));
+  SetUpFuzzPlatform();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > kSettingsFileReadLimit / 2) return 0;  // room for our values under the limit
-  WriteAll(gPath, data, size);
-  IniSettingsStore store(gPath, {});
+  // The store reads the first 1 MiB; leave room for our values under it.
+  if (size > kSettingsFileReadLimit / 2) return 0;
+  IniTextStore store;
+  store.text.assign(reinterpret_cast<const char*>(data), size);
   gPlatform.settings = &store;
 
   gSettings = SaverSettings{};
   LoadSettings();
   const SaverSettings first = gSettings;
   FUZZ_CHECK(SaveSettings());
-  const std::string saved = ReadAll(gPath);
-  FUZZ_CHECK(OnlyTheFileIsLeft());
+  const std::string saved = store.text;
 
   gSettings = SaverSettings{};
   LoadSettings();
   FUZZ_CHECK(SameSettings(gSettings, first));
   FUZZ_CHECK(SaveSettings());
-  FUZZ_CHECK(ReadAll(gPath) == saved);
+  FUZZ_CHECK(store.text == saved);
 
   // Never drop what is not ours: the other lines, in order, byte for byte.
   const std::vector<std::string> out = Lines(saved);

@@ -106,10 +106,10 @@ class GtkDialogTest : public testing::Test {
         EXPECT_EQ(s.active, gSettings.*control.flag != 0);
       }
       if (control.kind == DialogControlKind::ScrollBar) {
-        EXPECT_EQ(s.value, UsedValue(gSettings, control.number));
+        EXPECT_EQ(s.value, ValueInRange(gSettings, control.number));
       }
       if (control.kind == DialogControlKind::ValueText) {
-        EXPECT_EQ(s.text, FrameRateText(UsedValue(gSettings, control.number)));
+        EXPECT_EQ(s.text, FrameRateText(ValueInRange(gSettings, control.number)));
       }
     }
     EXPECT_EQ(states.at(kDialog2DMode).active, gSettings.twoDMode != 0);

@@ -252,7 +252,7 @@ TEST_F(ConfigDialogTest, ScrollBarsShowTheValueTheSaverUses) {
     const char* name;
     uint32_t stored;
     int id;
-    int32_t shown;  // what UsedValue gives the saver
+    int32_t shown;  // what ValueInRange gives the saver
   };
   const Case cases[] = {
       {"NumLines", 700, kDialogNumLines, 700},
@@ -272,7 +272,7 @@ TEST_F(ConfigDialogTest, ScrollBarsShowTheValueTheSaverUses) {
     EXPECT_EQ(dialogUi.scrolls[c.id].position, c.shown) << c.name << " " << c.stored;
     const DialogControl* control = FindDialogControl(c.id);
     ASSERT_NE(control, nullptr);
-    EXPECT_EQ(UsedValue(gSettings, control->number), c.shown) << c.name << " " << c.stored;
+    EXPECT_EQ(ValueInRange(gSettings, control->number), c.shown) << c.name << " " << c.stored;
   }
   EXPECT_EQ(dialogUi.texts[kDialogMaxFpsValue], "240 a second");
   // A step starts from what is shown, not from the stored bits read as negative.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "camera/camera_rig.h"
+#include "common/math_constants.h"
 #include "settings/run_options.h"
 #include "settings/saver_settings.h"
 #include "unit/fakes.h"

@@ -25,7 +25,7 @@ PixelFormatInfo Without(PixelFormatInfo f, bool PixelFormatInfo::*fact) {
   return f;
 }
 
-TEST(PixelFormatScore, WorkedExamples) {
+TEST(PixelFormatScore, ColourPlusTwiceDepthLessHalfTheColourAbove16PlusTheAccelerationBonus) {
   struct Case {
     PixelFormatInfo format;
     int score;

@@ -40,7 +40,7 @@ TEST(DefaultSettingsTest, TheTablesDefaultsMakeTheRecord) {
   EXPECT_EQ(edited.picturePath, "/pics/");
 }
 
-TEST(UsedValueTest, NumbersAreBroughtIntoTheDialogsRange) {
+TEST(ValueInRangeTest, NumbersAreBroughtIntoTheDialogsRange) {
   SaverSettings s = DefaultSettings();
   struct Case {
     int32_t SaverSettings::*field;
@@ -58,7 +58,7 @@ TEST(UsedValueTest, NumbersAreBroughtIntoTheDialogsRange) {
   };
   for (const Case& c : cases) {
     s.*c.field = c.stored;
-    EXPECT_EQ(UsedValue(s, c.field), c.used) << c.stored;
+    EXPECT_EQ(ValueInRange(s, c.field), c.used) << c.stored;
   }
   s.countToMonth = 1;
   s.countToDay = 31;

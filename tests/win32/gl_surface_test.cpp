@@ -4,6 +4,7 @@
 #include "common/gl.h"
 #include "host/saver_core.h"
 #include "host/saver_records.h"
+#include "host/win32/frame_pump.h"
 #include "host/win32/gl_surface.h"
 #include "host/win32/saver_window.h"
 #include "host/win32/screen_saver_framework.h"

@@ -150,7 +150,7 @@ TEST_F(RegistryTest, TextNumbersLoadAsTheNumbersTheyHold) {
   EXPECT_EQ(gSettings.showClock, 0);
   EXPECT_EQ(gSettings.showCountdown, 0);
   EXPECT_EQ(gSettings.numLines, 800);
-  EXPECT_EQ(UsedValue(gSettings, &SaverSettings::glyphSize), 40);
+  EXPECT_EQ(ValueInRange(gSettings, &SaverSettings::glyphSize), 40);
 
   ASSERT_TRUE(SaveSettings());  // stored back as REG_DWORD
   DWORD type = 0, size = 0;

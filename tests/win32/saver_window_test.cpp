@@ -2,6 +2,7 @@
 // one-monitor fallback of the multi-monitor queries.
 #include "host/frame_clock.h"
 #include "host/frame_driver.h"
+#include "host/win32/frame_pump.h"
 #include "host/win32/gl_surface.h"
 #include "host/win32/saver_window.h"
 #include "host/win32/screen_saver_framework.h"

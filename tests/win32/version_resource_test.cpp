@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/win32/windows_api.h"
+#include "common/win32/windows_api.h"
 
 namespace {
 

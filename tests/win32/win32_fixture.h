@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/platform.h"
+#include "common/win32/windows_api.h"
 #include "host/win32/system_services.h"
-#include "host/win32/windows_api.h"
 #include "pictures/win32/ole_picture_decoder.h"
 #include "rain/win32/bitmap_resources.h"
 #include "settings/saver_settings.h"

@@ -9,7 +9,7 @@
 // more.
 #pragma once
 
-#include "host/win32/windows_api.h"
+#include "common/win32/windows_api.h"
 
 #ifndef DIRECTINPUT_VERSION
 #define DIRECTINPUT_VERSION 0x0500

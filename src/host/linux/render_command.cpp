@@ -14,6 +14,7 @@
 #include "host/linux/offscreen_surface.h"
 #include "host/linux/system_services.h"
 #include "host/saver_core.h"
+#include "settings/linux/posix_files.h"
 
 namespace {
 
@@ -22,15 +23,6 @@ class OffscreenSwap : public GlSurfaceOps {
  public:
   void SwapBuffers() override { glFinish(); }
 };
-
-bool MakeFolders(const std::string& folder) {
-  for (size_t slash = 1; slash <= folder.size(); ++slash) {
-    if (slash != folder.size() && folder[slash] != '/') continue;
-    if (mkdir(folder.substr(0, slash).c_str(), 0755) != 0 && errno != EEXIST) return false;
-  }
-  struct stat info;
-  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 int64_t EpochOfLocalFields(const CalendarTime& t) {
   struct tm local;
@@ -198,7 +190,7 @@ int RunRenderCommand(const RenderOptions& options) {
     }
     folder = std::string(cwd) + "/" + folder;
   }
-  if (!MakeFolders(folder)) {
+  if (!MakeFolders(folder, 0755)) {
     std::fprintf(stderr, "sorvane3d: cannot make the folder %s: %s\n", folder.c_str(),
                  std::strerror(errno));
     return 1;

@@ -6,7 +6,7 @@
 #error "host/win32/gl_surface.h is for the Windows program only"
 #endif
 
-#include "host/win32/windows_api.h"
+#include "common/win32/windows_api.h"
 
 #include <vector>
 
@@ -26,19 +26,12 @@ struct GlSurface {
 
 extern GlSurface gGlSurface;
 
-constexpr UINT_PTR kFrameTimerId = 1;
-constexpr UINT kFrameTimerMilliseconds = 33;
-
-// Registers "OpenGL Window", makes the child at (x, y, width, height) of parent, chooses and sets
-// the pixel format, builds the palette when the format needs one, and makes a rendering context
-// current (with vertical sync when the driver offers it). Returns the child, or null after a
-// box captioned "Error Creating Window" naming the step that failed. Fills gGlSurface.
+// Registers "OpenGL Window" (its procedure: GlSurfaceProc of frame_pump.h), makes the child at
+// (x, y, width, height) of parent, chooses and sets the pixel format, builds the palette when the
+// format needs one, and makes a rendering context current (with vertical sync when the driver
+// offers it). Returns the child, or null after a box captioned "Error Creating Window" naming
+// the step that failed. Fills gGlSurface.
 HWND CreateGlSurface(int x, int y, int width, int height, HWND parent);
-
-// The child window's procedure: the 33 ms timer, one frame per paint (never validated) but no
-// sooner than "MaxFPS" allows (the paint waits for the due time or the next message), the
-// palette messages, and everything else passed to DefScreenSaverProc as the saver window's.
-LRESULT CALLBACK GlSurfaceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The score's view of a descriptor: a window format with PFD_DRAW_TO_WINDOW and
 // PFD_SUPPORT_OPENGL; the driver's own without PFD_GENERIC_FORMAT, partly accelerated with it and

@@ -6,7 +6,7 @@
 #error "host/win32/saver_window.h is for the Windows program only"
 #endif
 
-#include "host/win32/windows_api.h"
+#include "common/win32/windows_api.h"
 
 #include <vector>
 

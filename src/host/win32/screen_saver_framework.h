@@ -7,7 +7,7 @@
 #error "host/win32/screen_saver_framework.h is for the Windows program only"
 #endif
 
-#include "host/win32/windows_api.h"
+#include "common/win32/windows_api.h"
 
 #include "common/resource_ids.h"
 #include "host/close_on_input.h"

@@ -1,6 +1,6 @@
 #include "host/win32/system_services.h"
 
-#include "host/win32/windows_api.h"
+#include "common/win32/windows_api.h"
 #include <mmsystem.h>
 
 #include <cstdio>

@@ -8,7 +8,7 @@
 #error "host/win32/timer_resolution.h is for the Windows program only"
 #endif
 
-#include "host/win32/windows_api.h"
+#include "common/win32/windows_api.h"
 
 #include <mmsystem.h>
 

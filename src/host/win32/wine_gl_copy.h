@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "host/win32/windows_api.h"
+#include "common/win32/windows_api.h"
 
 // True when the process runs under Wine (ntdll exports wine_get_version); looked up once.
 bool RunningUnderWine();

@@ -1,5 +1,5 @@
 // Sorvane3D.scr: the Windows program. The command line picks the screen-saver mode.
-#include "host/win32/windows_api.h"
+#include "common/win32/windows_api.h"
 
 #include "camera/win32/direct_input_mouse.h"
 #include "common/platform.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/win32/windows_api.h"
+#include "common/win32/windows_api.h"
 #include "pictures/picture_header.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #error "rain/win32/bitmap_resources.h is for the Windows program only"
 #endif
 
-#include "host/win32/windows_api.h"
+#include "common/win32/windows_api.h"
 
 #include <cstdint>
 #include <vector>

@@ -13,6 +13,7 @@
 
 #include "common/platform.h"
 #include "common/resource_ids.h"
+#include "settings/linux/gtk_dialog_probe.h"
 #include "settings/settings_store.h"
 
 namespace {
@@ -20,7 +21,6 @@ namespace {
 constexpr const char* kControlKey = "sorvane-control";
 constexpr const char* kLabelKey = "sorvane-label";
 constexpr const char* kBuddyKey = "sorvane-buddy";  // the label that greys with its control
-constexpr const char* kProbeVariable = "SORVANE3D_DIALOG_PROBE";
 constexpr const char* kWindowTitle = "Sorvane 3D Settings";
 constexpr const char* kReadMeUri = "man:sorvane3d(6)";
 // The title and the rain still within the dialog's artwork, in dialog units.
@@ -756,12 +756,6 @@ void WalkChild(GtkWidget* child, gpointer data) {
   Walk(child, static_cast<std::vector<DialogWidgetState>*>(data));
 }
 
-std::string ColourText(Rgb c) {
-  char text[8];
-  std::snprintf(text, sizeof(text), "#%02x%02x%02x", c.r, c.g, c.b);
-  return text;
-}
-
 void Walk(GtkWidget* widget, std::vector<DialogWidgetState>* out) {
   const int id = ControlIdOf(widget);
   if (id != 0) {
@@ -798,41 +792,9 @@ void Walk(GtkWidget* widget, std::vector<DialogWidgetState>* out) {
   if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), WalkChild, out);
 }
 
-std::string Field(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) {
-    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-  }
-  return out;
-}
-
 void WriteProbe(GtkConfigDialog* d) {
   if (d->probePath.empty() || d->window == nullptr || !gtk_widget_get_mapped(d->window)) return;
-  std::string text;
-  for (const DialogWidgetState& s : DescribeDialogControls(d)) {
-    const DialogControl* control = FindDialogControl(s.id);
-    char numbers[160];
-    std::snprintf(numbers, sizeof(numbers), "%d\t%s\t%d\t%d\t", s.id, s.kind.c_str(),
-                  s.sensitive ? 1 : 0, s.active ? 1 : 0);
-    text += numbers;
-    if (control != nullptr && control->kind == DialogControlKind::ColourSwatch) {
-      text += ColourText(SwatchColour(*d->logic.settings, s.id));
-    } else if (control != nullptr && control->kind == DialogControlKind::ScrollBar) {
-      text += std::to_string(static_cast<long>(std::lround(s.value)));
-    } else {
-      text += "-";
-    }
-    std::snprintf(numbers, sizeof(numbers), "\t%d\t%d\t%d\t%d\t", s.x, s.y, s.width, s.height);
-    text += numbers + Field(s.label) + "\t" + Field(s.text) + "\n";
-  }
-  for (const auto& message : d->messages) {
-    text += "message\t" + Field(message.first) + "\t" + Field(message.second) + "\n";
-  }
-  const std::string temporary = d->probePath + ".new";
-  if (g_file_set_contents(temporary.c_str(), text.data(), static_cast<gssize>(text.size()),
-                          nullptr)) {
-    std::rename(temporary.c_str(), d->probePath.c_str());
-  }
+  WriteDialogProbe(d->probePath, DescribeDialogControls(d), *d->logic.settings, d->messages);
 }
 
 // Message boxes of the store (a save that failed) shown as GTK boxes while the dialog runs.
@@ -905,8 +867,7 @@ GtkConfigDialog* OpenGtkConfigDialog() {
   auto* d = new GtkConfigDialog;
   d->ui = std::make_unique<GtkUi>(d);
   d->logic.ui = d->ui.get();
-  const char* probe = std::getenv(kProbeVariable);
-  if (probe != nullptr) d->probePath = probe;
+  d->probePath = DialogProbePath();
   BuildWindow(d);
   StartConfigDialog(&d->logic);
   return d;

@@ -6,14 +6,8 @@
 // GTK is initialised only here, so the saver modes never pay for it. The settings go through
 // LoadSettings and SaveSettings over gPlatform.settings (the settings file), like the saver's.
 //
-// Test hook: when $SORVANE3D_DIALOG_PROBE names a file, the open dialog writes the state of its
-// controls there once it is shown and after every action (replaced atomically, so a reader never
-// sees half of it). One line per control, fields separated by tabs:
-//   id  kind  sensitive(0/1)  active(0/1)  value  x  y  width  height  label  text
-// with the position on the screen (root window) in pixels, the value of a scale, the colour of
-// a swatch as #rrggbb (else "-"), the label the control shows and its text (entries, buttons,
-// value texts);
-// then "message<TAB>caption<TAB>text" for every message box shown so far.
+// Test hook: $SORVANE3D_DIALOG_PROBE makes the open dialog list its controls in a file
+// (gtk_dialog_probe.h).
 #pragma once
 
 #include <gtk/gtk.h>

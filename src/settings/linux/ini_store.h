@@ -1,15 +1,11 @@
 // The settings file: $XDG_CONFIG_HOME/sorvane3d/settings.ini ($XDG_CONFIG_HOME falls back to
 // $HOME/.config when unset, empty or relative; $HOME falls back to the password database).
 //
-// One group [Sorvane3D] of "Name=value" lines, the name being the registry value name verbatim
-// ("Show Clock=1"); names, and the group's own name, match without regard to ASCII case, as
-// registry names do. A UTF-8 byte-order mark at the start is skipped (and kept on saving).
-// Numbers are decimal, -2147483648..4294967295, kept as their low 32 bits (the DWORD the registry
-// would hold); anything else reads as missing. Texts are the bytes after '=' up to the end of the
-// line or a zero byte; lines end at LF, and the CRs before that end (CR LF, CR CR LF) are no part
-// of the line. Lines in other groups, comments (#, ;) and lines without '=' are ignored on
-// reading and kept on saving. When a name appears twice the last line wins. Only the first 1 MiB
-// of the file is read; a line cut by that limit is ignored.
+// Its text is read and merged by settings/ini_text.h: one group [Sorvane3D] of "Name=value"
+// lines under the registry value names. Numbers are decimal, -2147483648..4294967295, kept as
+// their low 32 bits (the DWORD the registry would hold); anything else reads as missing. When a
+// name appears twice the last line wins. Only the first 1 MiB of the file is read; a line cut by
+// that limit is ignored.
 //
 // Saving writes numbers as unsigned decimals and rewrites the values in place (the first line of
 // each name; later duplicates are dropped), appends names not yet present to the group (or to a
@@ -19,10 +15,10 @@
 // is never saved over (what lies past the limit would be lost): the save fails and says so, as
 // does a save whose result would exceed the limit.
 //
-// The file is replaced atomically: a temporary file in the same folder (settings.ini.saving-XXXXXX,
-// locked while the save runs), fsync, rename, fsync of the folder. Temporary files of that pattern
-// that a killed save left behind (ours, unlocked) are removed by the next save. Missing folders are
-// made with mode 0700.
+// The file is replaced atomically (settings/linux/posix_files.h): a temporary file in the same
+// folder (settings.ini.saving-XXXXXX, locked while the save runs), fsync, rename, fsync of the
+// folder. Temporary files of that pattern that a killed save left behind (ours, unlocked) are
+// removed by the next save. Missing folders are made with mode 0700.
 //
 // Overrides (from the command line) are seen by every read as if they were the file's last lines.
 #pragma once
@@ -36,14 +32,9 @@
 #include "settings/settings_store.h"
 
 constexpr size_t kSettingsFileReadLimit = 1 << 20;  // bytes
-constexpr const char* kSaveTemporaryInfix = ".saving-";  // then 6 letters or digits
 
 // The settings file's path; empty when no home folder can be found.
 std::string SettingsFilePath();
-
-// Whether fileName is a save's temporary file of the settings file settingsName (both bare
-// names): settingsName, ".saving-", six ASCII letters or digits.
-bool IsSaveTemporaryName(const std::string& fileName, const std::string& settingsName);
 
 class IniSettingsStore : public SettingsStore {
  public:

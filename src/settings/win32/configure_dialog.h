@@ -8,7 +8,7 @@
 #error "settings/win32/configure_dialog.h is for the Windows program only"
 #endif
 
-#include "host/win32/windows_api.h"
+#include "common/win32/windows_api.h"
 #include "settings/config_dialog.h"
 
 constexpr UINT_PTR kSwatchTimerId = 1;

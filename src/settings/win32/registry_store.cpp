@@ -1,6 +1,6 @@
 #include "settings/win32/registry_store.h"
 
-#include "host/win32/windows_api.h"
+#include "common/win32/windows_api.h"
 
 #include <cstring>
 

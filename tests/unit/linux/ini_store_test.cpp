@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "settings/linux/posix_files.h"
 #include "settings/saver_settings.h"
 #include "unit/fakes.h"
 #include "unit/linux/temp_folder.h"
@@ -353,7 +354,7 @@ TEST_F(IniStoreTest, TheTwoReadingsOfTwoToThe31Agree) {
     gPlatform.settings = ini_.get();
 
     EXPECT_EQ(gSettings.numLines, fromFile);
-    EXPECT_EQ(UsedValue(gSettings, &SaverSettings::numLines), 1500);
+    EXPECT_EQ(ValueInRange(gSettings, &SaverSettings::numLines), 1500);
   }
   // Saved as the DWORD the registry's editors show.
   WriteFile("[Sorvane3D]\nNumLines=2147483648\nGlyphSize=-3\n");

@@ -27,7 +27,7 @@ int Choose(const std::vector<GlxConfigFacts>& configs) {
   return ChoosePixelFormatIndex(formats);
 }
 
-TEST(GlxPixelFormatTest, ScoresFollowTheWindowsFormats) {
+TEST(GlxPixelFormatTest, CaveatGivesTheAccelerationRgbBitsTheColourAndAWindowNeedsAVisual) {
   // Colour bits leave alpha out: 8/8/8 is 24 bits whatever the alpha size.
   EXPECT_EQ(ScorePixelFormat(DescribeGlxConfig(Config(8, 8, 8, 24))), 2068);
   EXPECT_EQ(ScorePixelFormat(DescribeGlxConfig(Config(5, 6, 5, 16))), 2048);

@@ -2,7 +2,7 @@
 #pragma once
 
 #ifndef _WIN32
-#error "host/win32/windows_api.h is for the Windows program only"
+#error "common/win32/windows_api.h is for the Windows program only"
 #endif
 
 #include <windows.h>
