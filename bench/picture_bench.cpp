@@ -105,7 +105,7 @@ Figures Frames(Bench& b, int n) {
 double ChoosingFrame(Bench& b) {
   ReleasePictureGrid();
   gPictureCycle.showing = false;
-  gPictureCycle.strandsAlive = false;
+  gField.pictureStrandsAlive = false;
   gPictureCycle.timer = -31.0f;
   gRunOptions.showMyPics = gSettings.showMyPics != 0;  // a failed file switched it off
   for (CodeStrand* s = gField.strands; s != gField.strands + gField.strandCount; ++s) {

@@ -181,7 +181,7 @@ void MeasureShares(Services& s, Area area, int numLines, int frames, double* our
   for (int i = 0; i < frames; ++i) {
     gFrameTimes.frameStep = 1.0 / 30.0;
     glCallList(kProjectionList);
-    UpdateCamera();
+    UpdateCamera(false);  // pictures are off
     ExtractFrustum();
     UpdateField();
     FillRainBatch();
@@ -192,7 +192,7 @@ void MeasureShares(Services& s, Area area, int numLines, int frames, double* our
   cpu0 = Seconds(CLOCK_PROCESS_CPUTIME_ID);
   for (int i = 0; i < frames; ++i) {
     BeginRainPass();  // buffers cleared, the projection list called
-    UpdateCamera();  // a step of 0: the same view again
+    UpdateCamera(false);  // a step of 0: the same view again
     glEnable(GL_BLEND);
     DrawRainBatch();
     glDisable(GL_BLEND);

@@ -25,12 +25,12 @@ constexpr float kCameraDistance = 25.0f;
 
 // One frame of the camera for a step of frameStep seconds: eye, target and up from the rest
 // position, the mouse orientation when "Mouse Control" is on, then the automatic rotation when
-// "Code Rotation" is on. Touches no GL state.
-void StepCamera(double frameStep);
+// "Code Rotation" is on (easing home while a picture is showing). Touches no GL state.
+void StepCamera(double frameStep, bool pictureShowing);
 
 // StepCamera by the frame driver's frameStep, then the look-at transform of eye, target and up
 // multiplied onto the current modelview transform (expected to be the identity).
-void UpdateCamera();
+void UpdateCamera(bool pictureShowing);
 
 // An angle brought into -180..180 the way the returning camera folds it, so that it comes back
 // the shorter way: below 0 add 360 until it is not, above 360 take 360 off until it is not, then

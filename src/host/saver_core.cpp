@@ -28,7 +28,7 @@ void SetUpScene() {
 
 bool LoadSaverSettings() {
   LoadSettings();
-  gRunOptions = RunOptionsFrom(gSettings);
+  StartRunOptions(gSettings);
   return true;
 }
 
@@ -38,6 +38,7 @@ bool StartSaver(const SaverStart& start) {
   gFrameTimes = FrameTimes{};
   gFrameRate = FrameRateOverlay{};
   gFrameRate.shown = start.showFrameRate;
+  if (start.mouseBelongsToOthers) SwitchOffForRun(&RunOptions::mouseControl);
   gSaverWindow.previewMode = start.previewMode;
   gSaverWindow.drawingArea = start.drawingArea;
   SeedRandom(start.seed);

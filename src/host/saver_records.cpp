@@ -19,7 +19,7 @@
 
 void ResetSaverRecords() {
   gSettings = DefaultSettings();
-  gRunOptions = RunOptionsFrom(gSettings);
+  StartRunOptions(gSettings);
   gSaverWindow = SaverWindow{};
   gFrameDriver = FrameDriver{};
   gFrameTimes = FrameTimes{};

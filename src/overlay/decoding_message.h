@@ -40,7 +40,7 @@ void StartDecodingMessage(const char* text, Vec3 color, float holdTime, float gl
 // shown must hold kDecodingTextCapacity characters.
 void AdvanceDecodingMessage(double elapsed, char* shown);
 
-// Advances the message by frameElapsed and draws it centred on the model-view origin (the
-// overlay pass puts that at (512, 90)). Ends with lighting enabled, blending disabled and the
-// colour opaque white. Nothing at all happens while the message is inactive.
-void DrawDecodingMessage();
+// Advances the message by elapsed seconds (frameElapsed) and draws it centred on the model-view
+// origin (the overlay pass puts that at (512, 90)). Ends with lighting enabled, blending disabled
+// and the colour opaque white. Nothing at all happens while the message is inactive.
+void DrawDecodingMessage(double elapsed);

@@ -11,3 +11,7 @@ RunOptions RunOptionsFrom(const SaverSettings& stored) {
   options.showMyPics = stored.showMyPics != 0;
   return options;
 }
+
+void StartRunOptions(const SaverSettings& stored) { gRunOptions = RunOptionsFrom(stored); }
+
+void SwitchOffForRun(bool RunOptions::*option) { gRunOptions.*option = false; }
