@@ -9,7 +9,6 @@
 #include "common/random.h"
 #include "settings/run_options.h"
 
-CameraRig gCamera;
 
 namespace {
 

@@ -19,7 +19,7 @@ struct CameraRig {
   bool turning = false;
 };
 
-extern CameraRig gCamera;
+extern CameraRig& gCamera;  // the running scene's (a member of gScene, host/scene.h)
 
 constexpr float kCameraDistance = 25.0f;
 

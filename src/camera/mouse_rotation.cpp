@@ -4,7 +4,6 @@
 #include "common/platform.h"
 #include "settings/run_options.h"
 
-MouseRotation gMouseRotation;
 
 namespace {
 

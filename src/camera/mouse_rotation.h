@@ -34,7 +34,7 @@ struct MouseRotation {
   Transform4 orientationTransform;
 };
 
-extern MouseRotation gMouseRotation;
+extern MouseRotation& gMouseRotation;  // the running scene's (a member of gScene, host/scene.h)
 
 // The eye and up of the shown orientation: the rest view's (0, 0, 25) and (0, 1, 0) turned.
 struct MouseOrientation {

@@ -10,7 +10,7 @@ struct RandomGenerator {
   uint32_t state = 1;
 };
 
-extern RandomGenerator gRandom;
+extern RandomGenerator& gRandom;  // the running scene's (a member of gScene, host/scene.h)
 
 void SeedRandom(uint32_t seed);
 int Random();                  // 0..32767

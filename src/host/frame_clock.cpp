@@ -2,7 +2,6 @@
 
 #include "common/platform.h"
 
-FrameClock gFrameClock;
 
 void StartFrameClock() {
   FrameClock& clock = gFrameClock;

@@ -1,6 +1,5 @@
 #include "host/frame_pacing.h"
 
-FramePacer gFramePacer;
 
 void StartFramePacing(int maxFps, double now) {
   gFramePacer = FramePacer{};

@@ -4,7 +4,6 @@
 #include "common/random.h"
 #include "overlay/glyph_text.h"
 
-DecodingMessage gDecodingMessage;
 
 namespace {
 

@@ -25,7 +25,7 @@ struct DecodingMessage {
   float holdTime = 0.0f;                       // seconds left to hold; below 0 dissolving
 };
 
-extern DecodingMessage gDecodingMessage;
+extern DecodingMessage& gDecodingMessage;  // the running scene's (a member of gScene, host/scene.h)
 
 // Replaces whatever message is showing (there is no queue). text is NUL-terminated, read as the
 // glyph text reads it (overlay/glyph_text.h: a UTF-8 sequence or a byte outside 32..127 becomes

@@ -8,9 +8,6 @@
 #include "overlay/glyph_text.h"
 #include "settings/saver_settings.h"
 
-CountdownOverlay gCountdown;
-ClockOverlay gClock;
-FrameRateOverlay gFrameRate;
 
 namespace {
 

@@ -41,9 +41,9 @@ struct FrameRateOverlay {
   float rate = -1.0f;   // frames a second; below 0 until the first half second has passed
 };
 
-extern CountdownOverlay gCountdown;
-extern ClockOverlay gClock;
-extern FrameRateOverlay gFrameRate;
+extern CountdownOverlay& gCountdown;  // the running scene's (a member of gScene, host/scene.h)
+extern ClockOverlay& gClock;  // the running scene's (a member of gScene, host/scene.h)
+extern FrameRateOverlay& gFrameRate;  // the running scene's (a member of gScene, host/scene.h)
 
 // Buffers for the two texts: the countdown is at most 51 characters, the clock always 8.
 constexpr size_t kOverlayTextCapacity = 64;

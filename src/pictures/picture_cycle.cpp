@@ -12,8 +12,6 @@
 #include "settings/run_options.h"
 #include "settings/saver_settings.h"
 
-PictureCycle gPictureCycle;
-PictureGrid gPictureGrid;
 
 namespace {
 

@@ -26,7 +26,7 @@ struct PictureCycle {
   std::string fileName;  // the chosen folder file; after a load, without its extension
 };
 
-extern PictureCycle gPictureCycle;
+extern PictureCycle& gPictureCycle;  // the running scene's (a member of gScene, host/scene.h)
 
 // One colour cell of the sampled picture; brightness = (r + g + b) / 3, all 0..1.
 struct PictureCell {
@@ -48,7 +48,7 @@ struct PictureGrid {
   bool complete = true;  // sampled, and the picture released
 };
 
-extern PictureGrid gPictureGrid;
+extern PictureGrid& gPictureGrid;  // the running scene's (a member of gScene, host/scene.h)
 
 // What a frame of the cycle reads.
 struct PictureStep {

@@ -9,7 +9,6 @@
 #include "pictures/picture_header.h"
 #include "settings/settings_store.h"
 
-PictureSource gPictureSource;
 
 namespace {
 

@@ -4,7 +4,6 @@
 
 #include "common/gl.h"
 
-ViewFrustum gFrustum;
 
 namespace {
 

@@ -19,7 +19,7 @@ struct ViewFrustum {
   float planes[6][4] = {};  // a, b, c, d
 };
 
-extern ViewFrustum gFrustum;
+extern ViewFrustum& gFrustum;  // the running scene's (a member of gScene, host/scene.h)
 
 // From the current GL projection and modelview transforms; once per full frame.
 void ExtractFrustum();

@@ -82,7 +82,7 @@ struct StrandField {
   uint32_t* quadIndices = nullptr;
 };
 
-extern StrandField gField;
+extern StrandField& gField;  // the running scene's (a member of gScene, host/scene.h)
 
 // Everything a strand's spawn and update read, gathered once a frame (after the drift moved), so
 // that the per-strand work reads no record of another subsystem.

@@ -6,7 +6,6 @@
 #include "common/gl_extensions.h"
 #include "common/platform.h"
 
-GlyphTextures gTextures;
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "settings/run_options.h"
 
-RunOptions gRunOptions;
 
 RunOptions RunOptionsFrom(const SaverSettings& stored) {
   RunOptions options;

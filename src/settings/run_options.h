@@ -15,7 +15,7 @@ struct RunOptions {
   bool showMyPics = false;
 };
 
-extern RunOptions gRunOptions;
+extern RunOptions& gRunOptions;  // process-wide (a member of gProcess, host/saver_records.h)
 
 // The switches as the stored record has them, before the run changes any.
 RunOptions RunOptionsFrom(const SaverSettings& stored);

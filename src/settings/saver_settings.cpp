@@ -66,7 +66,6 @@ const OptionInfo kOptions[] = {
 const int kOptionCount = static_cast<int>(sizeof(kOptions) / sizeof(kOptions[0]));
 
 // After the table, which is constant-initialised anyway.
-SaverSettings gSettings = DefaultSettings();
 
 const OptionFlag kOptionFlags[] = {
     {"numlines", "NumLines", FlagStyle::Number, "N", "strands of glyphs"},
