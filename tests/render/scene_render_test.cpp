@@ -65,11 +65,7 @@ class SceneTest : public RenderFixture {
       Paint(1);
       Note(run, &frames);
     }
-    StopSaver();
-    DestroyOffscreenSurface(surface);
-    surface = nullptr;
-    ResetSaverRecords();
-    ticks.counter = 0;
+    Restart();
     return frames;
   }
 

@@ -16,8 +16,6 @@ class CameraTest : public CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    gCamera = CameraRig{};
-    gMouseRotation = MouseRotation{};
     SeedRandom(12345);
   }
 

@@ -1,5 +1,7 @@
 #include "unit/fakes.h"
 
+#include "host/saver_records.h"
+
 #include <cstring>
 
 #include "common/image_limits.h"
@@ -220,8 +222,7 @@ void CoreTest::SetUp() {
   gPlatform.settings = &store;
   gPlatform.pictures = &pictures;
   gPlatform.mouse = &mouse;
-  gSettings = DefaultSettings();
-  gRunOptions = RunOptionsFrom(gSettings);
+  ResetSaverRecords();
   files.folders[files.current + files.separator] = {};
 }
 

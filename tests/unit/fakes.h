@@ -182,6 +182,7 @@ inline std::vector<int> PeekRandom(int n) {
   return draws;
 }
 
+// Installs the fakes into gPlatform and resets every record (ResetSaverRecords).
 class CoreTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -27,8 +27,6 @@ class MouseRotationTest : public CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    gMouseRotation = MouseRotation{};
-    gCamera = CameraRig{};
     gSettings.mouseControl = 1;  // as stored
     gRunOptions.mouseControl = true;
   }

@@ -33,8 +33,6 @@ class PictureCycleTest : public RainTest {
  protected:
   void SetUp() override {
     RainTest::SetUp();
-    ReleasePicture();
-    gDecodingMessage = DecodingMessage{};
     for (int id = kFirstPictureId; id <= kLastPictureId; ++id) {
       if (id != kMissingPictureId) resources.pictures[id] = pictures.Add(300, 200, 0x10000u * id);
     }

@@ -16,8 +16,6 @@ class PictureSourceTest : public CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    ReleasePicture();
-    gPictureSource = PictureSource{};
   }
   void TearDown() override {
     ReleasePicture();
