@@ -33,7 +33,8 @@
 #include "rain/strand_field.h"
 #include "settings/run_options.h"
 #include "settings/saver_settings.h"
-#include "unit/picture_fixtures.h"
+#include "support/fakes.h"
+#include "support/picture_fixtures.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ double Now() { return Seconds(CLOCK_MONOTONIC); }
 
 struct Bench {
   LinuxServices services;
-  ManualTicks ticks;
+  FakeTicks ticks;  // one tick a microsecond, moved by hand
   FinishingSurface surface;
   OffscreenSurface* offscreen = nullptr;
 };

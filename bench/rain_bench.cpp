@@ -52,27 +52,14 @@
 #include "rain/strand_field.h"
 #include "settings/run_options.h"
 #include "settings/saver_settings.h"
+#include "support/fakes.h"
 
 namespace {
 
-class QuietUi : public SystemUi {
- public:
-  void ShowMessage(MessageSource, const char* caption, const char* text, MessageIcon) override {
-    std::fprintf(stderr, "message: %s: %s\n", caption, text);
-  }
-  void RequestQuit(int) override {}
-  std::string LastErrorText() override { return std::string(); }
-};
-
-class FixedCalendar : public Calendar {
- public:
-  CalendarTime Now() override { return CalendarTime{}; }
-};
-
 struct Services {
-  QuietUi ui;
-  ManualTicks ticks;
-  FixedCalendar calendar;
+  FakeUi ui;          // its messages are printed when a run stops
+  FakeTicks ticks;    // one tick a microsecond, moved by hand
+  FakeCalendar calendar;
   EmbeddedBitmapResources resources;
   FinishingSurface surface;
 };
@@ -113,7 +100,11 @@ OffscreenSurface* StartRun(Services& s, int width, int height, int numLines,
   return surface;
 }
 
-void StopRun(OffscreenSurface* surface) {
+void StopRun(Services& s, OffscreenSurface* surface) {
+  for (const ShownMessage& m : s.ui.messages) {
+    std::fprintf(stderr, "message: %s: %s\n", m.caption.c_str(), m.text.c_str());
+  }
+  s.ui.messages.clear();
   StopSaver();
   DestroyOffscreenSurface(surface);
   gPlatform = Platform{};
@@ -167,7 +158,7 @@ bool MeasureFrames(Services& s, Area area, int numLines, const Variant& v, int f
   CALLGRIND_STOP_INSTRUMENTATION;
   CALLGRIND_DUMP_STATS_AT(v.name);
   *quads = gField.vertexCount / 4;
-  StopRun(surface);
+  StopRun(s, surface);
   return true;
 }
 
@@ -199,7 +190,7 @@ void MeasureShares(Services& s, Area area, int numLines, int frames, double* our
     glFinish();
   }
   *replay = (Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0) / frames;
-  StopRun(surface);
+  StopRun(s, surface);
 }
 
 bool ParseArea(const char* text, Area* area) {

@@ -8,7 +8,7 @@
 
 #include "pictures/picture_header.h"
 #include "unit/fakes.h"
-#include "unit/picture_fixtures.h"
+#include "support/picture_fixtures.h"
 
 namespace {
 

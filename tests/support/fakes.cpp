@@ -1,6 +1,4 @@
-#include "unit/fakes.h"
-
-#include "host/saver_records.h"
+#include "support/fakes.h"
 
 #include <cstring>
 
@@ -41,11 +39,11 @@ class FakeKey : public SettingsKey {
     return true;
   }
   void WriteDword(const char* name, uint32_t value) override {
-    EXPECT_TRUE(writable_);
+    if (!writable_) ++store_->writesToReadKey;
     store_->SetDword(name, value);
   }
   void WriteString(const char* name, const char* text) override {
-    EXPECT_TRUE(writable_);
+    if (!writable_) ++store_->writesToReadKey;
     store_->SetString(name, text);
   }
   bool Close(std::string*) override { return true; }
@@ -212,18 +210,3 @@ FakeMouse::Reading FakeMouse::Moved(int dx, int dy, int wheel, int buttons) {
   for (int i = 0; i < 4; ++i) reading.state.buttons[i] = (buttons >> i) & 1 ? 0x80 : 0;
   return reading;
 }
-
-void CoreTest::SetUp() {
-  gPlatform = Platform{};
-  gPlatform.ui = &ui;
-  gPlatform.ticks = &ticks;
-  gPlatform.calendar = &calendar;
-  gPlatform.files = &files;
-  gPlatform.settings = &store;
-  gPlatform.pictures = &pictures;
-  gPlatform.mouse = &mouse;
-  ResetSaverRecords();
-  files.folders[files.current + files.separator] = {};
-}
-
-void CoreTest::TearDown() { gPlatform = Platform{}; }
