@@ -71,11 +71,15 @@ void Advance(Services& s, double step, int frames) {
   }
 }
 
-// Starts the saver on a fresh surface and runs it to full strength. Null on failure.
+// Starts the saver on a fresh surface and runs it to full strength. Null, having said why, when
+// there is no offscreen surface or the saver does not start.
 OffscreenSurface* StartRun(Services& s, int width, int height, int numLines,
                            RainDrawing drawing, RainBatchSteps steps) {
   OffscreenSurface* surface = CreateOffscreenSurface(width, height);
-  if (surface == nullptr) return nullptr;
+  if (surface == nullptr) {
+    std::printf("no offscreen surface\n");
+    return nullptr;
+  }
   gPlatform = Platform{};
   gPlatform.ui = &s.ui;
   gPlatform.ticks = &s.ticks;
@@ -94,7 +98,12 @@ OffscreenSurface* StartRun(Services& s, int width, int height, int numLines,
   SaverStart start;
   start.drawingArea = DrawingArea{0, 0, width, height};
   start.seed = 1;
-  StartSaver(start);
+  if (!StartSaver(start)) {
+    std::printf("the saver did not start\n");
+    DestroyOffscreenSurface(surface);
+    gPlatform = Platform{};
+    return nullptr;
+  }
   while (!gFrameDriver.startupFinished) Advance(s, 0.1, 1);
   while (gFrameTimes.sceneTime < 10.0) Advance(s, 0.1, 1);
   return surface;
@@ -264,10 +273,7 @@ int main(int argc, char** argv) {
       for (size_t k = 0; k < variants.size(); ++k) {
         const int n = variants[k].drawing == RainDrawing::PerGlyph ? frames / 4 + 1 : frames;
         double cpu = 0.0;
-        if (!MeasureFrames(services, area, numLines, variants[k], n, &cpu, &quads[k])) {
-          std::printf("no offscreen surface\n");
-          return 1;
-        }
+        if (!MeasureFrames(services, area, numLines, variants[k], n, &cpu, &quads[k])) return 1;
         if (r == 0 || cpu < best[k]) best[k] = cpu;
         if (r == 0 || cpu > worst[k]) worst[k] = cpu;
       }

@@ -54,6 +54,8 @@ bool StartSaver(const SaverStart& start) {
 double SaverFrameWait() { return gFrameDriver.started ? FrameWait(ReadFrameClock()) : 0.0; }
 
 void RunSaverFrame() {
+  // Outside StartSaver..StopSaver there is no scene to draw and nothing to swap.
+  if (!gFrameDriver.started) return;
   const double now = ReadFrameClock();
   NoteFrameStart(now);
   AdvanceFrameTimes(now);

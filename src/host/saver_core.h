@@ -42,7 +42,8 @@ bool StartSaver(const SaverStart& start);
 double SaverFrameWait();
 
 // One frame: the frame times from the tick source, the frame composed, the buffers swapped.
-// Counts as a frame start for the pacing whether or not the host waited.
+// Counts as a frame start for the pacing whether or not the host waited. Nothing at all before
+// StartSaver or after StopSaver.
 void RunSaverFrame();
 
 // The GL window has a new size: the drawing area and the projection list follow it (the flat

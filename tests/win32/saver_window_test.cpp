@@ -180,6 +180,7 @@ TEST_F(SaverProcTest, PaintsAreFramesOnlyWhenTheSurfaceIsReadyAndNotAlreadyPaint
   const Case cases[] = {{false, false, 0}, {true, true, 0}, {true, false, 1}};
   for (const Case& c : cases) {
     gFrameDriver = FrameDriver{};
+    gFrameDriver.started = true;  // as StartSaver leaves it: a frame may run
     gFrameTimes = FrameTimes{};
     gGlSurface = GlSurface{};
     gGlSurface.framesReady = c.ready;

@@ -83,7 +83,12 @@ bool RenderFrames(const RenderOptions& options, const FrameSink& sink, std::stri
   saver.drawingArea = DrawingArea{0, 0, options.width, options.height};
   saver.seed = options.seed;
   saver.showFrameRate = options.showFps;
-  StartSaver(saver);
+  if (!StartSaver(saver)) {
+    *error = "the saver could not start";
+    DestroyOffscreenSurface(surface);
+    gPlatform = saved;
+    return false;
+  }
 
   bool ok = true;
   for (int f = 1; f <= options.frames && ok; ++f) {

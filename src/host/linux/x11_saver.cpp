@@ -479,7 +479,13 @@ int RunX11Saver(const LinuxCommand& command) {
   start.showFrameRate = command.showFps;
   start.mouseBelongsToOthers = foreign && command.mode != LinuxMode::Preview;
   start.seed = static_cast<uint32_t>(gPlatform.calendar->Now().epochSeconds);
-  StartSaver(start);
+  if (!StartSaver(start)) {
+    ShowCreationError("Sorry dude. Can't start the saver.");
+    gPlatform.surface = nullptr;
+    gPlatform.mouse = nullptr;
+    ReleaseX();
+    return kExitCreateFailed;
+  }
   EnableVerticalSync(x.display, x.screen, x.target);
 
   gEventLoop.quitRequested = false;
