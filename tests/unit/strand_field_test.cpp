@@ -179,7 +179,7 @@ CodeStrand StillStrand() {
   return s;
 }
 
-TEST_F(StrandFieldTest, WritingGlyphsFollowsTheWorkedExample) {
+TEST_F(StrandFieldTest, AFallOfTwoPitchesShiftsInTwoRandomGlyphsBelowTheOldHead) {
   gSettings.forwardMotion = 0;
   CodeStrand s = StillStrand();
   s.visibleCount = 1;
