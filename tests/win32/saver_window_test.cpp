@@ -189,9 +189,7 @@ TEST_F(SaverProcTest, PaintsAreFramesOnlyWhenTheSurfaceIsReadyAndNotAlreadyPaint
     EXPECT_EQ(gFrameDriver.loadingStage, c.stageAfter) << c.ready << c.painting;
     EXPECT_EQ(gGlSurface.painting, c.painting);
   }
-  gFrameDriver = FrameDriver{};
-  gFrameTimes = FrameTimes{};
-  gGlSurface = GlSurface{};
+  gGlSurface = GlSurface{};  // the Windows surface's record; the fixture resets the core's
 }
 
 class MultiMonitorTest : public ::testing::Test {
