@@ -9,7 +9,6 @@
 #include "common/random.h"
 #include "settings/run_options.h"
 
-
 namespace {
 
 float& Component(Vec3& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }

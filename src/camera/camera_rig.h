@@ -1,9 +1,9 @@
-// The one camera. It sits 25 units from the origin looking towards (0, 0, -1); left alone it
+// The scene's camera. It sits 25 units from the origin looking towards (0, 0, -1); left alone it
 // looks down -z from (0, 0, 25). With "Code Rotation" it alternates still phases, which ease back
 // to the front view, and turning phases, which drift at a random angular velocity; it also eases
 // back while a picture shows and while the mouse turns the scene.
 //
-// Angles are degrees, times seconds. The rain reads `eye` to measure distances.
+// Angles are degrees, times seconds. The rain measures its distances from `eye` (StrandStep).
 #pragma once
 
 #include "common/vec3.h"

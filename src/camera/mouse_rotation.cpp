@@ -4,7 +4,6 @@
 #include "common/platform.h"
 #include "settings/run_options.h"
 
-
 namespace {
 
 constexpr uint8_t kPressed = 0x80;

@@ -1,6 +1,5 @@
 #include "common/random.h"
 
-
 void SeedRandom(uint32_t seed) { gRandom.state = seed; }
 
 int Random() {

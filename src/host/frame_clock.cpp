@@ -2,7 +2,6 @@
 
 #include "common/platform.h"
 
-
 void StartFrameClock() {
   FrameClock& clock = gFrameClock;
   clock = FrameClock{};

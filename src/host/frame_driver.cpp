@@ -17,7 +17,6 @@
 #include "settings/run_options.h"
 #include "settings/saver_settings.h"
 
-
 namespace {
 
 void StartMouse() {

@@ -2,6 +2,7 @@
 
 #include "host/scene.h"
 
+// Its settings start as DefaultSettings(), which reads the constant-initialised option table.
 ProcessRecords gProcess;
 
 SaverSettings& gSettings = gProcess.settings;

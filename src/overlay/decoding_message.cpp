@@ -4,7 +4,6 @@
 #include "common/random.h"
 #include "overlay/glyph_text.h"
 
-
 namespace {
 
 constexpr double kOpacityPerSecond = 0.5;

@@ -8,7 +8,6 @@
 #include "overlay/glyph_text.h"
 #include "settings/saver_settings.h"
 
-
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;

@@ -12,7 +12,6 @@
 #include "settings/run_options.h"
 #include "settings/saver_settings.h"
 
-
 namespace {
 
 constexpr float kShowLength = 30.0f;  // seconds of timer a show lasts

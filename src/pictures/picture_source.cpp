@@ -9,7 +9,6 @@
 #include "pictures/picture_header.h"
 #include "settings/settings_store.h"
 
-
 namespace {
 
 // Pictures loaded from bytes, built-in or from the folder. The bytes are checked before any

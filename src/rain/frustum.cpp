@@ -4,7 +4,6 @@
 
 #include "common/gl.h"
 
-
 namespace {
 
 // Row 3 of the clip transform plus sign times row `row`, normalised.

@@ -16,7 +16,6 @@
 #include "settings/run_options.h"
 #include "settings/saver_settings.h"
 
-
 namespace {
 
 constexpr int kVerticesPerGlyph = 4;

@@ -1,8 +1,8 @@
 // The rain's model: strands that fall, write glyphs, drift, wrap and respawn.
 //
 // World units and seconds; y is up; strands live in a box with x and z from -25 to 25 and heights
-// from 25 down. dt is the frame driver's frameStep. Every random draw is from the shared
-// generator, in the order the comments give.
+// from 25 down. dt is the frame driver's frameStep. Every random draw is from the scene's
+// generator (gRandom), in the order the comments give.
 #pragma once
 
 #include <cstdint>

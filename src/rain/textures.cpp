@@ -6,7 +6,6 @@
 #include "common/gl_extensions.h"
 #include "common/platform.h"
 
-
 namespace {
 
 constexpr int kMaxTextureSide = 8192;  // pixels; keeps every buffer size far from overflow

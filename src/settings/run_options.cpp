@@ -1,6 +1,5 @@
 #include "settings/run_options.h"
 
-
 RunOptions RunOptionsFrom(const SaverSettings& stored) {
   RunOptions options;
   options.mouseControl = stored.mouseControl != 0;
