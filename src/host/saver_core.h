@@ -10,6 +10,9 @@
 //
 // The core reaches the system only through gPlatform (common/platform.h), which the host fills
 // first: ticks and surface are needed from StartSaver on.
+//
+// The calls act on the running scene. A host with several drawing areas keeps each further scene
+// in a Scene value and runs it in turn with SwapScene (host/scene.h) around the same calls.
 #pragma once
 
 #include <cstdint>
