@@ -1,23 +1,12 @@
-// What the benchmarks put in place of the system's clock and buffer swap: ticks moved by hand,
-// a swap that waits for the rasteriser, and the clocks they read their figures from.
+// What the benchmarks put in place of the system's buffer swap (a swap that waits for the
+// rasteriser) and the clocks they read their figures from; the ticks moved by hand are the
+// tests' FakeTicks (support/fakes.h).
 #pragma once
 
 #include <time.h>
 
 #include "common/gl.h"
 #include "common/platform.h"
-
-// One tick a microsecond, moved by hand.
-class ManualTicks : public TickSource {
- public:
-  bool QueryFrequency(int64_t* f) override {
-    *f = 1000000;
-    return true;
-  }
-  int64_t ReadCounter() override { return counter; }
-  uint32_t ReadMilliseconds() override { return static_cast<uint32_t>(counter / 1000); }
-  int64_t counter = 0;
-};
 
 // Ends each frame with glFinish, so that the rasteriser's work is counted in it.
 class FinishingSurface : public GlSurfaceOps {

@@ -33,7 +33,8 @@
 #include "rain/strand_field.h"
 #include "settings/run_options.h"
 #include "settings/saver_settings.h"
-#include "unit/picture_fixtures.h"
+#include "support/fakes.h"
+#include "support/picture_fixtures.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ double Now() { return Seconds(CLOCK_MONOTONIC); }
 
 struct Bench {
   LinuxServices services;
-  ManualTicks ticks;
+  FakeTicks ticks;  // one tick a microsecond, moved by hand
   FinishingSurface surface;
   OffscreenSurface* offscreen = nullptr;
 };
@@ -54,10 +55,14 @@ double Frame(Bench& b, double step) {
   return (Now() - t0) * 1e3;
 }
 
-// The saver started at 1280 x 720 with 1500 strands and run to full strength.
+// The saver started at 1280 x 720 with 1500 strands and run to full strength. False, saying
+// why, when there is no offscreen surface or the saver does not start.
 bool Start(Bench& b, bool pictures, const std::string& folder) {
   b.offscreen = CreateOffscreenSurface(1280, 720);
-  if (b.offscreen == nullptr) return false;
+  if (b.offscreen == nullptr) {
+    std::printf("no offscreen surface\n");
+    return false;
+  }
   InstallLinuxServices(&b.services, nullptr);
   gPlatform.ticks = &b.ticks;
   gPlatform.surface = &b.surface;
@@ -75,7 +80,12 @@ bool Start(Bench& b, bool pictures, const std::string& folder) {
   SaverStart start;
   start.drawingArea = DrawingArea{0, 0, 1280, 720};
   start.seed = 1;
-  StartSaver(start);
+  if (!StartSaver(start)) {
+    std::printf("the saver did not start\n");
+    DestroyOffscreenSurface(b.offscreen);
+    gPlatform = Platform{};
+    return false;
+  }
   while (!gFrameDriver.startupFinished) Frame(b, 0.1);
   while (gFrameTimes.sceneTime < 10.0) Frame(b, 0.1);
   return true;
@@ -105,7 +115,7 @@ Figures Frames(Bench& b, int n) {
 double ChoosingFrame(Bench& b) {
   ReleasePictureGrid();
   gPictureCycle.showing = false;
-  gPictureCycle.strandsAlive = false;
+  gField.pictureStrandsAlive = false;
   gPictureCycle.timer = -31.0f;
   gRunOptions.showMyPics = gSettings.showMyPics != 0;  // a failed file switched it off
   for (CodeStrand* s = gField.strands; s != gField.strands + gField.strandCount; ++s) {
@@ -186,16 +196,13 @@ int main(int argc, char** argv) {
   Bench b;
   std::printf("pictures: 1280x720, 1500 strands, %d measured frames a run (ms, wall clock)\n",
               frames);
-  if (!Start(b, false, "")) {
-    std::printf("no offscreen surface\n");
-    return 1;
-  }
+  if (!Start(b, false, "")) return 1;
   const Figures plain = Frames(b, frames);
   std::printf("%-44s  mean %7.2f  worst %7.2f\n", "ordinary frame (pictures off)", plain.mean,
               plain.worst);
   Stop(b);
 
-  Start(b, true, "");
+  if (!Start(b, true, "")) return 1;
   while (gFrameTimes.sceneTime < 40.0) Frame(b, 0.1);
   int pictureStrands = 0;
   for (int i = 0; i < gField.strandCount; ++i) pictureStrands += gField.strands[i].inPicture;
@@ -208,7 +215,7 @@ int main(int argc, char** argv) {
   Stop(b);
 
   for (const FolderFile& f : files) {
-    Start(b, true, folderOf(f));
+    if (!Start(b, true, folderOf(f))) return 1;
     double worst = 0;
     bool loaded = true;
     for (int i = 0; i < 5; ++i) {

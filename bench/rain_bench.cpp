@@ -52,27 +52,14 @@
 #include "rain/strand_field.h"
 #include "settings/run_options.h"
 #include "settings/saver_settings.h"
+#include "support/fakes.h"
 
 namespace {
 
-class QuietUi : public SystemUi {
- public:
-  void ShowMessage(MessageSource, const char* caption, const char* text, MessageIcon) override {
-    std::fprintf(stderr, "message: %s: %s\n", caption, text);
-  }
-  void RequestQuit(int) override {}
-  std::string LastErrorText() override { return std::string(); }
-};
-
-class FixedCalendar : public Calendar {
- public:
-  CalendarTime Now() override { return CalendarTime{}; }
-};
-
 struct Services {
-  QuietUi ui;
-  ManualTicks ticks;
-  FixedCalendar calendar;
+  FakeUi ui;          // its messages are printed when a run stops
+  FakeTicks ticks;    // one tick a microsecond, moved by hand
+  FakeCalendar calendar;
   EmbeddedBitmapResources resources;
   FinishingSurface surface;
 };
@@ -84,11 +71,15 @@ void Advance(Services& s, double step, int frames) {
   }
 }
 
-// Starts the saver on a fresh surface and runs it to full strength. Null on failure.
+// Starts the saver on a fresh surface and runs it to full strength. Null, having said why, when
+// there is no offscreen surface or the saver does not start.
 OffscreenSurface* StartRun(Services& s, int width, int height, int numLines,
                            RainDrawing drawing, RainBatchSteps steps) {
   OffscreenSurface* surface = CreateOffscreenSurface(width, height);
-  if (surface == nullptr) return nullptr;
+  if (surface == nullptr) {
+    std::printf("no offscreen surface\n");
+    return nullptr;
+  }
   gPlatform = Platform{};
   gPlatform.ui = &s.ui;
   gPlatform.ticks = &s.ticks;
@@ -107,13 +98,22 @@ OffscreenSurface* StartRun(Services& s, int width, int height, int numLines,
   SaverStart start;
   start.drawingArea = DrawingArea{0, 0, width, height};
   start.seed = 1;
-  StartSaver(start);
+  if (!StartSaver(start)) {
+    std::printf("the saver did not start\n");
+    DestroyOffscreenSurface(surface);
+    gPlatform = Platform{};
+    return nullptr;
+  }
   while (!gFrameDriver.startupFinished) Advance(s, 0.1, 1);
   while (gFrameTimes.sceneTime < 10.0) Advance(s, 0.1, 1);
   return surface;
 }
 
-void StopRun(OffscreenSurface* surface) {
+void StopRun(Services& s, OffscreenSurface* surface) {
+  for (const ShownMessage& m : s.ui.messages) {
+    std::fprintf(stderr, "message: %s: %s\n", m.caption.c_str(), m.text.c_str());
+  }
+  s.ui.messages.clear();
   StopSaver();
   DestroyOffscreenSurface(surface);
   gPlatform = Platform{};
@@ -167,7 +167,7 @@ bool MeasureFrames(Services& s, Area area, int numLines, const Variant& v, int f
   CALLGRIND_STOP_INSTRUMENTATION;
   CALLGRIND_DUMP_STATS_AT(v.name);
   *quads = gField.vertexCount / 4;
-  StopRun(surface);
+  StopRun(s, surface);
   return true;
 }
 
@@ -181,7 +181,7 @@ void MeasureShares(Services& s, Area area, int numLines, int frames, double* our
   for (int i = 0; i < frames; ++i) {
     gFrameTimes.frameStep = 1.0 / 30.0;
     glCallList(kProjectionList);
-    UpdateCamera();
+    UpdateCamera(false);  // pictures are off
     ExtractFrustum();
     UpdateField();
     FillRainBatch();
@@ -192,14 +192,14 @@ void MeasureShares(Services& s, Area area, int numLines, int frames, double* our
   cpu0 = Seconds(CLOCK_PROCESS_CPUTIME_ID);
   for (int i = 0; i < frames; ++i) {
     BeginRainPass();  // buffers cleared, the projection list called
-    UpdateCamera();  // a step of 0: the same view again
+    UpdateCamera(false);  // a step of 0: the same view again
     glEnable(GL_BLEND);
     DrawRainBatch();
     glDisable(GL_BLEND);
     glFinish();
   }
   *replay = (Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0) / frames;
-  StopRun(surface);
+  StopRun(s, surface);
 }
 
 bool ParseArea(const char* text, Area* area) {
@@ -273,10 +273,7 @@ int main(int argc, char** argv) {
       for (size_t k = 0; k < variants.size(); ++k) {
         const int n = variants[k].drawing == RainDrawing::PerGlyph ? frames / 4 + 1 : frames;
         double cpu = 0.0;
-        if (!MeasureFrames(services, area, numLines, variants[k], n, &cpu, &quads[k])) {
-          std::printf("no offscreen surface\n");
-          return 1;
-        }
+        if (!MeasureFrames(services, area, numLines, variants[k], n, &cpu, &quads[k])) return 1;
         if (r == 0 || cpu < best[k]) best[k] = cpu;
         if (r == 0 || cpu > worst[k]) worst[k] = cpu;
       }

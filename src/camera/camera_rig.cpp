@@ -7,10 +7,7 @@
 #include "common/frame_times.h"
 #include "common/gl.h"
 #include "common/random.h"
-#include "pictures/picture_cycle.h"
 #include "settings/run_options.h"
-
-CameraRig gCamera;
 
 namespace {
 
@@ -55,7 +52,7 @@ float FoldAngle(float degrees) {
   return degrees;
 }
 
-void StepCamera(double dt) {
+void StepCamera(double dt, bool pictureShowing) {
   CameraRig& cam = gCamera;
   cam.eye = Vec3{0.0f, 0.0f, kCameraDistance};
   cam.target = Vec3{0.0f, 0.0f, -1.0f};
@@ -63,7 +60,11 @@ void StepCamera(double dt) {
 
   // A mouse lost for good goes on as a still one (the spin runs out, the view glides home)
   // although mouse control is off from then on.
-  if (gRunOptions.mouseControl || gMouseRotation.lost) MouseStep(dt);
+  if (gRunOptions.mouseControl || gMouseRotation.lost) {
+    const MouseOrientation turned = MouseStep(dt);
+    cam.eye = turned.eye;
+    cam.up = turned.up;
+  }
   if (!gRunOptions.codeRotation) return;
 
   cam.phaseTimer = static_cast<float>(cam.phaseTimer - dt);
@@ -72,7 +73,7 @@ void StepCamera(double dt) {
     cam.phaseTimer = static_cast<float>(Random() % 120 + (cam.turning ? 10 : 0));
   }
 
-  if (gPictureCycle.showing || !cam.turning || gMouseRotation.active) {
+  if (pictureShowing || !cam.turning || gMouseRotation.active) {
     Return(cam);
   } else {
     Turn(cam, dt);
@@ -86,8 +87,8 @@ void StepCamera(double dt) {
   RotateVec3(&cam.up, cam.angles.x, cam.angles.y, cam.angles.z);
 }
 
-void UpdateCamera() {
-  StepCamera(gFrameTimes.frameStep);
+void UpdateCamera(bool pictureShowing) {
+  StepCamera(gFrameTimes.frameStep, pictureShowing);
   const CameraRig& cam = gCamera;
   gluLookAt(cam.eye.x, cam.eye.y, cam.eye.z, cam.target.x, cam.target.y, cam.target.z, cam.up.x,
             cam.up.y, cam.up.z);

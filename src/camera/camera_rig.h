@@ -1,9 +1,9 @@
-// The one camera. It sits 25 units from the origin looking towards (0, 0, -1); left alone it
+// The scene's camera. It sits 25 units from the origin looking towards (0, 0, -1); left alone it
 // looks down -z from (0, 0, 25). With "Code Rotation" it alternates still phases, which ease back
 // to the front view, and turning phases, which drift at a random angular velocity; it also eases
 // back while a picture shows and while the mouse turns the scene.
 //
-// Angles are degrees, times seconds. The rain reads `eye` to measure distances.
+// Angles are degrees, times seconds. The rain measures its distances from `eye` (StrandStep).
 #pragma once
 
 #include "common/vec3.h"
@@ -19,18 +19,18 @@ struct CameraRig {
   bool turning = false;
 };
 
-extern CameraRig gCamera;
+extern CameraRig& gCamera;  // the running scene's (a member of gScene, host/scene.h)
 
 constexpr float kCameraDistance = 25.0f;
 
 // One frame of the camera for a step of frameStep seconds: eye, target and up from the rest
 // position, the mouse orientation when "Mouse Control" is on, then the automatic rotation when
-// "Code Rotation" is on. Touches no GL state.
-void StepCamera(double frameStep);
+// "Code Rotation" is on (easing home while a picture is showing). Touches no GL state.
+void StepCamera(double frameStep, bool pictureShowing);
 
 // StepCamera by the frame driver's frameStep, then the look-at transform of eye, target and up
 // multiplied onto the current modelview transform (expected to be the identity).
-void UpdateCamera();
+void UpdateCamera(bool pictureShowing);
 
 // An angle brought into -180..180 the way the returning camera folds it, so that it comes back
 // the shorter way: below 0 add 360 until it is not, above 360 take 360 off until it is not, then

@@ -1,10 +1,8 @@
 #include "camera/mouse_rotation.h"
 
-#include "camera/camera_rig.h"
+#include "camera/camera_rig.h"  // kCameraDistance
 #include "common/platform.h"
 #include "settings/run_options.h"
-
-MouseRotation gMouseRotation;
 
 namespace {
 
@@ -85,7 +83,7 @@ void ReadMouse() {
       ReleaseMouse();
       m.lost = true;
       m.state = MouseState{};
-      gRunOptions.mouseControl = false;  // the mouse ends the saver again; nothing is saved
+      SwitchOffForRun(&RunOptions::mouseControl);  // the mouse ends the saver again
     }
   }
   // A failed read leaves the previous reading in state, which counts again this frame.
@@ -94,7 +92,7 @@ void ReadMouse() {
   m.deltaWheel = m.state.wheel;
 }
 
-void MouseStep(double dt) {
+MouseOrientation MouseStep(double dt) {
   MouseRotation& m = gMouseRotation;
   ReadMouse();
 
@@ -123,8 +121,8 @@ void MouseStep(double dt) {
   m.shownOrientation = QuatSlerp(m.shownOrientation, m.targetOrientation, m.blend);
   m.orientationTransform = QuatToTransform(m.shownOrientation);
 
-  gCamera.eye = TransformVec3(m.orientationTransform, Vec3{0.0f, 0.0f, kCameraDistance});
-  gCamera.up = TransformVec3(m.orientationTransform, Vec3{0.0f, 1.0f, 0.0f});
+  return MouseOrientation{TransformVec3(m.orientationTransform, Vec3{0.0f, 0.0f, kCameraDistance}),
+                          TransformVec3(m.orientationTransform, Vec3{0.0f, 1.0f, 0.0f})};
 }
 
 void ReleaseMouse() {

@@ -3,8 +3,8 @@
 // the spin keeps turning the scene after the mouse stops, until 20 seconds pass without
 // movement, when it stops and the view glides back to its rest orientation. The orientation is
 // a quaternion that each frame's small turn is multiplied onto; the shown orientation follows it
-// through a spherical blend. The result replaces the camera's eye and up before the automatic
-// rotation is applied.
+// through a spherical blend. The camera takes the resulting eye and up (MouseStep's result) before
+// the automatic rotation is applied.
 //
 // The mouse is read through gPlatform.mouse (camera/mouse_device.h). Times are seconds, angles
 // degrees, movement in the device's counts. Failures are told in boxes owned by the GL surface
@@ -34,7 +34,13 @@ struct MouseRotation {
   Transform4 orientationTransform;
 };
 
-extern MouseRotation gMouseRotation;
+extern MouseRotation& gMouseRotation;  // the running scene's (a member of gScene, host/scene.h)
+
+// The eye and up of the shown orientation: the rest view's (0, 0, 25) and (0, 1, 0) turned.
+struct MouseOrientation {
+  Vec3 eye;
+  Vec3 up;
+};
 
 // Opens and acquires the mouse and reads it once. A failure after the input system was made
 // shows its step's box ("Couldn't create DInput mouse object", "Couldn't set mouse data
@@ -50,10 +56,10 @@ bool InitMouse();
 void ReadMouse();
 
 // One frame of the rotation, dt seconds (the clamped frame step): ReadMouse, the spin and the
-// idle timer, buttons 0 (stop and go home) and 1 (stop), the turn, the blend, then gCamera's eye
-// and up from the shown orientation (the target is left alone). The first still frame with the
-// timer at 0 already resets, so an untouched mouse leaves the rest view.
-void MouseStep(double dt);
+// idle timer, buttons 0 (stop and go home) and 1 (stop), the turn, the blend; returns the eye and
+// up of the shown orientation, which the camera takes. The first still frame with the timer at 0
+// already resets, so an untouched mouse leaves the rest view.
+MouseOrientation MouseStep(double dt);
 
 // Gives the device and the input system back; safe when closed, lost or never opened.
 void ReleaseMouse();

@@ -15,6 +15,9 @@ struct DrawingArea {
 struct SaverWindow {
   bool previewMode = false;
   DrawingArea drawingArea;
+  // The GL display list holding this drawing area's viewport and projection (host/gl_state.h):
+  // scenes sharing a GL context each need their own.
+  uint32_t projectionList = 1;
 };
 
-extern SaverWindow gSaverWindow;
+extern SaverWindow& gSaverWindow;  // the running scene's (a member of gScene, host/scene.h)

@@ -12,4 +12,4 @@ struct FontGlyphs {
   GLuint glyphs[kFontGlyphCount] = {};  // glyphs[k] draws character 32 + k
 };
 
-extern FontGlyphs gFontGlyphs;
+extern FontGlyphs& gFontGlyphs;  // process-wide (a member of gProcess, host/saver_records.h)

@@ -14,4 +14,4 @@ struct FrameTimes {
   double sceneTime = 0.0;
 };
 
-extern FrameTimes gFrameTimes;
+extern FrameTimes& gFrameTimes;  // the running scene's (a member of gScene, host/scene.h)

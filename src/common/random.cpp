@@ -1,7 +1,5 @@
 #include "common/random.h"
 
-RandomGenerator gRandom;
-
 void SeedRandom(uint32_t seed) { gRandom.state = seed; }
 
 int Random() {

@@ -2,8 +2,6 @@
 
 #include "common/platform.h"
 
-FrameClock gFrameClock;
-
 void StartFrameClock() {
   FrameClock& clock = gFrameClock;
   clock = FrameClock{};

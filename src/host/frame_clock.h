@@ -12,7 +12,7 @@ struct FrameClock {
   uint32_t startMilliseconds = 0;
 };
 
-extern FrameClock gFrameClock;
+extern FrameClock& gFrameClock;  // process-wide (a member of gProcess, host/saver_records.h)
 
 void StartFrameClock();
 double ReadFrameClock();

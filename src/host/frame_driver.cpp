@@ -9,6 +9,7 @@
 #include "host/gl_state.h"
 #include "overlay/decoding_message.h"
 #include "overlay/overlays.h"
+#include "pictures/picture_cycle.h"
 #include "rain/frustum.h"
 #include "rain/strand_drawing.h"
 #include "rain/strand_field.h"
@@ -16,21 +17,17 @@
 #include "settings/run_options.h"
 #include "settings/saver_settings.h"
 
-FrameDriver gFrameDriver;
-
 namespace {
 
 void StartMouse() {
-  const SaverSettings& s = gSettings;
-  RunOptions& run = gRunOptions;
-  if (s.twoDMode || gSaverWindow.previewMode) {
-    run.mouseControl = false;
+  if (gSettings.twoDMode || gSaverWindow.previewMode) {
+    SwitchOffForRun(&RunOptions::mouseControl);
     return;
   }
-  if (!run.mouseControl) return;
-  run.mouseControl = InitMouse();
-  if (!run.mouseControl) {
-    const ColorF highlight = ColorFromBytes(s.col2R, s.col2G, s.col2B);
+  if (!gRunOptions.mouseControl) return;
+  if (!InitMouse()) {
+    SwitchOffForRun(&RunOptions::mouseControl);
+    const ColorF& highlight = gField.highlightColor;  // made by SetUpRain, the stage before
     StartDecodingMessage("Error initializing mouse! Mouse disabled!",
                          Vec3{highlight.r, highlight.g, highlight.b}, 20.0f, 32.0f);
   }
@@ -68,7 +65,7 @@ void ComposeFrame() {
 
 void DrawRainPass() {
   BeginRainPass();
-  UpdateCamera();
+  UpdateCamera(gPictureCycle.showing);
   if (gSettings.twoDMode) {
     SetUpFlatView(gSaverWindow.drawingArea.width, gSaverWindow.drawingArea.height);
   }
@@ -80,7 +77,13 @@ void DrawRainPass() {
 void DrawOverlayPass() {
   if (gSaverWindow.previewMode) return;
   BeginOverlayPass();
-  DrawOverlays();
+  OverlayStep frame;
+  frame.elapsed = gFrameTimes.frameElapsed;
+  frame.step = gFrameTimes.frameStep;
+  frame.pictureShowing = gPictureCycle.showing;
+  frame.area = gSaverWindow.drawingArea;
+  frame.textColor = gField.highlightColor;
+  DrawOverlays(frame);
 }
 
 void StepLoading() {

@@ -14,7 +14,7 @@ struct FrameDriver {
   bool started = false;  // between StartSaver and StopSaver
 };
 
-extern FrameDriver gFrameDriver;
+extern FrameDriver& gFrameDriver;  // the running scene's (a member of gScene, host/scene.h)
 
 // The frame times (gFrameTimes) of a frame at clock reading `now`: updates lastFrameTime,
 // frameElapsed, frameStep and sceneTime.

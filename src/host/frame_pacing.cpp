@@ -1,7 +1,5 @@
 #include "host/frame_pacing.h"
 
-FramePacer gFramePacer;
-
 void StartFramePacing(int maxFps, double now) {
   gFramePacer = FramePacer{};
   if (maxFps > 0) gFramePacer.interval = 1.0 / maxFps;

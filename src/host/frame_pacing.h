@@ -11,7 +11,7 @@ struct FramePacer {
   double due = 0.0;       // the clock reading at which the next frame may start
 };
 
-extern FramePacer gFramePacer;
+extern FramePacer& gFramePacer;  // process-wide (a member of gProcess, host/saver_records.h)
 
 // A limit of maxFps frames a second from clock reading `now` on; 0 or less: no limit. The first
 // frame may start at once.

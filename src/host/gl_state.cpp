@@ -1,5 +1,6 @@
 #include "host/gl_state.h"
 
+#include "common/drawing_area.h"
 #include "common/gl.h"
 #include "settings/saver_settings.h"
 
@@ -43,7 +44,7 @@ void SetProjection(int width, int height) {
 }
 
 void RecordProjectionList(int width, int height) {
-  glNewList(kProjectionList, GL_COMPILE);
+  glNewList(gSaverWindow.projectionList, GL_COMPILE);
   SetProjection(width, height);
   glEndList();
 }
@@ -51,7 +52,7 @@ void RecordProjectionList(int width, int height) {
 namespace {
 
 void SetPassState() {
-  glCallList(kProjectionList);
+  glCallList(gSaverWindow.projectionList);
   glMatrixMode(GL_TEXTURE);
   glLoadIdentity();
   glMatrixMode(GL_MODELVIEW);

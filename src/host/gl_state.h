@@ -2,7 +2,9 @@
 // display list. Plain GL calls only; the core's start (host/saver_core.h) calls them in order.
 #pragma once
 
-constexpr unsigned kProjectionList = 1;  // display list 1: viewport and 3D projection
+// Display list 1: viewport and 3D projection, the running scene's list unless it chose another
+// (gSaverWindow.projectionList).
+constexpr unsigned kProjectionList = 1;
 
 // Smooth shading, clear colour (the background) and depth, depth test (LEQUAL), colour material,
 // light 0, the alpha blend function (blending itself off).
@@ -12,12 +14,12 @@ void SetUpLight();
 // Viewport, 45-degree perspective (near 1, far 100), identity modelview left current.
 // A zero height is treated as 1 (a preview window being resized can report one).
 void SetProjection(int width, int height);
-// Records SetProjection for this size as kProjectionList (compiled, not executed), which each
-// pass calls first.
+// Records SetProjection for this size as the running scene's projection list (compiled, not
+// executed), which each pass calls first.
 void RecordProjectionList(int width, int height);
 
 // Each pass of a frame begins with all the state it draws in, so that it never depends on what
-// the pass before it (or anything else) left behind: the projection list (viewport, 3D
+// the pass before it (or anything else) left behind: the scene's projection list (viewport, 3D
 // projection, identity modelview, modelview current; identity texture matrix), 2D texturing on
 // with the modulating texture environment, lighting, depth test, blending (function source alpha
 // / one minus source alpha), face culling, alpha test, fog, stencil and scissor tests, texture

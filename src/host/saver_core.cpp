@@ -28,7 +28,7 @@ void SetUpScene() {
 
 bool LoadSaverSettings() {
   LoadSettings();
-  gRunOptions = RunOptionsFrom(gSettings);
+  StartRunOptions(gSettings);
   return true;
 }
 
@@ -38,6 +38,7 @@ bool StartSaver(const SaverStart& start) {
   gFrameTimes = FrameTimes{};
   gFrameRate = FrameRateOverlay{};
   gFrameRate.shown = start.showFrameRate;
+  if (start.mouseBelongsToOthers) SwitchOffForRun(&RunOptions::mouseControl);
   gSaverWindow.previewMode = start.previewMode;
   gSaverWindow.drawingArea = start.drawingArea;
   SeedRandom(start.seed);
@@ -53,6 +54,8 @@ bool StartSaver(const SaverStart& start) {
 double SaverFrameWait() { return gFrameDriver.started ? FrameWait(ReadFrameClock()) : 0.0; }
 
 void RunSaverFrame() {
+  // Outside StartSaver..StopSaver there is no scene to draw and nothing to swap.
+  if (!gFrameDriver.started) return;
   const double now = ReadFrameClock();
   NoteFrameStart(now);
   AdvanceFrameTimes(now);

@@ -10,6 +10,9 @@
 //
 // The core reaches the system only through gPlatform (common/platform.h), which the host fills
 // first: ticks and surface are needed from StartSaver on.
+//
+// The calls act on the running scene. A host with several drawing areas keeps each further scene
+// in a Scene value and runs it in turn with SwapScene (host/scene.h) around the same calls.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +24,9 @@ struct SaverStart {
   bool previewMode = false;  // drawn into the settings' preview: no overlays, no mouse
   uint32_t seed = 0;         // of the random generator (the programs: the time in seconds)
   bool showFrameRate = false;  // the frame rate in a corner (--fps), outside the preview
+  // The window is someone else's, who ends the saver on any input (a screen-saver daemon): the
+  // mouse is theirs, so "Mouse Control" is off for the run.
+  bool mouseBelongsToOthers = false;
 };
 
 // Loads the stored record gSettings from gPlatform.settings by the store's rules
@@ -39,7 +45,8 @@ bool StartSaver(const SaverStart& start);
 double SaverFrameWait();
 
 // One frame: the frame times from the tick source, the frame composed, the buffers swapped.
-// Counts as a frame start for the pacing whether or not the host waited.
+// Counts as a frame start for the pacing whether or not the host waited. Nothing at all before
+// StartSaver or after StopSaver.
 void RunSaverFrame();
 
 // The GL window has a new size: the drawing area and the projection list follow it (the flat

@@ -1,11 +1,8 @@
 #include "overlay/decoding_message.h"
 
-#include "common/frame_times.h"
 #include "common/gl.h"
 #include "common/random.h"
 #include "overlay/glyph_text.h"
-
-DecodingMessage gDecodingMessage;
 
 namespace {
 
@@ -52,11 +49,11 @@ void AdvanceDecodingMessage(double elapsed, char* shown) {
   if (finished) m.active = false;
 }
 
-void DrawDecodingMessage() {
+void DrawDecodingMessage(double elapsed) {
   DecodingMessage& m = gDecodingMessage;
   if (!m.active) return;
   char shown[kDecodingTextCapacity];
-  AdvanceDecodingMessage(gFrameTimes.frameElapsed, shown);
+  AdvanceDecodingMessage(elapsed, shown);
 
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_BLEND);

@@ -25,7 +25,7 @@ struct DecodingMessage {
   float holdTime = 0.0f;                       // seconds left to hold; below 0 dissolving
 };
 
-extern DecodingMessage gDecodingMessage;
+extern DecodingMessage& gDecodingMessage;  // the running scene's (a member of gScene, host/scene.h)
 
 // Replaces whatever message is showing (there is no queue). text is NUL-terminated, read as the
 // glyph text reads it (overlay/glyph_text.h: a UTF-8 sequence or a byte outside 32..127 becomes
@@ -40,7 +40,7 @@ void StartDecodingMessage(const char* text, Vec3 color, float holdTime, float gl
 // shown must hold kDecodingTextCapacity characters.
 void AdvanceDecodingMessage(double elapsed, char* shown);
 
-// Advances the message by frameElapsed and draws it centred on the model-view origin (the
-// overlay pass puts that at (512, 90)). Ends with lighting enabled, blending disabled and the
-// colour opaque white. Nothing at all happens while the message is inactive.
-void DrawDecodingMessage();
+// Advances the message by elapsed seconds (frameElapsed) and draws it centred on the model-view
+// origin (the overlay pass puts that at (512, 90)). Ends with lighting enabled, blending disabled
+// and the colour opaque white. Nothing at all happens while the message is inactive.
+void DrawDecodingMessage(double elapsed);

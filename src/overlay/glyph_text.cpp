@@ -3,7 +3,6 @@
 #include "common/color.h"
 #include "common/font_glyphs.h"
 #include "common/gl.h"
-#include "settings/saver_settings.h"
 
 namespace {
 
@@ -64,9 +63,9 @@ void DrawGlyph(char c, float glyphSize) {
   glEnd();
 }
 
-void DrawGlyphText(const char* text, float glyphSize, float alpha, GlyphString kind) {
-  const ColorF highlight = ColorFromBytes(gSettings.col2R, gSettings.col2G, gSettings.col2B);
-  glColor4f(highlight.r, highlight.g, highlight.b, alpha);
+void DrawGlyphText(const char* text, const ColorF& color, float glyphSize, float alpha,
+                   GlyphString kind) {
+  glColor4f(color.r, color.g, color.b, alpha);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_BLEND);
   glDisable(GL_LIGHTING);

@@ -16,6 +16,8 @@
 // one '?' of its own. Nothing ever reads past the font's 96 glyphs, whatever the sign of char.
 #pragma once
 
+#include "common/color.h"
+
 constexpr char kPlaceholderCharacter = '?';
 
 // The character shown for the bytes at *cursor, which must not be at the string's end (NUL):
@@ -35,10 +37,10 @@ void DrawGlyph(char c, float glyphSize);
 // Both take one place a byte for ASCII, so ShownLength serves both.
 enum class GlyphString : unsigned char { Text, FontCharacters };
 
-// A NUL-terminated string in the highlight colour ("Col2R", "Col2G", "Col2B") at opacity alpha,
+// A NUL-terminated string in `color` (the saver's texts: the highlight colour) at opacity alpha,
 // glyphSize overlay units per glyph, starting at the model-view origin. Leaves the model-view
 // translated to the end of the string (callers save and restore it) and always ends with
 // lighting enabled, blending disabled and the current colour opaque white. Null draws nothing
 // but still leaves that end state.
-void DrawGlyphText(const char* text, float glyphSize, float alpha,
+void DrawGlyphText(const char* text, const ColorF& color, float glyphSize, float alpha,
                    GlyphString kind = GlyphString::Text);

@@ -2,19 +2,12 @@
 
 #include <cmath>
 
-#include "common/drawing_area.h"
-#include "common/frame_times.h"
 #include "common/gl.h"
 #include "common/math_constants.h"
 #include "common/pixel_projection.h"
 #include "overlay/decoding_message.h"
 #include "overlay/glyph_text.h"
-#include "pictures/picture_cycle.h"
 #include "settings/saver_settings.h"
-
-CountdownOverlay gCountdown;
-ClockOverlay gClock;
-FrameRateOverlay gFrameRate;
 
 namespace {
 
@@ -59,11 +52,11 @@ bool UpdateClockAlpha(double step, bool pictureShowing) {
   return a >= 0.0f;
 }
 
-void DrawOverlays() {
-  AdvanceCountdownSlide(gFrameTimes.frameElapsed);
+void DrawOverlays(const OverlayStep& frame) {
+  AdvanceCountdownSlide(frame.elapsed);
 
-  int width = gSaverWindow.drawingArea.width;
-  int height = gSaverWindow.drawingArea.height;
+  int width = frame.area.width;
+  int height = frame.area.height;
   if (width <= 0) width = 1;  // a preview being resized can report an empty area
   if (height <= 0) height = 1;
   SetPixelProjection(width, height);
@@ -73,7 +66,7 @@ void DrawOverlays() {
   if (gDecodingMessage.active) {
     glPushMatrix();
     glTranslated(512.0, 90.0, 0.0);
-    DrawDecodingMessage();
+    DrawDecodingMessage(frame.elapsed);
     glPopMatrix();
   }
 
@@ -81,34 +74,34 @@ void DrawOverlays() {
     const char* message = gSettings.countMessage.c_str();
     glPushMatrix();
     glTranslated(512.0 - 6.0 * ShownLength(message), 758.0 - gCountdown.bannerOffset, 0.0);
-    DrawGlyphText(message, 16.0f, 0.75f);
+    DrawGlyphText(message, frame.textColor, 16.0f, 0.75f);
     glPopMatrix();
 
     char countdown[kOverlayTextCapacity];
     glPushMatrix();
     BuildCountdownText(countdown, sizeof countdown);
     glTranslated(512.0 - 6.0 * ShownLength(countdown), 743.0 - gCountdown.bannerOffset, 0.0);
-    DrawGlyphText(countdown, 16.0f, 0.75f, GlyphString::FontCharacters);
+    DrawGlyphText(countdown, frame.textColor, 16.0f, 0.75f, GlyphString::FontCharacters);
     glPopMatrix();
   }
 
-  if (gSettings.showClock && UpdateClockAlpha(gFrameTimes.frameStep, gPictureCycle.showing)) {
+  if (gSettings.showClock && UpdateClockAlpha(frame.step, frame.pictureShowing)) {
     char clock[kOverlayTextCapacity];
     glPushMatrix();
     clock[0] = '\0';
     BuildClockText(clock, sizeof clock);
     glTranslated(512.0 - 22.5 * (ShownLength(clock) + 2), 384.0, 0.0);
-    DrawGlyphText(clock, 60.0f, gClock.clockAlpha, GlyphString::FontCharacters);
+    DrawGlyphText(clock, frame.textColor, 60.0f, gClock.clockAlpha, GlyphString::FontCharacters);
     glPopMatrix();
   }
 
   if (gFrameRate.shown) {
-    CountFrameRate(gFrameTimes.frameElapsed);
+    CountFrameRate(frame.elapsed);
     char rate[kOverlayTextCapacity];
     BuildFrameRateText(rate, sizeof rate);
     glPushMatrix();
     glTranslated(8.0, 16.0, 0.0);
-    DrawGlyphText(rate, 16.0f, 0.9f);
+    DrawGlyphText(rate, frame.textColor, 16.0f, 0.9f);
     glPopMatrix();
   }
 

@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/color.h"
+#include "common/drawing_area.h"
+
 // The two-line banner at the top: "CountMessage" over the time left until the countdown date.
 // Its lines sit at y = 758 - bannerOffset and 743 - bannerOffset; offset 5 is fully in view,
 // -35 fully out of view above the top edge. The cycle (frameElapsed seconds of overlay passes):
@@ -38,9 +41,9 @@ struct FrameRateOverlay {
   float rate = -1.0f;   // frames a second; below 0 until the first half second has passed
 };
 
-extern CountdownOverlay gCountdown;
-extern ClockOverlay gClock;
-extern FrameRateOverlay gFrameRate;
+extern CountdownOverlay& gCountdown;  // the running scene's (a member of gScene, host/scene.h)
+extern ClockOverlay& gClock;  // the running scene's (a member of gScene, host/scene.h)
+extern FrameRateOverlay& gFrameRate;  // the running scene's (a member of gScene, host/scene.h)
 
 // Buffers for the two texts: the countdown is at most 51 characters, the clock always 8.
 constexpr size_t kOverlayTextCapacity = 64;
@@ -79,9 +82,18 @@ void CountFrameRate(double elapsed);
 // reading.
 void BuildFrameRateText(char* text, size_t capacity);
 
+// What a frame of the overlays reads.
+struct OverlayStep {
+  double elapsed = 0.0;         // frameElapsed: the slide, the message and the frame rate
+  double step = 0.0;            // frameStep: the clock's opacity
+  bool pictureShowing = false;  // the clock fades out while a picture is shown
+  DrawingArea area;             // the overlay screen is stretched over it
+  ColorF textColor;             // the highlight colour
+};
+
 // The overlay pass, once per full frame outside the preview, with 2D texturing enabled: the
 // slide advances (always), then the orthographic overlay screen replaces the projection and the
 // model-view, and the decoding message, the banner ("Show Countdown"), the clock ("Show
 // Clock") and the frame rate (when shown) are drawn, in that order. Returns with the depth test
 // enabled.
-void DrawOverlays();
+void DrawOverlays(const OverlayStep& frame);

@@ -3,20 +3,14 @@
 #include <cmath>
 #include <new>
 
-#include "camera/mouse_rotation.h"
-#include "common/frame_times.h"
 #include "common/math_constants.h"
 #include "common/random.h"
 #include "common/report_error.h"
 #include "overlay/decoding_message.h"
 #include "pictures/picture_catalogue.h"
 #include "pictures/picture_source.h"
-#include "rain/strand_field.h"
 #include "settings/run_options.h"
 #include "settings/saver_settings.h"
-
-PictureCycle gPictureCycle;
-PictureGrid gPictureGrid;
 
 namespace {
 
@@ -26,32 +20,31 @@ constexpr float kMessageHold = 30.0f;
 constexpr float kMessageGlyphSize = 32.0f;
 
 // Captions and picture errors, in the highlight colour.
-void ShowPictureMessage(const char* text) {
-  const ColorF& c = gField.highlightColor;
+void ShowPictureMessage(const char* text, const ColorF& c) {
   StartDecodingMessage(text, Vec3{c.r, c.g, c.b}, kMessageHold, kMessageGlyphSize);
 }
 
-void StartShow() {
+void StartShow(const ColorF& textColor) {
   PictureCycle& c = gPictureCycle;
   c.showing = true;
   c.wobblePeriod[0] = static_cast<float>((Random() % 100 - 50) / 10.0 + 8.0);
   c.wobblePeriod[1] = static_cast<float>((Random() % 100 - 50) / 10.0 + 10.0);
   if (c.fromFolder) {
-    if (gSettings.filenameCaptions) ShowPictureMessage(c.fileName.c_str());
+    if (gSettings.filenameCaptions) ShowPictureMessage(c.fileName.c_str(), textColor);
   } else if (c.catalogueIndex >= 0 && c.catalogueIndex < kPictureCatalogueSize) {
-    ShowPictureMessage(PictureCatalogue[c.catalogueIndex].caption);
+    ShowPictureMessage(PictureCatalogue[c.catalogueIndex].caption, textColor);
   }
 }
 
 // A source that fails says so and is switched off for the rest of the run: the folder leaves
 // the catalogue, the catalogue leaves no pictures.
-void SwitchSourceOff(bool fromFolder) {
+void SwitchSourceOff(bool fromFolder, const ColorF& textColor) {
   if (fromFolder) {
-    ShowPictureMessage("Error loading picture file!");
-    gRunOptions.showMyPics = false;
+    ShowPictureMessage("Error loading picture file!", textColor);
+    SwitchOffForRun(&RunOptions::showMyPics);
   } else {
-    ShowPictureMessage("Error loading picture!");
-    gRunOptions.wantPics = false;
+    ShowPictureMessage("Error loading picture!", textColor);
+    SwitchOffForRun(&RunOptions::wantPics);
   }
 }
 
@@ -105,14 +98,14 @@ void FinishSampling() {
 
 }  // namespace
 
-void StepPictureCycle() {
+void StepPictureCycle(const PictureStep& step) {
   PictureCycle& c = gPictureCycle;
   const PictureGrid& g = gPictureGrid;
-  const double dt = gFrameTimes.frameStep;
-  const double t = gFrameTimes.sceneTime;
+  const double dt = step.dt;
+  const double t = step.sceneTime;
 
   if (g.complete) c.timer = static_cast<float>(c.timer - dt);
-  if (c.strandsAlive && c.wobblePeriod[0] != 0.0f && c.wobblePeriod[1] != 0.0f) {
+  if (step.strandsAlive && c.wobblePeriod[0] != 0.0f && c.wobblePeriod[1] != 0.0f) {
     c.wobble[0] = static_cast<float>(std::sin(t * kPi / c.wobblePeriod[0]) * g.columns * 0.25 +
                                      g.columns / 2.0);
     c.wobble[1] =
@@ -133,22 +126,22 @@ void StepPictureCycle() {
       c.fade = static_cast<float>(c.fade - dt * 0.25);
       if (c.fade <= 0.0f) c.fade = 0.0f;
     }
-    if (!c.strandsAlive && c.timer < -kShowLength) {
-      ChooseNextPicture();
+    if (!step.strandsAlive && c.timer < -kShowLength) {
+      ChooseNextPicture(step.textColor);
       c.timer = static_cast<float>(ValueInRange(gSettings, &SaverSettings::picDelay));
     }
   }
 
-  if (c.timer < 0.0f && !c.showing && !c.strandsAlive) {
-    if (gMouseRotation.active) {
+  if (c.timer < 0.0f && !c.showing && !step.strandsAlive) {
+    if (step.mouseActive) {
       c.timer = 0.0f;  // the show waits for the mouse to let go
     } else {
-      StartShow();
+      StartShow(step.textColor);
     }
   }
 }
 
-void ChooseNextPicture() {
+void ChooseNextPicture(const ColorF& textColor) {
   const RunOptions& run = gRunOptions;
   PictureGrid& g = gPictureGrid;
   if (!run.wantPics || !g.complete) return;
@@ -156,14 +149,14 @@ void ChooseNextPicture() {
 
   const bool fromFolder = run.showMyPics && (gSettings.showOnlyMyPics || Random() % 2 == 0);
   if (!(fromFolder ? LoadFolderPicture() : LoadBuiltInPicture())) {
-    SwitchSourceOff(fromFolder);
+    SwitchSourceOff(fromFolder, textColor);
     return;
   }
   g.sampleStep = static_cast<float>(ValueInRange(gSettings, &SaverSettings::pictureScale) / 100.0);
   if (!RenderPicture()) {
     // A picture that decodes but cannot be rendered fails as a load would.
     ReleasePicture();
-    SwitchSourceOff(fromFolder);
+    SwitchSourceOff(fromFolder, textColor);
     return;
   }
   const PictureSource& p = gPictureSource;

@@ -12,10 +12,11 @@
 #include <cstdint>
 #include <string>
 
+#include "common/color.h"
+
 struct PictureCycle {
   float timer = 20.0f;             // > 0 waiting, 0..-30 showing, below -30 the show is over
   bool showing = false;            // strands spawned now become picture strands
-  bool strandsAlive = false;       // a picture strand was in play after the last strand updates
   float fade = 0.0f;               // 0 brightness-tinted .. 1 the picture's own colours
   float wobble[2] = {0.0f, 0.0f};  // column offset, row offset among the strands
   float wobblePeriod[2] = {0.0f, 0.0f};  // half-periods of the two swings, seconds
@@ -25,7 +26,7 @@ struct PictureCycle {
   std::string fileName;  // the chosen folder file; after a load, without its extension
 };
 
-extern PictureCycle gPictureCycle;
+extern PictureCycle& gPictureCycle;  // the running scene's (a member of gScene, host/scene.h)
 
 // One colour cell of the sampled picture; brightness = (r + g + b) / 3, all 0..1.
 struct PictureCell {
@@ -47,21 +48,30 @@ struct PictureGrid {
   bool complete = true;  // sampled, and the picture released
 };
 
-extern PictureGrid gPictureGrid;
+extern PictureGrid& gPictureGrid;  // the running scene's (a member of gScene, host/scene.h)
+
+// What a frame of the cycle reads.
+struct PictureStep {
+  double dt = 0.0;            // frameStep, seconds
+  double sceneTime = 0.0;     // seconds; the wobble's clock
+  bool mouseActive = false;   // the mouse turns the scene: a due show waits
+  bool strandsAlive = false;  // a picture strand was in play after the last strand updates
+  ColorF textColor;           // captions and picture errors: the highlight colour
+};
 
 // One frame of the cycle (timer, wobble, fade, the end of a show and the next choice, the start
 // of a show with its caption). Run by UpdateField before the strands move, only with
 // "WantPics" on.
-void StepPictureCycle();
+void StepPictureCycle(const PictureStep& step);
 
 // Picks, loads, sizes and renders the next picture and prepares an empty grid; nothing unless
 // "WantPics" is on and the grid is complete. Folder or catalogue as "Show My Pics" and "Show
 // Only My Pics" say (a coin toss when only the first is on). A folder picture that does not
 // load shows "Error loading picture file!" and switches own pictures off for the run, leaving
 // an empty complete grid; a built-in one that does not load shows "Error loading picture!"
-// and switches pictures off. A grid that cannot be allocated is reported with ReportError
-// ("Error allocating memory!").
-void ChooseNextPicture();
+// and switches pictures off (both messages in textColor). A grid that cannot be allocated is
+// reported with ReportError ("Error allocating memory!").
+void ChooseNextPicture(const ColorF& textColor);
 
 // Fills the grid from the rendered picture: every row, or the next row. After the last row the
 // picture is released and the grid is complete. Nothing unless "WantPics" is on and the grid

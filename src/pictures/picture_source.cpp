@@ -9,8 +9,6 @@
 #include "pictures/picture_header.h"
 #include "settings/settings_store.h"
 
-PictureSource gPictureSource;
-
 namespace {
 
 // Pictures loaded from bytes, built-in or from the folder. The bytes are checked before any

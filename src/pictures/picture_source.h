@@ -26,7 +26,7 @@ struct PictureSource {
   uint8_t* pixels = nullptr;
 };
 
-extern PictureSource gPictureSource;
+extern PictureSource& gPictureSource;  // the running scene's (a member of gScene, host/scene.h)
 
 // Decodes the built-in picture of that id (releasing a held one first) and measures it. False,
 // with nothing held, when there is no such picture or it cannot be decoded.

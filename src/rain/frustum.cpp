@@ -4,8 +4,6 @@
 
 #include "common/gl.h"
 
-ViewFrustum gFrustum;
-
 namespace {
 
 // Row 3 of the clip transform plus sign times row `row`, normalised.
@@ -59,22 +57,31 @@ void ExtractFrustum() {
   ExtractFrustumFrom(projection, modelview);
 }
 
-bool SphereInFrustum(float x, float y, float z, float radius) {
-  for (const float* plane : gFrustum.planes) {
+bool SphereInFrustum(const ViewFrustum& frustum, float x, float y, float z, float radius) {
+  for (const float* plane : frustum.planes) {
     if (!(Distance(plane, x, y, z) > -radius)) return false;
   }
   return true;
 }
 
-bool SphereInsidePlane(int plane, float x, float y, float z, float radius) {
-  if (plane < 0 || plane > 5) return false;
-  return Distance(gFrustum.planes[plane], x, y, z) > -radius;
+bool SphereInFrustum(float x, float y, float z, float radius) {
+  return SphereInFrustum(gFrustum, x, y, z, radius);
 }
 
-Vec3 SolvePlane(int plane, float x, float y, float z) {
+bool SphereInsidePlane(const ViewFrustum& frustum, int plane, float x, float y, float z,
+                       float radius) {
+  if (plane < 0 || plane > 5) return false;
+  return Distance(frustum.planes[plane], x, y, z) > -radius;
+}
+
+bool SphereInsidePlane(int plane, float x, float y, float z, float radius) {
+  return SphereInsidePlane(gFrustum, plane, x, y, z, radius);
+}
+
+Vec3 SolvePlane(const ViewFrustum& frustum, int plane, float x, float y, float z) {
   Vec3 p{x, y, z};
   if (plane < 0 || plane > 5) return p;
-  const float* q = gFrustum.planes[plane];
+  const float* q = frustum.planes[plane];
   if (plane <= 1) {
     p.x = -(q[1] * y + q[2] * z + q[3]) / q[0];
   } else if (plane <= 3) {
@@ -84,3 +91,5 @@ Vec3 SolvePlane(int plane, float x, float y, float z) {
   }
   return p;
 }
+
+Vec3 SolvePlane(int plane, float x, float y, float z) { return SolvePlane(gFrustum, plane, x, y, z); }

@@ -19,7 +19,7 @@ struct ViewFrustum {
   float planes[6][4] = {};  // a, b, c, d
 };
 
-extern ViewFrustum gFrustum;
+extern ViewFrustum& gFrustum;  // the running scene's (a member of gScene, host/scene.h)
 
 // From the current GL projection and modelview transforms; once per full frame.
 void ExtractFrustum();
@@ -31,12 +31,17 @@ void ExtractFrustumFrom(const float projection[16], const float modelview[16]);
 // True unless the sphere is entirely outside some plane: distance > -radius for every plane,
 // tested in index order and stopping at the first failure. Touching (distance == -radius) is
 // outside; radius 0 makes it a strict point test.
+// The tests below take the frustum they test against; the forms without one use gFrustum.
+bool SphereInFrustum(const ViewFrustum& frustum, float x, float y, float z, float radius);
 bool SphereInFrustum(float x, float y, float z, float radius);
 
 // The same strict test against one plane (0..5); false for any other index.
+bool SphereInsidePlane(const ViewFrustum& frustum, int plane, float x, float y, float z,
+                       float radius);
 bool SphereInsidePlane(int plane, float x, float y, float z, float radius);
 
 // The point moved along one axis onto the plane, the other coordinates kept: planes 0 and 1 solve
 // for x, 2 and 3 for y, 4 and 5 for z; any other index returns the point unchanged. When the
 // coefficient divided by is 0 the solved coordinate is infinite or NaN; callers must check.
+Vec3 SolvePlane(const ViewFrustum& frustum, int plane, float x, float y, float z);
 Vec3 SolvePlane(int plane, float x, float y, float z);

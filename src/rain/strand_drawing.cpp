@@ -26,13 +26,43 @@ struct GlyphQuad {
   bool mirrored;
 };
 
-// Steps 1 to 4 of drawing one strand; `emit` receives every glyph that survives the culling, in
-// slot order. Shared by both ways of drawing so that they cannot drift apart.
-template <typename Emit>
-void VisitStrand(CodeStrand* s, Emit emit) {
-  const SaverSettings& settings = gSettings;
+// What a strand is shaded with, gathered once for the whole field.
+struct StrandShading {
+  double dt = 0.0;                    // frameStep: the flicker timers run down by it
+  bool twoDMode = false;
+  bool greenOnly = false;
+  bool threeDPics = false;            // picture glyphs stand out by their brightness
+  ColorF normal;                      // body glyphs
+  ColorF highlight;                   // leading glyphs
+  const PictureGrid* grid = nullptr;  // the sampled picture; no cells: no picture colours
+  float wobble[2] = {0.0f, 0.0f};     // the picture cycle's column and row offsets
+  float pictureFade = 0.0f;           // 0 brightness-tinted .. 1 the picture's own colours
+  const ViewFrustum* frustum = nullptr;
+};
+
+StrandShading GatherShading() {
   const StrandField& field = gField;
-  const double dt = gFrameTimes.frameStep;
+  StrandShading shading;
+  shading.dt = gFrameTimes.frameStep;
+  shading.twoDMode = gSettings.twoDMode != 0;
+  shading.greenOnly = gSettings.greenOnly != 0;
+  shading.threeDPics = gRunOptions.threeDPics;
+  shading.normal = field.normalColor;
+  shading.highlight = field.highlightColor;
+  shading.grid = &gPictureGrid;
+  shading.wobble[0] = gPictureCycle.wobble[0];
+  shading.wobble[1] = gPictureCycle.wobble[1];
+  shading.pictureFade = gPictureCycle.fade;
+  shading.frustum = &gFrustum;
+  return shading;
+}
+
+// One strand's visible glyphs: culled, flickered, faded with distance and towards the upper
+// end, coloured from the picture for a picture strand. `emit` receives every glyph that survives
+// the culling, in slot order. Shared by both ways of drawing so that they cannot drift apart.
+template <typename Emit>
+void VisitStrand(CodeStrand* s, const StrandShading& shading, Emit emit) {
+  const double dt = shading.dt;
   const float x = s->position.x;
   const float y = s->position.y;
   const float z = s->position.z;
@@ -40,31 +70,31 @@ void VisitStrand(CodeStrand* s, Emit emit) {
 
   s->flickerTimer = static_cast<float>(s->flickerTimer - dt);
 
-  const PictureGrid& grid = gPictureGrid;
+  const PictureGrid& grid = *shading.grid;
   const bool withPicture = s->inPicture && grid.cells != nullptr;
   float column = 0.0f;
   float rowBase = 0.0f;
   if (withPicture) {
-    column = std::trunc(x / pitch) + gPictureCycle.wobble[0];
-    rowBase = std::trunc((s->scroll + y) / pitch) + gPictureCycle.wobble[1];
+    column = std::trunc(x / pitch) + shading.wobble[0];
+    rowBase = std::trunc((s->scroll + y) / pitch) + shading.wobble[1];
   }
 
   // The distance fade is the strand's, the same for all its glyphs.
   const float fade =
-      settings.twoDMode ? 1.0f : static_cast<float>((kFadeDistanceSq - s->distanceSq) /
-                                                    kFadeDistanceSq);
+      shading.twoDMode ? 1.0f : static_cast<float>((kFadeDistanceSq - s->distanceSq) /
+                                                   kFadeDistanceSq);
   for (int i = 0; i < s->visibleCount; ++i) {
     const float h = y + s->scroll + i * pitch;
     float dz = 0.0f;
-    if (!SphereInFrustum(x, h, z, s->glyphSize)) continue;
-    if (s->flicker[i] && s->flickerTimer < 0.0f) s->glyphs[i] = Random() % 79;
+    if (!SphereInFrustum(*shading.frustum, x, h, z, s->glyphSize)) continue;
+    if (s->flicker[i] && s->flickerTimer < 0.0f) s->glyphs[i] = Random() % kCodeGlyphCount;
 
     float alpha = 1.0f;
     if (i > s->glyphCount - 9) alpha = static_cast<float>((s->glyphCount - i) / 10.0);
-    if (settings.twoDMode) alpha *= s->fade2D;
+    if (shading.twoDMode) alpha *= s->fade2D;
     alpha = fade * alpha;
 
-    const ColorF& tint = i == 0 ? field.highlightColor : field.normalColor;
+    const ColorF& tint = i == 0 ? shading.highlight : shading.normal;
     GlyphQuad q{x, h, z, s->glyphSize, fade * tint.r, fade * tint.g, fade * tint.b, alpha,
                 s->glyphs[i], s->mirrored[i] != 0};
 
@@ -75,20 +105,20 @@ void VisitStrand(CodeStrand* s, Emit emit) {
           cellRow < grid.rows) {
         const PictureCell& cell =
             grid.cells[static_cast<int>(cellRow) * grid.columns + static_cast<int>(cellColumn)];
-        const ColorF& n = field.normalColor;
+        const ColorF& n = shading.normal;
         const float b = cell.brightness;
-        if (settings.greenOnly) {
+        if (shading.greenOnly) {
           q.r = b * n.r;
           q.g = b * n.g;
           q.b = b * n.b;
         } else {
-          const float f = gPictureCycle.fade;
+          const float f = shading.pictureFade;
           q.r = b * n.r + (cell.r - b * n.r) * f;
           q.g = b * n.g + (cell.g - b * n.g) * f;
           q.b = b * n.b + (cell.b - b * n.b) * f;
         }
         q.a = 1.0f;
-        if (gRunOptions.threeDPics) dz = b * 3.0f;
+        if (shading.threeDPics) dz = b * 3.0f;
       }
     }
     q.z = z + dz;
@@ -223,11 +253,12 @@ void DrawRainBatch() {
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
-void DrawStrand(CodeStrand* s) { VisitStrand(s, DrawGlyph); }
+void DrawStrand(CodeStrand* s) { VisitStrand(s, GatherShading(), DrawGlyph); }
 
 int FillRainBatch() {
   gField.vertexCount = 0;
-  ForEachActiveStrand([](CodeStrand* s) { VisitStrand(s, AppendGlyph); });
+  const StrandShading shading = GatherShading();
+  ForEachActiveStrand([&shading](CodeStrand* s) { VisitStrand(s, shading, AppendGlyph); });
   return gField.vertexCount;
 }
 
@@ -237,7 +268,8 @@ void DrawRain() {
     FillRainBatch();
     DrawRainBatch();
   } else {
-    ForEachActiveStrand(DrawStrand);
+    const StrandShading shading = GatherShading();
+    ForEachActiveStrand([&shading](CodeStrand* s) { VisitStrand(s, shading, DrawGlyph); });
   }
   glDisable(GL_BLEND);
 }

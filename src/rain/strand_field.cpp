@@ -5,6 +5,7 @@
 #include <new>
 
 #include "camera/camera_rig.h"
+#include "camera/mouse_rotation.h"
 #include "common/frame_times.h"
 #include "common/random.h"
 #include "common/report_error.h"
@@ -14,8 +15,6 @@
 #include "rain/textures.h"
 #include "settings/run_options.h"
 #include "settings/saver_settings.h"
-
-StrandField gField;
 
 namespace {
 
@@ -54,7 +53,7 @@ void ShiftInGlyph(CodeStrand* s) {
     s->flicker[slot] = s->flicker[slot - 1];
     s->mirrored[slot] = s->mirrored[slot - 1];
   }
-  s->glyphs[0] = Random() % 79;
+  s->glyphs[0] = Random() % kCodeGlyphCount;
   s->flicker[0] = (Random() % 5 == 2) ? 1 : 0;
   s->mirrored[0] = (Random() % 2 != 0) ? 1 : 0;
 }
@@ -69,55 +68,72 @@ float DistanceSq(Vec3 a, Vec3 b) {
   return d.x * d.x + d.y * d.y + d.z * d.z;
 }
 
-void SpawnStrand(CodeStrand* s) {
+StrandStep GatherStrandStep() {
   const SaverSettings& settings = gSettings;
-  s->glyphSize = static_cast<float>(ValueInRange(settings, &SaverSettings::glyphSize) / 100.0);
+  StrandStep step;
+  step.dt = gFrameTimes.frameStep;
+  step.glyphSize = static_cast<float>(ValueInRange(settings, &SaverSettings::glyphSize) / 100.0);
+  step.fallSpeed = ValueInRange(settings, &SaverSettings::fallSpeed);
+  step.forwardSpeed = ValueInRange(settings, &SaverSettings::forwardSpeed);
+  step.twoDMode = settings.twoDMode != 0;
+  step.forwardMotion = settings.forwardMotion != 0;
+  step.sidewaysMotion = settings.sidewaysMotion != 0;
+  step.codeRotation = gRunOptions.codeRotation;
+  step.threeDPics = gRunOptions.threeDPics;
+  step.pictureShowing = gPictureCycle.showing;
+  step.driftVelocity = gField.driftVelocity;
+  step.eye = gCamera.eye;
+  step.frustum = &gFrustum;
+  return step;
+}
+
+void SpawnStrand(CodeStrand* s, const StrandStep& step) {
+  s->glyphSize = step.glyphSize;
   s->glyphCount = Random() % 30 + 10;
   s->visibleCount = 1;
   s->scroll = 0.0f;
-  s->inPicture = gPictureCycle.showing ? 1 : 0;
+  s->inPicture = step.pictureShowing ? 1 : 0;
 
   Vec3& p = s->position;
   p.z = static_cast<float>((Random() % 5000 - 2500) / 100.0);
   p.x = static_cast<float>((Random() % 5000 - 2500) / 100.0);
   p.y = kBoxHalfSize;
 
-  if (s->inPicture || settings.twoDMode) {
+  if (s->inPicture || step.twoDMode) {
     const int columns = StrandColumnCount(s->glyphSize);
     const int half = StrandColumnHalf(s->glyphSize);
     const int k = Random() % columns;
     p.x = static_cast<float>(static_cast<double>(k - half) * s->glyphSize * 2.0);
     p.z = 0.0f;
   }
-  if (s->inPicture || settings.twoDMode || !gRunOptions.codeRotation) {
-    p = SolvePlane(kTopPlane, p.x, p.y, p.z);
+  if (s->inPicture || step.twoDMode || !step.codeRotation) {
+    p = SolvePlane(*step.frustum, kTopPlane, p.x, p.y, p.z);
   }
   // Above the box, or no height at all when the top plane is degenerate: the top of the box.
   if (p.y > kBoxHalfSize || !std::isfinite(p.y)) p.y = kBoxHalfSize;
 
-  const int fallSpeed = ValueInRange(settings, &SaverSettings::fallSpeed);
-  s->fallSpeed = static_cast<float>((Random() % (fallSpeed + 30)) / 10.0 + 2.0);
+  s->fallSpeed = static_cast<float>((Random() % (step.fallSpeed + 30)) / 10.0 + 2.0);
 
   for (int i = 0; i < s->glyphCount; ++i) {
-    s->glyphs[i] = Random() % 79;
+    s->glyphs[i] = Random() % kCodeGlyphCount;
     s->flicker[i] = (Random() % 4 == 0) ? 1 : 0;
     s->mirrored[i] = (Random() % 2 != 0) ? 1 : 0;
   }
   s->fade2D = static_cast<float>((Random() % 90 + 10) / 100.0);
-  s->distanceSq = DistanceSq(p, gCamera.eye);
+  s->distanceSq = DistanceSq(p, step.eye);
 }
 
-void UpdateStrand(CodeStrand* s) {
-  const SaverSettings& settings = gSettings;
-  const double dt = gFrameTimes.frameStep;
+void SpawnStrand(CodeStrand* s) { SpawnStrand(s, GatherStrandStep()); }
+
+void UpdateStrand(CodeStrand* s, const StrandStep& step) {
+  const double dt = step.dt;
   Vec3& p = s->position;
 
   p.y = static_cast<float>(p.y - s->fallSpeed * dt);
-  if (!s->inPicture && !settings.twoDMode && settings.forwardMotion) {
-    const int forwardSpeed = ValueInRange(settings, &SaverSettings::forwardSpeed);
-    p.z = static_cast<float>(p.z + (forwardSpeed / 10.0) * dt);
+  if (!s->inPicture && !step.twoDMode && step.forwardMotion) {
+    p.z = static_cast<float>(p.z + (step.forwardSpeed / 10.0) * dt);
   }
-  if (settings.sidewaysMotion) p.x = static_cast<float>(p.x + gField.driftVelocity * dt);
+  if (step.sidewaysMotion) p.x = static_cast<float>(p.x + step.driftVelocity * dt);
 
   s->scroll = static_cast<float>(s->scroll + s->fallSpeed * dt);
   const float pitch = 2.0f * s->glyphSize;
@@ -139,21 +155,23 @@ void UpdateStrand(CodeStrand* s) {
   if (p.x > kBoxHalfSize) p.x -= 50.0f;
   if (p.x < -kBoxHalfSize) p.x += 50.0f;
 
-  s->distanceSq = DistanceSq(p, gCamera.eye);
+  s->distanceSq = DistanceSq(p, step.eye);
 
   const float top = static_cast<float>(p.y + s->visibleCount * 2.0 * s->glyphSize);
-  const bool boxTest = gRunOptions.codeRotation && !settings.twoDMode &&
-                       (!s->inPicture || !gPictureCycle.showing || gRunOptions.threeDPics);
+  const bool boxTest = step.codeRotation && !step.twoDMode &&
+                       (!s->inPicture || !step.pictureShowing || step.threeDPics);
   bool respawn;
   if (!std::isfinite(top)) {
     respawn = true;
   } else if (boxTest) {
     respawn = top < -kBoxHalfSize;
   } else {
-    respawn = !SphereInsidePlane(kBottomPlane, p.x, top, p.z, s->glyphSize);
+    respawn = !SphereInsidePlane(*step.frustum, kBottomPlane, p.x, top, p.z, s->glyphSize);
   }
-  if (respawn) SpawnStrand(s);
+  if (respawn) SpawnStrand(s, step);
 }
+
+void UpdateStrand(CodeStrand* s) { UpdateStrand(s, GatherStrandStep()); }
 
 void SortStrands() {
   const StrandField& f = gField;
@@ -171,8 +189,8 @@ void SetUpRain() {
   f.normalColor = ColorFromBytes(settings.col1R, settings.col1G, settings.col1B);
   f.highlightColor = ColorFromBytes(settings.col2R, settings.col2G, settings.col2B);
   if (settings.twoDMode) {
-    gRunOptions.threeDPics = false;
-    gRunOptions.codeRotation = false;
+    SwitchOffForRun(&RunOptions::threeDPics);
+    SwitchOffForRun(&RunOptions::codeRotation);
   }
 
   ReleaseArrays(f);
@@ -202,16 +220,17 @@ void SetUpRain() {
     for (int k = 0; k < 6; ++k) f.quadIndices[q * 6 + k] = first + corners[k];
   }
 
+  const StrandStep step = GatherStrandStep();
   for (int32_t i = 0; i < count; ++i) {
-    SpawnStrand(&f.strands[i]);
+    SpawnStrand(&f.strands[i], step);
     f.strands[i].position.y = kBoxHalfSize;
     f.drawOrder[i] = i;
   }
-  ChooseNextPicture();
+  ChooseNextPicture(f.highlightColor);
   SamplePicture(true);
 }
 
-void UpdateField() {
+bool UpdateField() {
   StrandField& f = gField;
   const SaverSettings& settings = gSettings;
   const double dt = gFrameTimes.frameStep;
@@ -223,7 +242,13 @@ void UpdateField() {
   }
 
   if (gRunOptions.wantPics) {
-    StepPictureCycle();
+    PictureStep picture;
+    picture.dt = dt;
+    picture.sceneTime = gFrameTimes.sceneTime;
+    picture.mouseActive = gMouseRotation.active;
+    picture.strandsAlive = f.pictureStrandsAlive;
+    picture.textColor = f.highlightColor;
+    StepPictureCycle(picture);
   } else {
     gPictureCycle.timer = 20.0f;
   }
@@ -241,14 +266,17 @@ void UpdateField() {
     f.driftVelocity = static_cast<float>(f.driftVelocity + (f.driftTarget - f.driftVelocity) * dt);
   }
 
-  gPictureCycle.strandsAlive = false;
+  const StrandStep step = GatherStrandStep();
+  bool alive = false;
   for (int32_t i = 0; i < f.strandCount && static_cast<float>(i) < f.activeCount; ++i) {
-    UpdateStrand(&f.strands[i]);
-    if (f.strands[i].inPicture) gPictureCycle.strandsAlive = true;
+    UpdateStrand(&f.strands[i], step);
+    if (f.strands[i].inPicture) alive = true;
   }
+  f.pictureStrandsAlive = alive;
 
   SortStrands();
   if (gRunOptions.wantPics) SamplePicture(dt >= 0.095);
+  return alive;
 }
 
 void FreeRain() {

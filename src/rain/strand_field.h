@@ -1,14 +1,16 @@
 // The rain's model: strands that fall, write glyphs, drift, wrap and respawn.
 //
 // World units and seconds; y is up; strands live in a box with x and z from -25 to 25 and heights
-// from 25 down. dt is the frame driver's frameStep. Every random draw is from the shared
-// generator, in the order the comments give.
+// from 25 down. dt is the frame driver's frameStep. Every random draw is from the scene's
+// generator (gRandom), in the order the comments give.
 #pragma once
 
 #include <cstdint>
 
 #include "common/color.h"
 #include "common/vec3.h"
+
+struct ViewFrustum;
 
 constexpr int kMaxGlyphSlots = 40;  // room for the largest glyphCount, 39
 constexpr int kMaxGlyphsPerStrand = 39;
@@ -67,7 +69,8 @@ struct StrandField {
   float driftTarget = 0.0f;
   float driftTimer = 0.0f;        // seconds
   ColorF normalColor;             // "Col1R/G/B": body glyphs
-  ColorF highlightColor;          // "Col2R/G/B": leading glyphs and all text
+  ColorF highlightColor;          // "Col2R/G/B": leading glyphs and all text, made by SetUpRain
+  bool pictureStrandsAlive = false;  // a picture strand was in play after the last update
 
   RainDrawing drawing = RainDrawing::Batched;
   RainBatchSteps steps;
@@ -79,16 +82,41 @@ struct StrandField {
   uint32_t* quadIndices = nullptr;
 };
 
-extern StrandField gField;
+extern StrandField& gField;  // the running scene's (a member of gScene, host/scene.h)
 
-// Loads the code glyphs, makes the colours, allocates and spawns "NumLines" strands (all at height
-// 25) and chooses the first picture. "2DMode" switches "3D Pics" and "Code Rotation" off for the
-// run (in gRunOptions). A failed allocation reports "Unable to allocate memory!" and leaves no strands.
+// Everything a strand's spawn and update read, gathered once a frame (after the drift moved), so
+// that the per-strand work reads no record of another subsystem.
+struct StrandStep {
+  double dt = 0.0;              // frameStep, seconds
+  float glyphSize = 0.0f;       // "GlyphSize" / 100, as used
+  int32_t fallSpeed = 0;        // "FallSpeed", as used
+  int32_t forwardSpeed = 0;     // "ForwardSpeed", as used
+  bool twoDMode = false;
+  bool forwardMotion = false;
+  bool sidewaysMotion = false;
+  bool codeRotation = false;    // the run's switches
+  bool threeDPics = false;
+  bool pictureShowing = false;  // strands spawned now are picture strands
+  float driftVelocity = 0.0f;   // the field's sideways motion this frame
+  Vec3 eye;                     // the camera's, for the distances
+  const ViewFrustum* frustum = nullptr;  // the view's planes: start heights and the respawn test
+};
+
+// The step as the current records have it: gSettings, gRunOptions, gFrameTimes, gPictureCycle,
+// gField, gCamera, gFrustum.
+StrandStep GatherStrandStep();
+
+// Loads the code glyphs, makes the colours (the highlight colour is the one every text is drawn
+// in from then on), allocates and spawns "NumLines" strands (all at height 25) and chooses the
+// first picture. "2DMode" switches "3D Pics" and "Code Rotation" off for the run (in
+// gRunOptions). A failed allocation reports "Unable to allocate memory!" and leaves no strands.
 void SetUpRain();
 
-// One frame: the ramp of activeCount, the picture cycle, the sideways drift, every active strand,
-// the depth sort and one row of picture sampling.
-void UpdateField();
+// One frame: the ramp of activeCount, the picture cycle (fed with the mouse's activity and the
+// last update's picture strands), the sideways drift, every active strand, the depth sort and
+// one row of picture sampling. Returns whether a picture strand is in play after the update (also
+// kept in pictureStrandsAlive for the next frame's picture cycle).
+bool UpdateField();
 
 // Code glyph textures, the picture grid, strands, draw order, vertex buffer, the picture.
 // Leaves the field empty; safe to call when nothing was set up.
@@ -96,10 +124,12 @@ void FreeRain();
 
 // A new random life for the strand in place (flickerTimer kept). A start height that is not
 // finite (a degenerate top plane) is taken as the top of the box.
-void SpawnStrand(CodeStrand* s);
+void SpawnStrand(CodeStrand* s, const StrandStep& step);
+void SpawnStrand(CodeStrand* s);  // with GatherStrandStep()
 
 // Fall, forward and sideways motion, glyph writing, wrap, distance and the respawn test.
-void UpdateStrand(CodeStrand* s);
+void UpdateStrand(CodeStrand* s, const StrandStep& step);
+void UpdateStrand(CodeStrand* s);  // with GatherStrandStep()
 
 // The first floor(activeCount) draw-order entries by distance, largest first; nothing in 2D mode.
 void SortStrands();

@@ -6,8 +6,6 @@
 #include "common/gl_extensions.h"
 #include "common/platform.h"
 
-GlyphTextures gTextures;
-
 namespace {
 
 constexpr int kMaxTextureSide = 8192;  // pixels; keeps every buffer size far from overflow

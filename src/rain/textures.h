@@ -64,7 +64,7 @@ struct GlyphTextures {
   int (*buildMipmaps)(int width, int height, const uint8_t* rgba) = nullptr;
 };
 
-extern GlyphTextures gTextures;
+extern GlyphTextures& gTextures;  // process-wide (a member of gProcess, host/saver_records.h)
 
 // The alpha of a texel of colour (r, g, b) under `mode`, the key being the top-left pixel's.
 uint8_t TexelAlpha(int mode, uint8_t r, uint8_t g, uint8_t b, const uint8_t key[3]);

@@ -1,7 +1,5 @@
 #include "settings/run_options.h"
 
-RunOptions gRunOptions;
-
 RunOptions RunOptionsFrom(const SaverSettings& stored) {
   RunOptions options;
   options.mouseControl = stored.mouseControl != 0;
@@ -11,3 +9,7 @@ RunOptions RunOptionsFrom(const SaverSettings& stored) {
   options.showMyPics = stored.showMyPics != 0;
   return options;
 }
+
+void StartRunOptions(const SaverSettings& stored) { gRunOptions = RunOptionsFrom(stored); }
+
+void SwitchOffForRun(bool RunOptions::*option) { gRunOptions.*option = false; }

@@ -65,9 +65,6 @@ const OptionInfo kOptions[] = {
 };
 const int kOptionCount = static_cast<int>(sizeof(kOptions) / sizeof(kOptions[0]));
 
-// After the table, which is constant-initialised anyway.
-SaverSettings gSettings = DefaultSettings();
-
 const OptionFlag kOptionFlags[] = {
     {"numlines", "NumLines", FlagStyle::Number, "N", "strands of glyphs"},
     {"glyph-size", "GlyphSize", FlagStyle::Number, "N", "size of the glyphs"},

@@ -52,7 +52,7 @@ struct SaverSettings {
   ColorF backgroundColor;  // derived from "BGCR", "BGCG", "BGCB"
 };
 
-extern SaverSettings gSettings;  // starts as DefaultSettings()
+extern SaverSettings& gSettings;  // starts as DefaultSettings(); a member of gProcess
 
 enum class OptionKind : uint8_t { Number, Flag, ColorChannel, Text };
 

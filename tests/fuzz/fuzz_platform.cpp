@@ -9,7 +9,7 @@ namespace {
 std::string gFolder;
 std::string gPath;
 FuzzFolders gFolders;
-FuzzUi gUi;
+FakeUi gUi;
 
 void RemoveFolder() {
   unlink(gPath.c_str());

@@ -1,14 +1,13 @@
 // The platform of the harnesses that go through the settings store: the real settings file in a
 // folder of their own (in memory under /dev/shm when there is one), every folder enterable and
-// without pictures, messages collected.
+// without pictures, messages collected by the tests' FakeUi (support/fakes.h).
 #pragma once
 
-#include <cerrno>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "common/platform.h"
+#include "support/fakes.h"
 
 class FuzzFolders : public FileSystem {
  public:
@@ -19,16 +18,6 @@ class FuzzFolders : public FileSystem {
   bool ReadFileBytes(const std::string&, size_t, std::vector<uint8_t>*) override { return false; }
 };
 
-class FuzzUi : public SystemUi {
- public:
-  void ShowMessage(MessageSource, const char*, const char* text, MessageIcon) override {
-    messages.push_back(text);
-  }
-  void RequestQuit(int) override {}
-  std::string LastErrorText() override { return std::strerror(errno); }
-  std::vector<std::string> messages;
-};
-
-// Makes the folder, installs FuzzFolders and FuzzUi in gPlatform, and removes the folder at
+// Makes the folder, installs FuzzFolders and a FakeUi in gPlatform, and removes the folder at
 // exit. Returns the settings file's path inside the folder (not created).
 std::string SetUpFuzzPlatform();

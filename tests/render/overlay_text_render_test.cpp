@@ -24,7 +24,6 @@ class GlyphTextRenderTest : public RenderFixture {
     ASSERT_TRUE(OpenSurface(320, 160));
     resources.UseOverlayBitmaps(true);
     LoadFontGlyphs();  // cut by the real loader
-    gSettings.col2R = gSettings.col2G = gSettings.col2B = 255;  // the label shows unchanged
     PixelProjection();
   }
 
@@ -53,6 +52,8 @@ class GlyphTextRenderTest : public RenderFixture {
   std::vector<uint8_t> pixels;  // RGBA, top row first
 };
 
+constexpr ColorF kWhite{1.0f, 1.0f, 1.0f, 1.0f};  // the label shows unchanged
+
 struct EndState {
   bool lighting;
   bool blend;
@@ -80,7 +81,7 @@ void ExpectOpaqueWhiteEnd(const EndState& s, float translationX, const char* wha
 
 TEST_F(GlyphTextRenderTest, GlyphsSitOnThePenLineThreeQuartersApart) {
   glTranslatef(100.0f, 80.0f, 0.0f);
-  DrawGlyphText("AB C", 32.0f, 1.0f);
+  DrawGlyphText("AB C", kWhite, 32.0f, 1.0f);
   ReadPixels();
   // Glyph i spans x from 100 + 24 (i + 1) for 32 pixels, y from 64 to 96; a later glyph covers
   // the last quarter of the one before.
@@ -119,7 +120,7 @@ TEST_F(GlyphTextRenderTest, EndsInTheSameStateWhateverCameBefore) {
     (c.blendBefore ? glEnable : glDisable)(GL_BLEND);
     glColor4f(1.0f, 0.0f, 0.0f, 0.25f);
     glTranslatef(10.0f, 80.0f, 0.0f);
-    DrawGlyphText(c.text, 32.0f, 1.0f);
+    DrawGlyphText(c.text, kWhite, 32.0f, 1.0f);
     ExpectOpaqueWhiteEnd(ReadEndState(), 10.0f + c.advanced, c.what);
     if (c.text == nullptr || std::string(c.text).find_first_not_of(' ') == std::string::npos) {
       ReadPixels();
@@ -130,7 +131,7 @@ TEST_F(GlyphTextRenderTest, EndsInTheSameStateWhateverCameBefore) {
 
 TEST_F(GlyphTextRenderTest, CharactersOutsideTheFontDrawThePlaceholder) {
   glTranslatef(20.0f, 80.0f, 0.0f);
-  DrawGlyphText("\xc3\xa9x\xff\x01\x7f", 32.0f, 1.0f);  // signed char -1, a control, DEL
+  DrawGlyphText("\xc3\xa9x\xff\x01\x7f", kWhite, 32.0f, 1.0f);  // signed char -1, a control, DEL
   ExpectOpaqueWhiteEnd(ReadEndState(), 20.0f + 5 * 24.0f, "five places");
   ReadPixels();
   const char expected[] = "?x???";
@@ -141,20 +142,19 @@ TEST_F(GlyphTextRenderTest, CharactersOutsideTheFontDrawThePlaceholder) {
 // among them; only what the font lacks is the placeholder.
 TEST_F(GlyphTextRenderTest, FontCharactersDrawEveryGlyphOfTheFont) {
   glTranslatef(20.0f, 80.0f, 0.0f);
-  DrawGlyphText("\x7f\x01" "A", 32.0f, 1.0f, GlyphString::FontCharacters);
+  DrawGlyphText("\x7f\x01" "A", kWhite, 32.0f, 1.0f, GlyphString::FontCharacters);
   ExpectOpaqueWhiteEnd(ReadEndState(), 20.0f + 3 * 24.0f, "three places");
   ReadPixels();
   const char expected[] = "\x7f?A";
   for (int i = 0; i < 3; ++i) EXPECT_EQ(GlyphAt(20 + 24 * (i + 1) + 10, 80), expected[i]) << i;
 }
 
-TEST_F(GlyphTextRenderTest, TextTakesTheHighlightColourAndOpacity) {
-  gSettings = DefaultSettings();  // highlight (0, 255, 178)
+TEST_F(GlyphTextRenderTest, TextTakesItsColourAndOpacity) {
   resources.bitmaps[103] = FilledFontStrip(false);
   ReleaseFontGlyphs();
   LoadFontGlyphs();
   glTranslatef(100.0f, 80.0f, 0.0f);
-  DrawGlyphText("I", 32.0f, 0.75f);
+  DrawGlyphText("I", ColorFromBytes(0, 255, 178), 32.0f, 0.75f);  // the default highlight
   ReadPixels();
   const Rgb p = PixelAt(140, 80);
   EXPECT_EQ(p.r, 0);
@@ -177,9 +177,8 @@ TEST_F(DecodingMessageRenderTest, CentresAtMost55Glyphs) {
   std::string text;
   for (int i = 0; i < 56; ++i) text += static_cast<char>('A' + i % 26);
   StartDecodingMessage(text.c_str(), Vec3{1.0f, 1.0f, 1.0f}, 30.0f, 8.0f);
-  gFrameTimes.frameElapsed = 12.0;  // every opacity at 1 or more: the real characters show
   glTranslatef(512.0f, 64.0f, 0.0f);
-  DrawDecodingMessage();
+  DrawDecodingMessage(12.0);  // every opacity at 1 or more: the real characters show
   ExpectOpaqueWhiteEnd(ReadEndState(), 512.0f - 57 * 3.0f + 55 * 6.0f, "55 advances");
   ReadPixels();
   // Shifted left by (55 + 2) x 8 x 0.375 = 171: glyph i spans 347 + 6 i .. 355 + 6 i.

@@ -86,13 +86,6 @@ class PassStateTest : public RenderFixture, public ::testing::WithParamInterface
     glFinish();
     return Pixels();
   }
-  void Restart() {
-    StopSaver();
-    ResetSaverRecords();
-    ticks.counter = 0;
-    DestroyOffscreenSurface(surface);
-    surface = nullptr;
-  }
 };
 
 TEST_P(PassStateTest, ScrambledStateBeforeEachPassChangesNoPixel) {

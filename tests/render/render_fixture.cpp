@@ -106,6 +106,15 @@ void RenderFixture::SetUp() {
   }
   gPlatform.resources = &resources;
   gPlatform.surface = &swapCounter;
+  ticks.counter = 0;
+}
+
+void RenderFixture::Restart() {
+  if (surface != nullptr) {
+    StopSaver();
+    DestroyOffscreenSurface(surface);
+    surface = nullptr;
+  }
   ResetSaverRecords();
   ticks.counter = 0;
 }

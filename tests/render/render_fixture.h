@@ -14,8 +14,9 @@
 // UseOverlayBitmaps swaps in the filled font the overlay tests read. Every built-in picture is
 // a mid-grey 300 x 200 of the fake decoder (`pictures` of CoreTest); a test may replace them.
 //
-// Every record the core reaches is reset in SetUp (ResetSaverRecords), and the saver is stopped
-// and the surface destroyed in TearDown. Set SORVANE_TEST_PNG_DIR to keep SavePng's
+// Every record the core reaches is reset in SetUp (CoreTest: ResetSaverRecords), and the saver
+// is stopped and the surface destroyed in TearDown; Restart does both in between, for a test
+// that runs the saver more than once (the test's gSettings are then the defaults again). Set SORVANE_TEST_PNG_DIR to keep SavePng's
 // pictures.
 #pragma once
 
@@ -75,6 +76,9 @@ class RenderFixture : public CoreTest {
   // taken from gSettings as LoadSaverSettings takes them from the store. False (with a test
   // failure) when no surface can be made.
   bool Start(int width, int height);
+  // Stops the saver (when a surface is open), destroys the surface, resets every record and
+  // puts the tick counter back to 0: as SetUp left things.
+  void Restart();
   // `frames` paints of the real frame driver, the clock moving `step` seconds before each.
   void Paint(int frames);
   // Paints until the start-up has finished and `seconds` of scene time have passed.

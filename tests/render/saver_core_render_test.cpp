@@ -6,6 +6,7 @@
 
 #include "common/drawing_area.h"
 #include "common/gl.h"
+#include "host/frame_driver.h"
 #include "host/saver_core.h"
 #include "overlay/decoding_message.h"
 #include "render/render_fixture.h"
@@ -140,6 +141,49 @@ TEST_F(SaverCoreTest, StartNeedsTheTicksAndTheSurface) {
   EXPECT_FALSE(StartSaver(start));
   gPlatform.ticks = &ticks;
   EXPECT_TRUE(StartSaver(start));
+}
+
+// A frame is drawn and swapped only between StartSaver and StopSaver, whatever came before.
+TEST_F(SaverCoreTest, FramesRunOnlyWhileTheSaverIsStarted) {
+  enum class Call { Start, Frame, Stop };
+  struct Case {
+    const char* state;
+    Call call;
+    int swaps;  // swaps so far
+    int stage;  // the start-up stage reached, which each drawn frame moves on
+  };
+  const Case cases[] = {
+      {"never started", Call::Frame, 0, 0},
+      {"never started, stopped", Call::Stop, 0, 0},
+      {"stopped without a start", Call::Frame, 0, 0},
+      {"started", Call::Start, 0, 0},
+      {"started: first frame", Call::Frame, 1, 1},
+      {"started: second frame", Call::Frame, 2, 2},
+      {"stopped", Call::Stop, 2, 2},
+      {"stopped: a frame", Call::Frame, 2, 2},
+      {"stopped again", Call::Stop, 2, 2},
+      {"stopped twice: a frame", Call::Frame, 2, 2},
+      {"started again", Call::Start, 2, 0},
+      {"started again: a frame", Call::Frame, 3, 1},
+  };
+  ASSERT_TRUE(OpenSurface(32, 32));
+  SaverStart start;
+  start.drawingArea = DrawingArea{0, 0, 32, 32};
+  for (const Case& c : cases) {
+    switch (c.call) {
+      case Call::Start:
+        ASSERT_TRUE(StartSaver(start)) << c.state;
+        break;
+      case Call::Frame:
+        Paint(1);
+        break;
+      case Call::Stop:
+        StopSaver();
+        break;
+    }
+    EXPECT_EQ(swapCounter.swaps, c.swaps) << c.state;
+    EXPECT_EQ(gFrameDriver.loadingStage, c.stage) << c.state;
+  }
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "camera/mouse_rotation.h"
 #include "camera/rotation.h"
 #include "common/random.h"
-#include "pictures/picture_cycle.h"
 #include "settings/saver_settings.h"
 #include "unit/fakes.h"
 
@@ -17,9 +16,6 @@ class CameraTest : public CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    gCamera = CameraRig{};
-    gPictureCycle = PictureCycle{};
-    gMouseRotation = MouseRotation{};
     SeedRandom(12345);
   }
 
@@ -37,7 +33,7 @@ TEST_F(CameraTest, WithoutRotationEveryFrameLooksFromTheFront) {
   gCamera.angles = Vec3{30, 40, 50};  // kept but not applied
   const RandomGenerator before = gRandom;
   for (int frame = 0; frame < 3; ++frame) {
-    StepCamera(0.1);
+    StepCamera(0.1, false);
     ExpectVecNear(gCamera.eye, Vec3{0, 0, 25}, 0.0f);
     ExpectVecNear(gCamera.target, Vec3{0, 0, -1}, 0.0f);
     ExpectVecNear(gCamera.up, Vec3{0, 1, 0}, 0.0f);
@@ -65,7 +61,7 @@ TEST_F(CameraTest, PhaseClockFlipsAndDrawsTheNextLength) {
     gCamera.phaseTimer = c.timer;
     gCamera.turning = c.turning;
     SeedRandom(1);  // the flip's draw is 41: 41 % 120 = 41 seconds
-    StepCamera(0.1);
+    StepCamera(0.1, false);
     if (c.flips) {
       EXPECT_EQ(gCamera.turning, !c.turning) << c.timer;
       EXPECT_EQ(gCamera.phaseTimer, 41.0f + c.extra) << c.timer;
@@ -84,10 +80,10 @@ TEST_F(CameraTest, AZeroLengthStillPhaseFlipsStraightBack) {
     SeedRandom(seed);
     if (PeekRandom(1)[0] % 120 == 0) break;
   }
-  StepCamera(0.1);
+  StepCamera(0.1, false);
   EXPECT_FALSE(gCamera.turning);
   EXPECT_EQ(gCamera.phaseTimer, 0.0f);
-  StepCamera(0.1);
+  StepCamera(0.1, false);
   EXPECT_TRUE(gCamera.turning);
 }
 
@@ -105,7 +101,7 @@ TEST_F(CameraTest, ReturningFoldsAnglesTheShorterWayAndEases) {
     gCamera = CameraRig{};
     gCamera.angles = Vec3{c.angle, c.angle, c.angle};
     gCamera.targetAngles = Vec3{5, 5, 5};
-    StepCamera(0.1);  // still phase: the returning branch
+    StepCamera(0.1, false);  // still phase: the returning branch
     EXPECT_EQ(gCamera.targetAngles.x, 0.0f);
     // A tenth of the gap to 0 closes each frame at the 0.1 s ceiling.
     EXPECT_NEAR(gCamera.angles.x, c.folded * 0.9f, 1e-4f) << c.angle;
@@ -118,7 +114,7 @@ TEST_F(CameraTest, ReturningFoldsAnglesTheShorterWayAndEases) {
 TEST_F(CameraTest, ThreeHundredFiftyDegreesComesBackThroughNegativeAngles) {
   gCamera.angles = Vec3{0, 350, 0};
   for (int frame = 0; frame < 90; ++frame) {  // the still phase lasts 10 s
-    StepCamera(0.1);
+    StepCamera(0.1, false);
     ASSERT_LE(gCamera.angles.y, 0.0f) << frame;
     ASSERT_GT(gCamera.angles.y, -10.0f) << frame;
   }
@@ -127,7 +123,7 @@ TEST_F(CameraTest, ThreeHundredFiftyDegreesComesBackThroughNegativeAngles) {
 
 TEST_F(CameraTest, ReturningDrawsVelocitiesZThenYThenX) {
   SeedRandom(1);  // draws 41, 18467, 6334: remainders by 40 of 1, 27 and 14, less 20
-  StepCamera(0.1);
+  StepCamera(0.1, false);
   EXPECT_EQ(gCamera.angularVelocity.z, -19.0f);
   EXPECT_EQ(gCamera.angularVelocity.y, 7.0f);
   EXPECT_EQ(gCamera.angularVelocity.x, -6.0f);
@@ -140,7 +136,7 @@ TEST_F(CameraTest, TurningAdvancesTargetsAndWrapsBothAnglesTogether) {
   gCamera.targetAngles = Vec3{359.5f, 1.0f, 100.0f};
   gCamera.angles = Vec3{355.0f, 3.0f, 100.0f};
   const RandomGenerator before = gRandom;
-  StepCamera(0.1);
+  StepCamera(0.1, false);
   // x: 359.5 + 1.9 = 361.4 -> 1.4, and the current angle drops by 360 in the same frame.
   EXPECT_NEAR(gCamera.targetAngles.x, 1.4f, 1e-4f);
   EXPECT_NEAR(gCamera.angles.x, -5.0f + (1.4f + 5.0f) * 0.1f, 1e-4f);
@@ -169,18 +165,17 @@ TEST_F(CameraTest, APictureOrTheMouseSendsATurningCameraBack) {
     gCamera.phaseTimer = 50.0f;
     gCamera.targetAngles = Vec3{0, 40, 0};
     gCamera.angles = Vec3{0, 40, 0};
-    gPictureCycle.showing = which == 0;
+    const bool pictureShowing = which == 0;
     gMouseRotation.active = which == 1;
-    StepCamera(0.1);
+    StepCamera(0.1, pictureShowing);
     EXPECT_EQ(gCamera.targetAngles.y, 0.0f) << which;
     EXPECT_NEAR(gCamera.angles.y, 36.0f, 1e-4f) << which;
     EXPECT_TRUE(gCamera.turning);
 
     // Once it is gone, the turning resumes from target 0 with the last drawn velocities.
-    gPictureCycle.showing = false;
     gMouseRotation.active = false;
     const float velocity = gCamera.angularVelocity.y;
-    StepCamera(0.1);
+    StepCamera(0.1, false);
     float target = static_cast<float>(velocity * 0.1);
     if (target < 0.0f) target += 360.0f;
     EXPECT_NEAR(gCamera.targetAngles.y, target, 1e-4f) << which;

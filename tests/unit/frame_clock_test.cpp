@@ -7,14 +7,7 @@
 
 namespace {
 
-class FrameClockTest : public CoreTest {
- protected:
-  void SetUp() override {
-    CoreTest::SetUp();
-    gFrameDriver = FrameDriver{};
-    gFrameTimes = FrameTimes{};
-  }
-};
+class FrameClockTest : public CoreTest {};
 
 TEST_F(FrameClockTest, CounterSourceReadsSecondsSinceStart) {
   ticks.frequency = 1000000;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "unit/fakes.h"
 
 namespace {
 
@@ -65,10 +66,7 @@ void ExtractFront() {
   ExtractFrustumFrom(Perspective(45, 4.0 / 3.0, 1, 100).m, Translate(0, 0, -25).m);
 }
 
-class FrustumTest : public ::testing::Test {
- protected:
-  void SetUp() override { gFrustum = ViewFrustum{}; }
-};
+class FrustumTest : public CoreTest {};
 
 TEST_F(FrustumTest, ThePlanesOfTheFrontViewAreUnitLengthAndFaceInwards) {
   ExtractFront();

@@ -28,8 +28,6 @@ class MouseRotationTest : public CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    gMouseRotation = MouseRotation{};
-    gCamera = CameraRig{};
     gSettings.mouseControl = 1;  // as stored
     gRunOptions.mouseControl = true;
   }
@@ -47,8 +45,10 @@ class MouseRotationTest : public CoreTest {
   }
 
   void Run(double dt, int frames) {
-    for (int i = 0; i < frames; ++i) MouseStep(dt);
+    for (int i = 0; i < frames; ++i) shown = MouseStep(dt);
   }
+
+  MouseOrientation shown{Vec3{0.0f, 0.0f, kCameraDistance}, Vec3{0.0f, 1.0f, 0.0f}};
 };
 
 int FrameCount(const std::vector<Frames>& frames) {
@@ -137,12 +137,12 @@ TEST_F(MouseRotationTest, MouseStepFollowsTheScriptedReadings) {
       EXPECT_NEAR(m.blend, c.blend, 1e-5);
     }
     if (c.eye.x != static_cast<float>(kNoCheck)) {
-      EXPECT_NEAR(gCamera.eye.x, c.eye.x, 2e-3);
-      EXPECT_NEAR(gCamera.eye.y, c.eye.y, 2e-3);
-      EXPECT_NEAR(gCamera.eye.z, c.eye.z, 2e-3);
-      EXPECT_NEAR(gCamera.up.x, c.up.x, 1e-4);
-      EXPECT_NEAR(gCamera.up.y, c.up.y, 1e-4);
-      EXPECT_NEAR(gCamera.up.z, c.up.z, 1e-4);
+      EXPECT_NEAR(shown.eye.x, c.eye.x, 2e-3);
+      EXPECT_NEAR(shown.eye.y, c.eye.y, 2e-3);
+      EXPECT_NEAR(shown.eye.z, c.eye.z, 2e-3);
+      EXPECT_NEAR(shown.up.x, c.up.x, 1e-4);
+      EXPECT_NEAR(shown.up.y, c.up.y, 1e-4);
+      EXPECT_NEAR(shown.up.z, c.up.z, 1e-4);
     }
   }
 }
@@ -249,7 +249,7 @@ TEST_F(MouseRotationTest, AMouseLostForGoodIsReleasedCountsAsStillAndEndsMouseCo
   EXPECT_EQ(gMouseRotation.spin.y, -10.0f);
   gCamera = CameraRig{};
   gRunOptions.codeRotation = false;
-  for (int frame = 0; frame < 400; ++frame) StepCamera(0.1);
+  for (int frame = 0; frame < 400; ++frame) StepCamera(0.1, false);
   EXPECT_EQ(mouse.calls.size(), callsBefore);
   EXPECT_FALSE(gMouseRotation.active);
   EXPECT_NEAR(gCamera.eye.z, 25.0f, 1e-3f);  // home again
@@ -262,7 +262,7 @@ TEST_F(MouseRotationTest, TheMouseOrientationComesBeforeTheAutomaticRotation) {
   gCamera.turning = true;
   gCamera.phaseTimer = 100.0f;
   gCamera.angles = Vec3{10, 0, 0};
-  for (int frame = 0; frame < 30; ++frame) StepCamera(0.1);
+  for (int frame = 0; frame < 30; ++frame) StepCamera(0.1, false);
   // The mouse is active, so the automatic camera takes its returning branch: 10 x 0.9^30 about
   // x, on top of the mouse's 30 degrees about y.
   const float ax = 10.0f * std::pow(0.9f, 30.0f);

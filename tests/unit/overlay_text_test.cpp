@@ -33,7 +33,6 @@ class OverlayTextTest : public CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    gClock = ClockOverlay{};
     SeedRandom(1);
   }
 

@@ -9,15 +9,14 @@
 #include "overlay/decoding_message.h"
 #include "overlay/glyph_text.h"
 #include "overlay/overlays.h"
+#include "unit/fakes.h"
 
 namespace {
 
-class OverlayTimingTest : public ::testing::Test {
+class OverlayTimingTest : public CoreTest {
  protected:
   void SetUp() override {
-    gDecodingMessage = DecodingMessage{};
-    gCountdown = CountdownOverlay{};
-    gClock = ClockOverlay{};
+    CoreTest::SetUp();
     SeedRandom(11);
   }
 

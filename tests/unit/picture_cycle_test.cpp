@@ -7,7 +7,6 @@
 #include <cmath>
 #include <set>
 
-#include "camera/mouse_rotation.h"
 #include "common/frame_times.h"
 #include "overlay/decoding_message.h"
 #include "pictures/picture_catalogue.h"
@@ -17,6 +16,9 @@
 #include "unit/rain_fixture.h"
 
 namespace {
+
+// Captions and picture errors are drawn in the colour the cycle is given.
+constexpr ColorF kTextColor{0.25f, 0.5f, 0.75f, 1.0f};
 
 std::string MessageText() { return std::string(gDecodingMessage.text, gDecodingMessage.length); }
 
@@ -31,9 +33,6 @@ class PictureCycleTest : public RainTest {
  protected:
   void SetUp() override {
     RainTest::SetUp();
-    ReleasePicture();
-    gDecodingMessage = DecodingMessage{};
-    gMouseRotation = MouseRotation{};
     for (int id = kFirstPictureId; id <= kLastPictureId; ++id) {
       if (id != kMissingPictureId) resources.pictures[id] = pictures.Add(300, 200, 0x10000u * id);
     }
@@ -45,6 +44,7 @@ class PictureCycleTest : public RainTest {
     gFrameTimes.sceneTime = 0.0;
     starts.clear();
     lastShowing = -1000.0;
+    strandsAlive = false;
     drain = 0.0;
     mouseFrom = mouseTo = -1.0;
   }
@@ -56,7 +56,7 @@ class PictureCycleTest : public RainTest {
 
   // What SetUpRain does for pictures: the first one chosen and sampled at once.
   void StartCycle() {
-    ChooseNextPicture();
+    ChooseNextPicture(kTextColor);
     SamplePicture(true);
   }
 
@@ -66,16 +66,16 @@ class PictureCycleTest : public RainTest {
     gFrameTimes.frameStep = dt;
     gFrameTimes.sceneTime += dt;
     const double t = gFrameTimes.sceneTime;
-    gMouseRotation.active = t >= mouseFrom && t < mouseTo;
     const bool wasShowing = gPictureCycle.showing;
     gDecodingMessage.active = false;
-    StepPictureCycle();
+    StepPictureCycle(
+        PictureStep{dt, t, t >= mouseFrom && t < mouseTo, strandsAlive, kTextColor});
     if (gPictureCycle.showing && !wasShowing) {
       starts.push_back({t, gPictureCycle.fromFolder, gPictureCycle.catalogueIndex,
                         gDecodingMessage.active ? MessageText() : ""});
     }
     if (gPictureCycle.showing) lastShowing = t;
-    gPictureCycle.strandsAlive = gPictureCycle.showing || t - lastShowing < drain;
+    strandsAlive = gPictureCycle.showing || t - lastShowing < drain;
     SamplePicture(dt >= 0.095);
   }
   void RunUntil(double seconds, double dt) {
@@ -85,6 +85,7 @@ class PictureCycleTest : public RainTest {
   FakeResources resources;  // every built-in picture: 300 x 200, one colour each
   std::vector<ShowStart> starts;
   double lastShowing = -1000.0;
+  bool strandsAlive = false;  // after the strand updates of the frame before
   double drain = 0.0;
   double mouseFrom = -1.0;
   double mouseTo = -1.0;
@@ -197,7 +198,7 @@ TEST_F(PictureCycleTest, GridSizeFollowsPictureScale) {
     gSettings.pictureScale = c.pictureScale;
     gRunOptions.showMyPics = c.fromFolder;
     gSettings.showOnlyMyPics = c.fromFolder;
-    ChooseNextPicture();
+    ChooseNextPicture(kTextColor);
     EXPECT_EQ(gPictureGrid.columns, c.columns) << c.pictureScale;
     EXPECT_EQ(gPictureGrid.rows, c.rows) << c.pictureScale;
     EXPECT_FLOAT_EQ(gPictureGrid.sampleStep, c.pictureScale / 100.0f);
@@ -211,7 +212,7 @@ TEST_F(PictureCycleTest, SamplingTakesOneRowAFrameFromTheTopAndThenReleasesThePi
   gRunOptions.showMyPics = 1;
   gSettings.showOnlyMyPics = 1;
   gSettings.pictureScale = 150;
-  ChooseNextPicture();
+  ChooseNextPicture(kTextColor);
   ASSERT_EQ(gPictureGrid.rows, 124);  // 187 / 1.5
   for (int frame = 1; frame < 124; ++frame) {
     SamplePicture(false);
@@ -244,15 +245,15 @@ TEST_F(PictureCycleTest, SamplingTakesOneRowAFrameFromTheTopAndThenReleasesThePi
 
 TEST_F(PictureCycleTest, NothingHappensWithPicturesOff) {
   gRunOptions.wantPics = 0;
-  ChooseNextPicture();
+  ChooseNextPicture(kTextColor);
   EXPECT_EQ(gPictureGrid.cells, nullptr);
   EXPECT_EQ(pictures.decodes, 0);
   gRunOptions.wantPics = 1;
-  ChooseNextPicture();
+  ChooseNextPicture(kTextColor);
   gRunOptions.wantPics = 0;
   SamplePicture(true);
   EXPECT_FALSE(gPictureGrid.complete);
-  ChooseNextPicture();  // and none while a grid is still being filled
+  ChooseNextPicture(kTextColor);  // and none while a grid is still being filled
   EXPECT_EQ(pictures.decodes, 1);
 }
 
@@ -260,7 +261,7 @@ TEST_F(PictureCycleTest, TheSameCatalogueEntryNeverComesTwiceInARow) {
   std::set<int> seen;
   int previous = -1;
   for (int i = 0; i < 400; ++i) {
-    ChooseNextPicture();
+    ChooseNextPicture(kTextColor);
     SamplePicture(true);
     ASSERT_NE(gPictureCycle.catalogueIndex, previous);
     EXPECT_EQ(gPictureCycle.previousIndex, previous);
@@ -294,7 +295,8 @@ TEST_F(PictureCycleTest, CaptionsBuiltInAlwaysAndFileNamesOnlyWhenAskedFor) {
     if (c.captionShown) {
       EXPECT_EQ(gDecodingMessage.holdTime, 30.0f);
       EXPECT_EQ(gDecodingMessage.glyphSize, 32.0f);
-      EXPECT_EQ(gDecodingMessage.color.x, gField.highlightColor.r);
+      EXPECT_EQ(gDecodingMessage.color.x, kTextColor.r);
+      EXPECT_EQ(gDecodingMessage.color.z, kTextColor.b);
     }
   }
 }

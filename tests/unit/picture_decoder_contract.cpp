@@ -177,7 +177,7 @@ bool ChooseOnlyFromFolder(const std::string& folder) {
   gSettings.picturePath = folder;
   gRunOptions = RunOptionsFrom(gSettings);
   gDecodingMessage = DecodingMessage{};
-  ChooseNextPicture();
+  ChooseNextPicture(ColorF{});
   const bool loaded = gPictureGrid.cells != nullptr;
   if (loaded) {
     EXPECT_TRUE(gRunOptions.showMyPics) << folder;

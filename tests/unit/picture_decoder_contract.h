@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/platform.h"
-#include "unit/picture_fixtures.h"
+#include "support/picture_fixtures.h"
 
 // A decoded picture's natural size and its rendering at width x height (0: natural size),
 // as 0xRRGGBB top row first; rendered is false when Render failed.

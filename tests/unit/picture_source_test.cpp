@@ -8,7 +8,7 @@
 
 #include "pictures/picture_header.h"
 #include "unit/fakes.h"
-#include "unit/picture_fixtures.h"
+#include "support/picture_fixtures.h"
 
 namespace {
 
@@ -16,8 +16,6 @@ class PictureSourceTest : public CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    ReleasePicture();
-    gPictureSource = PictureSource{};
   }
   void TearDown() override {
     ReleasePicture();

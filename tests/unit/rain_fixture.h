@@ -1,5 +1,6 @@
-// A strand field in a known state for the rain's unit tests: fakes installed, every record the
-// rain reads reset, the random generator seeded, and an open view (every plane passes).
+// A strand field in a known state for the rain's unit tests: fakes installed and every record
+// reset (CoreTest), a frame step of 0.1 s, the random generator seeded, and an open view (every
+// plane passes).
 #pragma once
 
 #include <vector>
@@ -17,14 +18,6 @@ class RainTest : public CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    FreeRain();
-    gField = StrandField{};
-    gTextures = GlyphTextures{};
-    gCamera = CameraRig{};
-    gPictureCycle = PictureCycle{};
-    gPictureGrid = PictureGrid{};
-    gFrameDriver = FrameDriver{};
-    gFrameTimes = FrameTimes{};
     gFrameTimes.frameStep = 0.1;
     OpenView();
     SeedRandom(20240601);

@@ -179,7 +179,7 @@ CodeStrand StillStrand() {
   return s;
 }
 
-TEST_F(StrandFieldTest, WritingGlyphsFollowsTheWorkedExample) {
+TEST_F(StrandFieldTest, AFallOfTwoPitchesShiftsInTwoRandomGlyphsBelowTheOldHead) {
   gSettings.forwardMotion = 0;
   CodeStrand s = StillStrand();
   s.visibleCount = 1;
@@ -396,18 +396,18 @@ TEST_F(StrandFieldTest, PicturesOffHoldTheTimerAndPictureStrandsKeepTheCycleAliv
   gField.activeCount = 2.0f;
   gPictureCycle.timer = -3.0f;
   gRunOptions.wantPics = 0;
-  gPictureCycle.strandsAlive = true;
-  UpdateField();
+  gField.pictureStrandsAlive = true;
+  EXPECT_FALSE(UpdateField());
   EXPECT_EQ(gPictureCycle.timer, 20.0f);
-  EXPECT_FALSE(gPictureCycle.strandsAlive);
+  EXPECT_FALSE(gField.pictureStrandsAlive);
 
   gRunOptions.wantPics = 1;
   gPictureCycle.timer = 7.0f;
   gField.strands[1].inPicture = 1;
   gField.strands[1].position.y = 0.0f;
-  UpdateField();
+  EXPECT_TRUE(UpdateField());
   EXPECT_FLOAT_EQ(gPictureCycle.timer, 6.9f);  // the cycle ran one frame step
-  EXPECT_TRUE(gPictureCycle.strandsAlive);
+  EXPECT_TRUE(gField.pictureStrandsAlive);
 }
 
 TEST_F(StrandFieldTest, AnEmptyFieldUpdatesAndFreesQuietly) {

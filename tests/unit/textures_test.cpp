@@ -24,12 +24,7 @@ class TexturesTest : public CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    gTextures = GlyphTextures{};
     gPlatform.resources = &resources;
-  }
-  void TearDown() override {
-    gTextures = GlyphTextures{};
-    CoreTest::TearDown();
   }
   FakeResources resources;
 };

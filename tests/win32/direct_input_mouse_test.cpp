@@ -155,7 +155,6 @@ class DirectInputMouseTest : public Win32Test {
     mouse_ = new DirectInputMouse(GetModuleHandleA(nullptr), &saverWindow_, DoubleCreate,
                                   DoubleCursor);
     gPlatform.mouse = mouse_;
-    gMouseRotation = MouseRotation{};
   }
   void TearDown() override {
     ReleaseMouse();

@@ -12,43 +12,12 @@
 #include "common/gl.h"
 #include "host/saver_core.h"
 #include "host/saver_records.h"
+#include "host/scripted_time.h"
 #include "host/win32/gl_surface.h"
 #include "settings/run_options.h"
 #include "win32/win32_fixture.h"
 
 namespace {
-
-// One tick a frame of 0.05 s, as the render command counts.
-class FrameTicks : public TickSource {
- public:
-  bool QueryFrequency(int64_t* f) override {
-    *f = 20;
-    return true;
-  }
-  int64_t ReadCounter() override { return frame; }
-  uint32_t ReadMilliseconds() override { return static_cast<uint32_t>(frame * 50); }
-  int64_t frame = 0;
-};
-
-// The golden start time moved on by 50 ms a frame (the runs stay inside one day).
-class FrameCalendar : public Calendar {
- public:
-  explicit FrameCalendar(const FrameTicks* ticks) : ticks_(ticks) {}
-  CalendarTime Now() override {
-    CalendarTime t = GoldenStartTime();
-    int64_t ms = ((t.hour * 60 + t.minute) * 60 + t.second) * 1000 + ticks_->frame * 50;
-    t.millisecond = static_cast<int>(ms % 1000);
-    ms /= 1000;
-    t.second = static_cast<int>(ms % 60);
-    ms /= 60;
-    t.minute = static_cast<int>(ms % 60);
-    t.hour = static_cast<int>(ms / 60);
-    return t;
-  }
-
- private:
-  const FrameTicks* ticks_;
-};
 
 // The real buffer swap, after the back buffer has been hashed (rows turned top first, as the
 // Linux frames are read).
@@ -90,8 +59,8 @@ TEST_F(WithDisplayGoldenFrames, EveryRunDrawsTheSameFramesAsOnLinux) {
     ResetSaverRecords();
     ApplyGoldenSettings(run, &gSettings);
     gRunOptions = RunOptionsFrom(gSettings);  // as LoadSaverSettings makes them
-    FrameTicks ticks;
-    FrameCalendar calendar(&ticks);
+    ScriptedTicks ticks(kGoldenStep);  // the render command's scripted time
+    ScriptedCalendar calendar(GoldenStartTime(), kGoldenStep, &ticks);
     GoldenHash hash;
     HashingSwap swap;
     swap.hash = &hash;

@@ -181,6 +181,7 @@ TEST_F(SaverProcTest, PaintsAreFramesOnlyWhenTheSurfaceIsReadyAndNotAlreadyPaint
   const Case cases[] = {{false, false, 0}, {true, true, 0}, {true, false, 1}};
   for (const Case& c : cases) {
     gFrameDriver = FrameDriver{};
+    gFrameDriver.started = true;  // as StartSaver leaves it: a frame may run
     gFrameTimes = FrameTimes{};
     gGlSurface = GlSurface{};
     gGlSurface.framesReady = c.ready;
@@ -189,9 +190,7 @@ TEST_F(SaverProcTest, PaintsAreFramesOnlyWhenTheSurfaceIsReadyAndNotAlreadyPaint
     EXPECT_EQ(gFrameDriver.loadingStage, c.stageAfter) << c.ready << c.painting;
     EXPECT_EQ(gGlSurface.painting, c.painting);
   }
-  gFrameDriver = FrameDriver{};
-  gFrameTimes = FrameTimes{};
-  gGlSurface = GlSurface{};
+  gGlSurface = GlSurface{};  // the Windows surface's record; the fixture resets the core's
 }
 
 class MultiMonitorTest : public ::testing::Test {

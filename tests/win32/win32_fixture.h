@@ -9,6 +9,7 @@
 
 #include "common/platform.h"
 #include "common/win32/windows_api.h"
+#include "host/saver_records.h"
 #include "host/win32/system_services.h"
 #include "pictures/win32/ole_picture_decoder.h"
 #include "rain/win32/bitmap_resources.h"
@@ -44,7 +45,7 @@ class Win32Test : public ::testing::Test {
     gPlatform.files = &files_;
     gPlatform.resources = &resources_;
     gPlatform.pictures = &pictures_;
-    gSettings = DefaultSettings();
+    ResetSaverRecords();
     char folder[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, folder);
     startFolder_ = folder;
@@ -52,7 +53,7 @@ class Win32Test : public ::testing::Test {
   void TearDown() override {
     SetCurrentDirectoryA(startFolder_.c_str());
     gPlatform = saved_;
-    gSettings = DefaultSettings();
+    ResetSaverRecords();
   }
 
   RecordingUi ui_;

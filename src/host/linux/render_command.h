@@ -13,39 +13,7 @@
 
 #include "common/platform.h"
 #include "host/linux/command_line.h"
-
-// The frame clock's source for the render command: one step a frame. The frequency is 1 / step
-// when that is a whole number (one tick a frame, so 1/30 s is exact), else 1e9 (nanoseconds).
-class ScriptedTicks : public TickSource {
- public:
-  explicit ScriptedTicks(double step);
-  bool QueryFrequency(int64_t* ticksPerSecond) override;
-  int64_t ReadCounter() override;
-  uint32_t ReadMilliseconds() override;
-
-  int64_t frame = 0;  // frames painted so far, the current one included
-
- private:
-  double step_;
-  int64_t frequency_;
-  bool wholeTicks_;  // one tick a frame
-};
-
-// The calendar of the render command: start + frames x step.
-class ScriptedCalendar : public Calendar {
- public:
-  // start: local calendar fields (millisecond honoured); its epochSeconds is recomputed.
-  ScriptedCalendar(const CalendarTime& start, double step, const ScriptedTicks* ticks);
-  CalendarTime Now() override;
-
- private:
-  CalendarTime start_;
-  double step_;
-  const ScriptedTicks* ticks_;
-};
-
-// Calendar fields moved on by a number of milliseconds (>= 0), by plain calendar arithmetic.
-CalendarTime AdvanceCalendar(const CalendarTime& start, int64_t milliseconds);
+#include "host/scripted_time.h"
 
 // Called with each written frame: its 1-based number and RGBA pixels, top row first. Returning
 // false stops the rendering.

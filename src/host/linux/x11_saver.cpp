@@ -470,7 +470,6 @@ int RunX11Saver(const LinuxCommand& command) {
   // input); the preview switches mouse control off by itself.
   XInputMouse mouse(command.displayName);
   gPlatform.mouse = foreign ? nullptr : &mouse;
-  if (foreign && command.mode != LinuxMode::Preview) gRunOptions.mouseControl = false;
 
   XWindowAttributes drawn;
   XGetWindowAttributes(x.display, x.target, &drawn);
@@ -478,8 +477,15 @@ int RunX11Saver(const LinuxCommand& command) {
   start.drawingArea = DrawingArea{0, 0, drawn.width, drawn.height};
   start.previewMode = command.mode == LinuxMode::Preview;
   start.showFrameRate = command.showFps;
+  start.mouseBelongsToOthers = foreign && command.mode != LinuxMode::Preview;
   start.seed = static_cast<uint32_t>(gPlatform.calendar->Now().epochSeconds);
-  StartSaver(start);
+  if (!StartSaver(start)) {
+    ShowCreationError("Sorry dude. Can't start the saver.");
+    gPlatform.surface = nullptr;
+    gPlatform.mouse = nullptr;
+    ReleaseX();
+    return kExitCreateFailed;
+  }
   EnableVerticalSync(x.display, x.screen, x.target);
 
   gEventLoop.quitRequested = false;

@@ -80,7 +80,11 @@ void CreateSaver(HWND window) {
   start.drawingArea = ClientRectangle(child);
   start.previewMode = gFramework.previewMode;
   start.seed = static_cast<uint32_t>(gPlatform.calendar->Now().epochSeconds);
-  StartSaver(start);
+  if (!StartSaver(start)) {
+    gPlatform.ui->ShowMessage(MessageSource::Program, "Error Creating Window",
+                              "Sorry dude. Can't start the saver.", MessageIcon::Error);
+    ExitProcess(kExitCreateFailed);  // as when the GL window cannot be made
+  }
   // Fine ticks for the frame-rate limit's waits, for as long as frames are drawn.
   RaiseTimerResolution();
   gGlSurface.framesReady = true;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "host/linux/system_services.h"
+#include "host/saver_records.h"
 #include "pictures/linux/gdk_picture_decoder.h"
 #include "pictures/picture_cycle.h"
 #include "pictures/picture_source.h"
@@ -29,7 +30,7 @@ class PictureFolderTest : public ::testing::Test {
   void TearDown() override {
     ReleasePictureRecords();
     gPlatform = saved_;
-    gSettings = DefaultSettings();
+    ResetSaverRecords();
   }
 
   bool ChooseFromFolder(const std::string& folder) { return ChooseOnlyFromFolder(folder); }

@@ -1,4 +1,4 @@
-#include "unit/fakes.h"
+#include "support/fakes.h"
 
 #include <cstring>
 
@@ -39,11 +39,11 @@ class FakeKey : public SettingsKey {
     return true;
   }
   void WriteDword(const char* name, uint32_t value) override {
-    EXPECT_TRUE(writable_);
+    if (!writable_) ++store_->writesToReadKey;
     store_->SetDword(name, value);
   }
   void WriteString(const char* name, const char* text) override {
-    EXPECT_TRUE(writable_);
+    if (!writable_) ++store_->writesToReadKey;
     store_->SetString(name, text);
   }
   bool Close(std::string*) override { return true; }
@@ -210,19 +210,3 @@ FakeMouse::Reading FakeMouse::Moved(int dx, int dy, int wheel, int buttons) {
   for (int i = 0; i < 4; ++i) reading.state.buttons[i] = (buttons >> i) & 1 ? 0x80 : 0;
   return reading;
 }
-
-void CoreTest::SetUp() {
-  gPlatform = Platform{};
-  gPlatform.ui = &ui;
-  gPlatform.ticks = &ticks;
-  gPlatform.calendar = &calendar;
-  gPlatform.files = &files;
-  gPlatform.settings = &store;
-  gPlatform.pictures = &pictures;
-  gPlatform.mouse = &mouse;
-  gSettings = DefaultSettings();
-  gRunOptions = RunOptionsFrom(gSettings);
-  files.folders[files.current + files.separator] = {};
-}
-
-void CoreTest::TearDown() { gPlatform = Platform{}; }

@@ -1,4 +1,4 @@
-#include "unit/picture_fixtures.h"
+#include "support/picture_fixtures.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,3 +1,0 @@
-#include "common/drawing_area.h"
-
-SaverWindow gSaverWindow;

@@ -1,3 +1,0 @@
-#include "common/font_glyphs.h"
-
-FontGlyphs gFontGlyphs;

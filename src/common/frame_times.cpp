@@ -1,3 +1,0 @@
-#include "common/frame_times.h"
-
-FrameTimes gFrameTimes;

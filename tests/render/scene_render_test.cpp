@@ -1,0 +1,125 @@
+// Two scenes in one process and one GL context, each with its own seed, drawing area and
+// pictures, their frames interleaved: each draws exactly what it draws when it runs alone.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "host/saver_core.h"
+#include "host/saver_records.h"
+#include "host/scene.h"
+#include "render/render_fixture.h"
+#include "settings/run_options.h"
+
+namespace {
+
+struct SceneRun {
+  uint32_t seed;
+  int width, height;
+};
+
+struct SceneFrames {
+  std::vector<uint64_t> hashes;  // of the scene's drawing area, one a frame
+  int picture = -1;              // the catalogue entry shown or about to be
+  bool pictureShown = false;
+};
+
+// FNV-1a of the drawing area at the surface's lower left (where its viewport puts it) in
+// RGBA pixels of a surface this size, top row first.
+uint64_t AreaHash(const std::vector<uint8_t>& rgba, int surfaceWidth, int surfaceHeight,
+                  const SceneRun& run) {
+  uint64_t h = 14695981039346656037ull;
+  for (int y = surfaceHeight - run.height; y < surfaceHeight; ++y) {
+    const uint8_t* row = &rgba[static_cast<size_t>(y) * surfaceWidth * 4];
+    for (int i = 0; i < run.width * 4; ++i) h = (h ^ row[i]) * 1099511628211ull;
+  }
+  return h;
+}
+
+SaverStart StartOf(const SceneRun& run) {
+  SaverStart start;
+  start.drawingArea = DrawingArea{0, 0, run.width, run.height};
+  start.seed = run.seed;
+  return start;
+}
+
+class SceneTest : public RenderFixture {
+ protected:
+  void Tick() {
+    ticks.counter += static_cast<int64_t>(step * static_cast<double>(ticks.frequency) + 0.5);
+  }
+  void Note(const SceneRun& run, SceneFrames* frames) const {
+    frames->hashes.push_back(AreaHash(Pixels(), width, height, run));
+    frames->picture = gPictureCycle.catalogueIndex;
+    frames->pictureShown = frames->pictureShown || gPictureCycle.showing;
+  }
+
+  // The run alone (on the surface both share, which the rasteriser's results may depend on),
+  // then everything reset for the next.
+  SceneFrames Alone(const SceneRun& run) {
+    SceneFrames frames;
+    if (!OpenSurface(kSurfaceWidth, kSurfaceHeight)) return frames;
+    gRunOptions = RunOptionsFrom(gSettings);
+    EXPECT_TRUE(StartSaver(StartOf(run)));
+    for (int f = 0; f < kFrames; ++f) {
+      Paint(1);
+      Note(run, &frames);
+    }
+    Restart();
+    return frames;
+  }
+
+  // Six start-up frames and 21 s of scene time: the first picture show has begun (at 20 s).
+  static constexpr int kFrames = 6 + 210;
+  static constexpr int kSurfaceWidth = 120;
+  static constexpr int kSurfaceHeight = 90;
+};
+
+TEST_F(SceneTest, TwoScenesSideBySideEachDrawWhatTheyDrawAlone) {
+  const SceneRun first{1111, 120, 90};
+  const SceneRun second{2222, 96, 80};
+  const SceneFrames firstAlone = Alone(first);
+  const SceneFrames secondAlone = Alone(second);
+  ASSERT_EQ(firstAlone.hashes.size(), static_cast<size_t>(kFrames));
+  ASSERT_EQ(secondAlone.hashes.size(), static_cast<size_t>(kFrames));
+  EXPECT_TRUE(firstAlone.pictureShown);
+  EXPECT_NE(firstAlone.hashes.back(), secondAlone.hashes.back());
+
+  // Both on one surface; the second scene has a projection list of its own.
+  ASSERT_TRUE(OpenSurface(kSurfaceWidth, kSurfaceHeight));
+  gRunOptions = RunOptionsFrom(gSettings);
+  Scene other;
+  other.window.projectionList = 2;
+  ASSERT_TRUE(StartSaver(StartOf(first)));
+  SwapScene(other);
+  ASSERT_TRUE(StartSaver(StartOf(second)));
+  SwapScene(other);
+  SceneFrames firstTogether, secondTogether;
+  for (int f = 0; f < kFrames; ++f) {
+    Tick();
+    RunSaverFrame();
+    Note(first, &firstTogether);
+    SwapScene(other);
+    RunSaverFrame();
+    Note(second, &secondTogether);
+    SwapScene(other);
+  }
+  SwapScene(other);
+  StopSaver();
+  SwapScene(other);
+
+  struct Pair {
+    const char* scene;
+    const SceneFrames& alone;
+    const SceneFrames& together;
+  } pairs[] = {{"first", firstAlone, firstTogether}, {"second", secondAlone, secondTogether}};
+  for (const Pair& p : pairs) {
+    for (int f = 0; f < kFrames; ++f) {
+      ASSERT_EQ(p.together.hashes[f], p.alone.hashes[f]) << p.scene << ", frame " << f + 1;
+    }
+    EXPECT_EQ(p.together.picture, p.alone.picture) << p.scene;
+    EXPECT_EQ(p.together.pictureShown, p.alone.pictureShown) << p.scene;
+  }
+}
+
+}  // namespace
