@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "bench/bench_platform.h"
+#include "camera/camera_rig.h"
 #include "common/gl.h"
 #include "common/platform.h"
 #include "host/frame_driver.h"
@@ -45,9 +46,8 @@
 #include "host/linux/offscreen_surface.h"
 #include "host/saver_core.h"
 #include "host/saver_records.h"
-#include "rain/linux/bitmap_resources.h"
-#include "camera/camera_rig.h"
 #include "rain/frustum.h"
+#include "rain/linux/bitmap_resources.h"
 #include "rain/strand_drawing.h"
 #include "rain/strand_field.h"
 #include "settings/run_options.h"
@@ -57,8 +57,8 @@
 namespace {
 
 struct Services {
-  FakeUi ui;          // its messages are printed when a run stops
-  FakeTicks ticks;    // one tick a microsecond, moved by hand
+  FakeUi ui;        // its messages are printed when a run stops
+  FakeTicks ticks;  // one tick a microsecond, moved by hand
   FakeCalendar calendar;
   EmbeddedBitmapResources resources;
   FinishingSurface surface;
@@ -73,8 +73,8 @@ void Advance(Services& s, double step, int frames) {
 
 // Starts the saver on a fresh surface and runs it to full strength. Null, having said why, when
 // there is no offscreen surface or the saver does not start.
-OffscreenSurface* StartRun(Services& s, int width, int height, int numLines,
-                           RainDrawing drawing, RainBatchSteps steps) {
+OffscreenSurface* StartRun(Services& s, int width, int height, int numLines, RainDrawing drawing,
+                           RainBatchSteps steps) {
   OffscreenSurface* surface = CreateOffscreenSurface(width, height);
   if (surface == nullptr) {
     std::printf("no offscreen surface\n");
@@ -172,8 +172,8 @@ bool MeasureFrames(Services& s, Area area, int numLines, const Variant& v, int f
 }
 
 // Our code's share and the replay floor of the saver's own drawing, CPU seconds a frame.
-void MeasureShares(Services& s, Area area, int numLines, int frames, double* ours,
-                   double* replay, int* quads) {
+void MeasureShares(Services& s, Area area, int numLines, int frames, double* ours, double* replay,
+                   int* quads) {
   OffscreenSurface* surface =
       StartRun(s, area.width, area.height, numLines, RainDrawing::Batched, RainBatchSteps{});
   if (surface == nullptr) return;
@@ -191,7 +191,7 @@ void MeasureShares(Services& s, Area area, int numLines, int frames, double* our
   gFrameTimes.frameStep = 0.0;
   cpu0 = Seconds(CLOCK_PROCESS_CPUTIME_ID);
   for (int i = 0; i < frames; ++i) {
-    BeginRainPass();  // buffers cleared, the projection list called
+    BeginRainPass();      // buffers cleared, the projection list called
     UpdateCamera(false);  // a step of 0: the same view again
     glEnable(GL_BLEND);
     DrawRainBatch();
@@ -225,7 +225,8 @@ int main(int argc, char** argv) {
       rounds = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--lines") == 0 && i + 1 < argc) {
       numLines = std::atoi(argv[++i]);
-    } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc && ParseArea(argv[i + 1], &area)) {
+    } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc &&
+               ParseArea(argv[i + 1], &area)) {
       areas.push_back(area);
       ++i;
     } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
@@ -235,10 +236,11 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--quick") == 0) {
       quick = true;
     } else {
-      std::fprintf(stderr,
-                   "usage: %s [--frames N] [--rounds N] [--lines N] [--size WxH]... [--only DRAWING] "
-                   "[--batched] [--quick]\n",
-                   argv[0]);
+      std::fprintf(
+          stderr,
+          "usage: %s [--frames N] [--rounds N] [--lines N] [--size WxH]... [--only DRAWING] "
+          "[--batched] [--quick]\n",
+          argv[0]);
       return 2;
     }
   }
@@ -251,19 +253,22 @@ int main(int argc, char** argv) {
   if (frames < 1) frames = 1;
   if (rounds < 1) rounds = 1;
   const char* threads = std::getenv("LP_NUM_THREADS");
-  std::printf("rain: \"NumLines\" %d, %d measured frames a run, best and worst of %d rounds, "
-              "llvmpipe threads %s\n",
-              numLines, frames, rounds, threads != nullptr ? threads : "(default)");
+  std::printf(
+      "rain: \"NumLines\" %d, %d measured frames a run, best and worst of %d rounds, "
+      "llvmpipe threads %s\n",
+      numLines, frames, rounds, threads != nullptr ? threads : "(default)");
   Services services;
   std::vector<Variant> variants = Variants();
   if (only != nullptr) {
     std::vector<Variant> chosen;
     for (const Variant& v : variants) {
-      if (std::strcmp(v.name, only) == 0 || std::strcmp(v.name, "plain batch") == 0) chosen.push_back(v);
+      if (std::strcmp(v.name, only) == 0 || std::strcmp(v.name, "plain batch") == 0)
+        chosen.push_back(v);
     }
     variants = chosen;
   }
-  if (batchedOnly && variants.front().drawing == RainDrawing::PerGlyph) variants.erase(variants.begin());
+  if (batchedOnly && variants.front().drawing == RainDrawing::PerGlyph)
+    variants.erase(variants.begin());
   for (const Area& area : areas) {
     std::printf("%dx%d\n%-16s %12s %12s %8s %9s\n", area.width, area.height, "drawing",
                 "CPU ms/frame", "worst", "quads", "vs plain");
@@ -290,9 +295,10 @@ int main(int argc, char** argv) {
     int replayed = 0;
     MeasureShares(services, area, numLines, frames, &ours, &replay, &replayed);
     const double all = best.back();
-    std::printf("all steps: our own code %.3f ms/frame (%.1f %% of a frame); replay floor (%d "
-                "quads in one call) %.2f ms/frame\n",
-                ours * 1e3, all > 0 ? ours / all * 100 : 0.0, replayed, replay * 1e3);
+    std::printf(
+        "all steps: our own code %.3f ms/frame (%.1f %% of a frame); replay floor (%d "
+        "quads in one call) %.2f ms/frame\n",
+        ours * 1e3, all > 0 ? ours / all * 100 : 0.0, replayed, replay * 1e3);
   }
   struct rusage usage;
   getrusage(RUSAGE_SELF, &usage);

@@ -1,5 +1,5 @@
-// An LD_PRELOAD library that counts what a GL program sends: buffer swaps (GLX or EGL), glyph quads (four
-// vertices of GL_QUADS, or six indices or vertices of GL_TRIANGLES) and, with
+// An LD_PRELOAD library that counts what a GL program sends: buffer swaps (GLX or EGL), glyph quads
+// (four vertices of GL_QUADS, or six indices or vertices of GL_TRIANGLES) and, with
 // GLCOUNT_FRAGMENTS=1, the fragments that pass each frame (an occlusion query from swap to swap,
 // which costs a pipeline stall, so measure speed in a run without it).
 //

@@ -9,13 +9,13 @@
 #include "common/vec3.h"
 
 struct CameraRig {
-  Vec3 eye{0.0f, 0.0f, 25.0f};     // rebuilt every frame
-  Vec3 target{0.0f, 0.0f, 0.0f};   // (0, 0, -1) from the first frame on
-  Vec3 up{0.0f, 1.0f, 0.0f};       // rebuilt every frame
-  Vec3 angles{};                   // current rotation about x, y, z
-  Vec3 targetAngles{};             // what `angles` eases towards
-  Vec3 angularVelocity{};          // degrees a second of `targetAngles` while turning
-  float phaseTimer = 10.0f;        // seconds left in the phase; the first phase is still
+  Vec3 eye{0.0f, 0.0f, 25.0f};    // rebuilt every frame
+  Vec3 target{0.0f, 0.0f, 0.0f};  // (0, 0, -1) from the first frame on
+  Vec3 up{0.0f, 1.0f, 0.0f};      // rebuilt every frame
+  Vec3 angles{};                  // current rotation about x, y, z
+  Vec3 targetAngles{};            // what `angles` eases towards
+  Vec3 angularVelocity{};         // degrees a second of `targetAngles` while turning
+  float phaseTimer = 10.0f;       // seconds left in the phase; the first phase is still
   bool turning = false;
 };
 

@@ -25,12 +25,12 @@ struct MouseRotation {
   bool lost = false;  // the device was lost for good and released; never read again
   MouseState state;   // the last reading; zero while closed or lost
   int32_t deltaX = 0, deltaY = 0, deltaWheel = 0;  // this frame's movement, from `state`
-  Vec3 spin{};                  // degrees a second about x, y, z
-  float idleTimer = 0.0f;       // seconds of stillness left; 20 after any movement
-  bool active = false;          // the mouse moved within the last 20 seconds
-  Quaternion targetOrientation; // all spin so far
-  Quaternion shownOrientation;  // what is drawn; follows targetOrientation
-  float blend = 0.0f;           // towards targetOrientation; grows to 1 (at most 0.05 above)
+  Vec3 spin{};                                     // degrees a second about x, y, z
+  float idleTimer = 0.0f;        // seconds of stillness left; 20 after any movement
+  bool active = false;           // the mouse moved within the last 20 seconds
+  Quaternion targetOrientation;  // all spin so far
+  Quaternion shownOrientation;   // what is drawn; follows targetOrientation
+  float blend = 0.0f;            // towards targetOrientation; grows to 1 (at most 0.05 above)
   Transform4 orientationTransform;
 };
 

@@ -108,8 +108,6 @@ Quaternion QuatSlerp(Quaternion a, Quaternion b, double t) {
 Vec3 TransformVec3(const Transform4& m, Vec3 v) {
   const double in[3] = {v.x, v.y, v.z};
   double out[3];
-  for (int i = 0; i < 3; ++i) {
-    out[i] = m.m[i] * in[0] + m.m[4 + i] * in[1] + m.m[8 + i] * in[2];
-  }
+  for (int i = 0; i < 3; ++i) { out[i] = m.m[i] * in[0] + m.m[4 + i] * in[1] + m.m[8 + i] * in[2]; }
   return Vec3{static_cast<float>(out[0]), static_cast<float>(out[1]), static_cast<float>(out[2])};
 }

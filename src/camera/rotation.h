@@ -38,9 +38,9 @@ void SetZero(Transform4* t);
 void SetIdentity(Transform4* t);
 void SetIdentity(Quaternion* q);
 
-Quaternion QuatMultiply(Quaternion a, Quaternion b);  // Hamilton product a * b
+Quaternion QuatMultiply(Quaternion a, Quaternion b);     // Hamilton product a * b
 Quaternion QuatFromEuler(float ax, float ay, float az);  // degrees; already of unit length
-Transform4 QuatToTransform(const Quaternion& q);  // q of unit length
+Transform4 QuatToTransform(const Quaternion& q);         // q of unit length
 
 // Spherical blend from a (t = 0) to b or -b, whichever is nearer a (t = 1). t is not clamped and
 // the result is not renormalised; orientations within about half a degree blend linearly.

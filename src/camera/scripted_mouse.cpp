@@ -30,8 +30,7 @@ bool ParseMovement(const std::vector<std::string>& words, MouseScriptLine* out) 
     if (!ParseInteger(words[i], &numbers[i - 1])) return false;
   }
   if (out->first < 1 || out->last < out->first || !InCountRange(numbers[0]) ||
-      !InCountRange(numbers[1]) || !InCountRange(numbers[2]) || numbers[3] < 0 ||
-      numbers[3] > 7) {
+      !InCountRange(numbers[1]) || !InCountRange(numbers[2]) || numbers[3] < 0 || numbers[3] > 7) {
     return false;
   }
   out->reading.x = static_cast<int32_t>(numbers[0]);
@@ -65,8 +64,8 @@ bool ParseMouseScript(const std::string& text, MouseScript* script, std::string*
       ok = words.size() == 2 && KnownStep(words[1]);
       if (ok) script->failingStep = words[1];
     } else if (words[0] == "lose") {
-      ok = words.size() == 2 && ParseInteger(words[1], &script->lostFrame) &&
-           script->lostFrame >= 1;
+      ok =
+          words.size() == 2 && ParseInteger(words[1], &script->lostFrame) && script->lostFrame >= 1;
     } else {
       MouseScriptLine movement;
       ok = ParseMovement(words, &movement);

@@ -58,7 +58,9 @@ bool ScaleBitmapArea(const BitmapPixels& source, int width, int height, BitmapPi
         }
         const int value = static_cast<int>(sum + 0.5);
         scaled.rgb[(static_cast<size_t>(y) * width + x) * 3 + c] =
-            static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+            static_cast<uint8_t>(value < 0     ? 0
+                                 : value > 255 ? 255
+                                               : value);
       }
     }
   }

@@ -16,8 +16,8 @@ int DaysInMonth(int64_t year, int month) {
 
 int64_t DayNumber(int64_t year, int month, int day) {
   const int64_t before = year - 1;
-  int64_t days = 365 * before + FloorDivide(before, 4) - FloorDivide(before, 100) +
-                 FloorDivide(before, 400);
+  int64_t days =
+      365 * before + FloorDivide(before, 4) - FloorDivide(before, 100) + FloorDivide(before, 400);
   for (int m = 0; m < month && m < 12; ++m) days += DaysInMonth(year, m);
   return days + day - 1;
 }

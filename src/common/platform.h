@@ -40,14 +40,14 @@ class TickSource {
 
 // Local calendar time, read as fields.
 struct CalendarTime {
-  int year = 1970;        // full year
-  int month = 0;          // 0 = January
-  int day = 1;            // 1..31
-  int yearDay = 0;        // 0 = 1 January
-  int hour = 0;           // 0..23
+  int year = 1970;  // full year
+  int month = 0;    // 0 = January
+  int day = 1;      // 1..31
+  int yearDay = 0;  // 0 = 1 January
+  int hour = 0;     // 0..23
   int minute = 0;
   int second = 0;
-  int millisecond = 0;    // 0..999 of the system time
+  int millisecond = 0;       // 0..999 of the system time
   int64_t epochSeconds = 0;  // whole seconds since 1970-01-01 UTC, for seeding
 };
 

@@ -14,5 +14,5 @@ struct RandomGenerator {
 extern RandomGenerator& gRandom;  // the running scene's (a member of gScene, host/scene.h)
 
 void SeedRandom(uint32_t seed);
-int Random();                  // 0..32767
+int Random();  // 0..32767
 inline char RandomCharacter() { return static_cast<char>(Random() % 96 + 32); }

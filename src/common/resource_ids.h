@@ -9,8 +9,8 @@
 #define SORVANE_BITMAP_DOT 101       /* image slot 0 */
 #define SORVANE_BITMAP_CODE_GLYPHS 102
 #define SORVANE_BITMAP_FONT_GLYPHS 103
-#define SORVANE_BITMAP_TITLE 105 /* image slot 2 */
-#define SORVANE_BITMAP_CROSS 106 /* image slot 1 */
+#define SORVANE_BITMAP_TITLE 105      /* image slot 2 */
+#define SORVANE_BITMAP_CROSS 106      /* image slot 1 */
 #define SORVANE_BITMAP_DIALOG 104     /* the settings dialog's surface, drawn for 96 dpi */
 #define SORVANE_BITMAP_DIALOG_2X 1104 /* the same at twice the size, for scaled displays */
 #define SORVANE_DIALOG_SETTINGS 2003  /* the settings dialog's template */

@@ -6,7 +6,7 @@
 
 struct FrameClock {
   bool usesCounter = false;
-  int64_t frequency = 0;       // ticks per second; 1000 for the millisecond source
+  int64_t frequency = 0;  // ticks per second; 1000 for the millisecond source
   double secondsPerTick = 0.0;
   int64_t startCount = 0;
   uint32_t startMilliseconds = 0;

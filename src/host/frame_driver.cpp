@@ -2,10 +2,10 @@
 
 #include "camera/camera_rig.h"
 #include "camera/mouse_rotation.h"
+#include "common/drawing_area.h"
 #include "common/gl.h"
 #include "common/pixel_projection.h"
 #include "common/resource_ids.h"
-#include "common/drawing_area.h"
 #include "host/gl_state.h"
 #include "overlay/decoding_message.h"
 #include "overlay/overlays.h"

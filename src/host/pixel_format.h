@@ -17,10 +17,10 @@
 enum class FormatAcceleration : uint8_t { Driver, PartlyAccelerated, Software };
 
 struct PixelFormatInfo {
-  bool window = false;        // OpenGL can draw with it into a window
+  bool window = false;  // OpenGL can draw with it into a window
   bool doubleBuffer = false;
-  bool rgba = false;          // else colour index
-  int colorBits = 0;          // red + green + blue
+  bool rgba = false;  // else colour index
+  int colorBits = 0;  // red + green + blue
   int depthBits = 0;
   FormatAcceleration acceleration = FormatAcceleration::Software;
 };

@@ -31,21 +31,21 @@
 #include "rain/strand_field.h"
 
 struct Scene {
-  SaverWindow window;          // gSaverWindow
-  FrameDriver driver;          // gFrameDriver
-  FrameTimes times;            // gFrameTimes
-  RandomGenerator random;      // gRandom
-  ViewFrustum frustum;         // gFrustum
-  StrandField field;           // gField
-  CameraRig camera;            // gCamera
-  MouseRotation mouse;         // gMouseRotation
-  PictureCycle pictureCycle;   // gPictureCycle
-  PictureGrid pictureGrid;     // gPictureGrid
-  PictureSource pictureSource; // gPictureSource
-  DecodingMessage message;     // gDecodingMessage
-  CountdownOverlay countdown;  // gCountdown
-  ClockOverlay clock;          // gClock
-  FrameRateOverlay frameRate;  // gFrameRate
+  SaverWindow window;           // gSaverWindow
+  FrameDriver driver;           // gFrameDriver
+  FrameTimes times;             // gFrameTimes
+  RandomGenerator random;       // gRandom
+  ViewFrustum frustum;          // gFrustum
+  StrandField field;            // gField
+  CameraRig camera;             // gCamera
+  MouseRotation mouse;          // gMouseRotation
+  PictureCycle pictureCycle;    // gPictureCycle
+  PictureGrid pictureGrid;      // gPictureGrid
+  PictureSource pictureSource;  // gPictureSource
+  DecodingMessage message;      // gDecodingMessage
+  CountdownOverlay countdown;   // gCountdown
+  ClockOverlay clock;           // gClock
+  FrameRateOverlay frameRate;   // gFrameRate
 };
 
 // The running scene; at program start a fresh one, with the generator every run is seeded in.

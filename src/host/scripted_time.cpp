@@ -28,7 +28,8 @@ int64_t EpochOfLocalFields(const CalendarTime& t) {
 
 }  // namespace
 
-ScriptedTicks::ScriptedTicks(double step) : step_(step), frequency_(1000000000), wholeTicks_(false) {
+ScriptedTicks::ScriptedTicks(double step)
+    : step_(step), frequency_(1000000000), wholeTicks_(false) {
   const double perSecond = 1.0 / step;
   const double rounded = std::round(perSecond);
   if (rounded >= 1.0 && rounded <= 1e9 && std::fabs(perSecond - rounded) < 1e-9 * rounded) {
@@ -52,8 +53,9 @@ uint32_t ScriptedTicks::ReadMilliseconds() {
 }
 
 CalendarTime AdvanceCalendar(const CalendarTime& start, int64_t milliseconds) {
-  const int64_t startMs = (static_cast<int64_t>(start.hour) * 3600 + start.minute * 60 +
-                           start.second) * 1000 + start.millisecond;
+  const int64_t startMs =
+      (static_cast<int64_t>(start.hour) * 3600 + start.minute * 60 + start.second) * 1000 +
+      start.millisecond;
   const int64_t total = startMs + milliseconds;
   const int64_t dayMs = 86400000;
   int64_t dayNumber = DayNumber(start.year, start.month, start.day) + total / dayMs;

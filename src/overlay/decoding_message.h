@@ -16,13 +16,13 @@ constexpr int kDecodingTextCapacity = 60;
 constexpr int kDecodingMaxLength = 55;  // shown characters kept from a started text
 
 struct DecodingMessage {
-  Vec3 color;                                  // r, g, b 0..1
-  char text[kDecodingTextCapacity] = {};       // shown characters 32..127, no terminator
-  float alpha[kDecodingTextCapacity] = {};     // below 0 invisible, 1 or more resolved
-  int32_t length = 0;                          // 0..55; entries beyond it are stale
-  float glyphSize = 0.0f;                      // overlay-screen units
+  Vec3 color;                               // r, g, b 0..1
+  char text[kDecodingTextCapacity] = {};    // shown characters 32..127, no terminator
+  float alpha[kDecodingTextCapacity] = {};  // below 0 invisible, 1 or more resolved
+  int32_t length = 0;                       // 0..55; entries beyond it are stale
+  float glyphSize = 0.0f;                   // overlay-screen units
   bool active = false;
-  float holdTime = 0.0f;                       // seconds left to hold; below 0 dissolving
+  float holdTime = 0.0f;  // seconds left to hold; below 0 dissolving
 };
 
 extern DecodingMessage& gDecodingMessage;  // the running scene's (a member of gScene, host/scene.h)

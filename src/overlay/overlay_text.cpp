@@ -49,9 +49,18 @@ void BuildCountdownText(char* text, size_t capacity) {
   long long minutes = -now.minute;
   long long seconds = -now.second;
   int64_t start = today;
-  if (seconds < 0) { seconds += 60; --minutes; }
-  if (minutes < 0) { minutes += 60; --hours; }
-  if (hours < 0) { hours += 24; ++start; }
+  if (seconds < 0) {
+    seconds += 60;
+    --minutes;
+  }
+  if (minutes < 0) {
+    minutes += 60;
+    --hours;
+  }
+  if (hours < 0) {
+    hours += 24;
+    ++start;
+  }
 
   // Whole years run between anniversaries of the target date (never 29 February: the day is
   // capped by MonthLengths), so a year is 365 or 366 days as the calendar has it.

@@ -27,7 +27,8 @@ void AdvanceCountdownSlide(double elapsed) {
   double progress = -c.slideTimer;
   if (progress > 1.0) progress = 1.0;
   const double rise = std::sin(progress * kPi / 2.0);
-  c.bannerOffset = static_cast<float>(c.bannerHidden ? 5.0 - 40.0 * (1.0 - rise) : 5.0 - 40.0 * rise);
+  c.bannerOffset =
+      static_cast<float>(c.bannerHidden ? 5.0 - 40.0 * (1.0 - rise) : 5.0 - 40.0 * rise);
   if (c.slideTimer <= -1.0f) {
     c.bannerHidden = !c.bannerHidden;
     c.slideTimer = c.bannerHidden ? 20.0f : 35.0f;

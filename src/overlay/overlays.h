@@ -35,14 +35,14 @@ struct ClockOverlay {
 // The frame-rate read-out in the lower left corner (xscreensaver's common --fps): frames a
 // second of real time (frameElapsed) over each whole half second, shown as "FPS: 29.9".
 struct FrameRateOverlay {
-  bool shown = false;   // switched on by the host at the start (SaverStart::showFrameRate)
+  bool shown = false;    // switched on by the host at the start (SaverStart::showFrameRate)
   double counted = 0.0;  // seconds of frames counted towards the next reading
   int frames = 0;
-  float rate = -1.0f;   // frames a second; below 0 until the first half second has passed
+  float rate = -1.0f;  // frames a second; below 0 until the first half second has passed
 };
 
 extern CountdownOverlay& gCountdown;  // the running scene's (a member of gScene, host/scene.h)
-extern ClockOverlay& gClock;  // the running scene's (a member of gScene, host/scene.h)
+extern ClockOverlay& gClock;          // the running scene's (a member of gScene, host/scene.h)
 extern FrameRateOverlay& gFrameRate;  // the running scene's (a member of gScene, host/scene.h)
 
 // Buffers for the two texts: the countdown is at most 51 characters, the clock always 8.

@@ -16,8 +16,8 @@ constexpr int kMissingPictureId = 243;
 constexpr int kPictureResourceCount = 43;
 
 struct PictureCatalogueEntry {
-  uint16_t resourceId;               // an "IPIC" resource id
-  char caption[kPictureCaptionSize]; // NUL-terminated, printable ASCII
+  uint16_t resourceId;                // an "IPIC" resource id
+  char caption[kPictureCaptionSize];  // NUL-terminated, printable ASCII
 };
 
 // Entry i is shown with its own caption. Seven resources have two neighbouring entries with

@@ -15,10 +15,10 @@
 #include "common/color.h"
 
 struct PictureCycle {
-  float timer = 20.0f;             // > 0 waiting, 0..-30 showing, below -30 the show is over
-  bool showing = false;            // strands spawned now become picture strands
-  float fade = 0.0f;               // 0 brightness-tinted .. 1 the picture's own colours
-  float wobble[2] = {0.0f, 0.0f};  // column offset, row offset among the strands
+  float timer = 20.0f;                   // > 0 waiting, 0..-30 showing, below -30 the show is over
+  bool showing = false;                  // strands spawned now become picture strands
+  float fade = 0.0f;                     // 0 brightness-tinted .. 1 the picture's own colours
+  float wobble[2] = {0.0f, 0.0f};        // column offset, row offset among the strands
   float wobblePeriod[2] = {0.0f, 0.0f};  // half-periods of the two swings, seconds
   bool fromFolder = false;               // the current picture came from the user's folder
   int32_t catalogueIndex = -1;           // catalogue entry of the current built-in picture

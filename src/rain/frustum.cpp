@@ -12,9 +12,8 @@ void BuildPlane(const float clip[16], int row, float sign, float plane[4]) {
   float b = clip[7] + sign * clip[4 + row];
   float c = clip[11] + sign * clip[8 + row];
   float d = clip[15] + sign * clip[12 + row];
-  const float length =
-      static_cast<float>(std::sqrt(static_cast<double>(a) * a + static_cast<double>(b) * b +
-                                   static_cast<double>(c) * c));
+  const float length = static_cast<float>(std::sqrt(
+      static_cast<double>(a) * a + static_cast<double>(b) * b + static_cast<double>(c) * c));
   a /= length;
   b /= length;
   c /= length;
@@ -92,4 +91,6 @@ Vec3 SolvePlane(const ViewFrustum& frustum, int plane, float x, float y, float z
   return p;
 }
 
-Vec3 SolvePlane(int plane, float x, float y, float z) { return SolvePlane(gFrustum, plane, x, y, z); }
+Vec3 SolvePlane(int plane, float x, float y, float z) {
+  return SolvePlane(gFrustum, plane, x, y, z);
+}

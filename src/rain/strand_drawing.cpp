@@ -28,7 +28,7 @@ struct GlyphQuad {
 
 // What a strand is shaded with, gathered once for the whole field.
 struct StrandShading {
-  double dt = 0.0;                    // frameStep: the flicker timers run down by it
+  double dt = 0.0;  // frameStep: the flicker timers run down by it
   bool twoDMode = false;
   bool greenOnly = false;
   bool threeDPics = false;            // picture glyphs stand out by their brightness
@@ -80,9 +80,9 @@ void VisitStrand(CodeStrand* s, const StrandShading& shading, Emit emit) {
   }
 
   // The distance fade is the strand's, the same for all its glyphs.
-  const float fade =
-      shading.twoDMode ? 1.0f : static_cast<float>((kFadeDistanceSq - s->distanceSq) /
-                                                   kFadeDistanceSq);
+  const float fade = shading.twoDMode
+                         ? 1.0f
+                         : static_cast<float>((kFadeDistanceSq - s->distanceSq) / kFadeDistanceSq);
   for (int i = 0; i < s->visibleCount; ++i) {
     const float h = y + s->scroll + i * pitch;
     float dz = 0.0f;
@@ -95,14 +95,21 @@ void VisitStrand(CodeStrand* s, const StrandShading& shading, Emit emit) {
     alpha = fade * alpha;
 
     const ColorF& tint = i == 0 ? shading.highlight : shading.normal;
-    GlyphQuad q{x, h, z, s->glyphSize, fade * tint.r, fade * tint.g, fade * tint.b, alpha,
-                s->glyphs[i], s->mirrored[i] != 0};
+    GlyphQuad q{x,
+                h,
+                z,
+                s->glyphSize,
+                fade * tint.r,
+                fade * tint.g,
+                fade * tint.b,
+                alpha,
+                s->glyphs[i],
+                s->mirrored[i] != 0};
 
     if (withPicture) {
       const float cellColumn = column;
       const float cellRow = -(i + rowBase);
-      if (cellColumn > 0.0f && cellColumn < grid.columns && cellRow > 0.0f &&
-          cellRow < grid.rows) {
+      if (cellColumn > 0.0f && cellColumn < grid.columns && cellRow > 0.0f && cellRow < grid.rows) {
         const PictureCell& cell =
             grid.cells[static_cast<int>(cellRow) * grid.columns + static_cast<int>(cellColumn)];
         const ColorF& n = shading.normal;

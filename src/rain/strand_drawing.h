@@ -4,9 +4,9 @@
 //
 // Expects what the frame driver's rain pass sets: 2D textures on, lighting and depth test off,
 // the blend function source alpha / one minus source alpha, GL's default texture environment.
-// Draws with blending on and leaves it off. Both ways of drawing make the same picture and the same random
-// draws; gField.drawing chooses, and without the atlas or the vertex buffer the rain is drawn glyph
-// by glyph.
+// Draws with blending on and leaves it off. Both ways of drawing make the same picture and the same
+// random draws; gField.drawing chooses, and without the atlas or the vertex buffer the rain is
+// drawn glyph by glyph.
 #pragma once
 
 struct CodeStrand;

@@ -19,19 +19,19 @@ constexpr float kBoxHalfSize = 25.0f;
 // One falling column. Slot 0 is the newest, lowest glyph (the leading one); slot i is centred at
 // height position.y + scroll + i * 2 * glyphSize.
 struct CodeStrand {
-  Vec3 position;              // x, z across the box; y the base height
-  int32_t glyphCount = 0;     // slots of this life, 10..39
-  int32_t visibleCount = 0;   // slots written so far, 1..glyphCount
-  float scroll = 0.0f;        // newest glyph's height above y; at most one pitch after an update
-  int32_t glyphs[kMaxGlyphSlots] = {};   // code-glyph index 0..78
-  uint8_t flicker[kMaxGlyphSlots] = {};  // 1: replaced at random when flickerTimer runs out
-  float fallSpeed = 0.0f;     // units a second
-  float glyphSize = 0.0f;     // half the side of a glyph quad, "GlyphSize" / 100
-  float flickerTimer = 0.0f;  // seconds; kept across respawns
+  Vec3 position;             // x, z across the box; y the base height
+  int32_t glyphCount = 0;    // slots of this life, 10..39
+  int32_t visibleCount = 0;  // slots written so far, 1..glyphCount
+  float scroll = 0.0f;       // newest glyph's height above y; at most one pitch after an update
+  int32_t glyphs[kMaxGlyphSlots] = {};    // code-glyph index 0..78
+  uint8_t flicker[kMaxGlyphSlots] = {};   // 1: replaced at random when flickerTimer runs out
+  float fallSpeed = 0.0f;                 // units a second
+  float glyphSize = 0.0f;                 // half the side of a glyph quad, "GlyphSize" / 100
+  float flickerTimer = 0.0f;              // seconds; kept across respawns
   uint8_t mirrored[kMaxGlyphSlots] = {};  // 1: drawn mirrored left to right
-  float fade2D = 0.0f;        // opacity 0.10..0.99, "2DMode" only
-  float distanceSq = 0.0f;    // squared distance from the eye at the last spawn or update
-  uint8_t inPicture = 0;      // spawned while a picture showed
+  float fade2D = 0.0f;                    // opacity 0.10..0.99, "2DMode" only
+  float distanceSq = 0.0f;  // squared distance from the eye at the last spawn or update
+  uint8_t inPicture = 0;    // spawned while a picture showed
 };
 
 // One vertex of the batched rain: position, texture coordinate, colour.
@@ -67,16 +67,16 @@ struct StrandField {
   float activeCount = 0.0f;       // strands in play: indices below it are updated and drawn
   float driftVelocity = 0.0f;     // common sideways motion, units a second
   float driftTarget = 0.0f;
-  float driftTimer = 0.0f;        // seconds
-  ColorF normalColor;             // "Col1R/G/B": body glyphs
-  ColorF highlightColor;          // "Col2R/G/B": leading glyphs and all text, made by SetUpRain
+  float driftTimer = 0.0f;           // seconds
+  ColorF normalColor;                // "Col1R/G/B": body glyphs
+  ColorF highlightColor;             // "Col2R/G/B": leading glyphs and all text, made by SetUpRain
   bool pictureStrandsAlive = false;  // a picture strand was in play after the last update
 
   RainDrawing drawing = RainDrawing::Batched;
   RainBatchSteps steps;
   RainVertex* vertices = nullptr;  // room for strandCount x 39 quads of 4 vertices
   int32_t vertexCapacity = 0;
-  int32_t vertexCount = 0;         // vertices of the last batch
+  int32_t vertexCount = 0;  // vertices of the last batch
   // Two triangles a quad, 0 1 2 and 0 2 3 of its four vertices, for every quad vertices can
   // hold: filled once; null (then GL_QUADS) when it could not be had.
   uint32_t* quadIndices = nullptr;
@@ -87,18 +87,18 @@ extern StrandField& gField;  // the running scene's (a member of gScene, host/sc
 // Everything a strand's spawn and update read, gathered once a frame (after the drift moved), so
 // that the per-strand work reads no record of another subsystem.
 struct StrandStep {
-  double dt = 0.0;              // frameStep, seconds
-  float glyphSize = 0.0f;       // "GlyphSize" / 100, as used
-  int32_t fallSpeed = 0;        // "FallSpeed", as used
-  int32_t forwardSpeed = 0;     // "ForwardSpeed", as used
+  double dt = 0.0;           // frameStep, seconds
+  float glyphSize = 0.0f;    // "GlyphSize" / 100, as used
+  int32_t fallSpeed = 0;     // "FallSpeed", as used
+  int32_t forwardSpeed = 0;  // "ForwardSpeed", as used
   bool twoDMode = false;
   bool forwardMotion = false;
   bool sidewaysMotion = false;
-  bool codeRotation = false;    // the run's switches
+  bool codeRotation = false;  // the run's switches
   bool threeDPics = false;
-  bool pictureShowing = false;  // strands spawned now are picture strands
-  float driftVelocity = 0.0f;   // the field's sideways motion this frame
-  Vec3 eye;                     // the camera's, for the distances
+  bool pictureShowing = false;           // strands spawned now are picture strands
+  float driftVelocity = 0.0f;            // the field's sideways motion this frame
+  Vec3 eye;                              // the camera's, for the distances
   const ViewFrustum* frustum = nullptr;  // the view's planes: start heights and the respawn test
 };
 

@@ -166,11 +166,11 @@ uint8_t TexelAlpha(int mode, uint8_t r, uint8_t g, uint8_t b, const uint8_t key[
   }
 }
 
-void ConvertPixels(const BitmapPixels& bitmap, int left, int top, int width, int height,
-                   int mode, const uint8_t key[3], uint8_t* texels) {
+void ConvertPixels(const BitmapPixels& bitmap, int left, int top, int width, int height, int mode,
+                   const uint8_t key[3], uint8_t* texels) {
   for (int y = 0; y < height; ++y) {
-    const uint8_t* from = bitmap.rgb.data() +
-                          (static_cast<size_t>(top + y) * bitmap.width + left) * 3;
+    const uint8_t* from =
+        bitmap.rgb.data() + (static_cast<size_t>(top + y) * bitmap.width + left) * 3;
     uint8_t* to = texels + static_cast<size_t>(y) * width * 4;
     for (int x = 0; x < width; ++x, from += 3, to += 4) {
       to[0] = from[0];
@@ -215,16 +215,16 @@ void LoadCodeGlyphs() {
 }
 
 void LoadFontGlyphs() {
-  CutGlyphStrip(kFontGlyphBitmap, kGlyphCellSize, kGlyphCellSize, kFontGlyphCount, Brightness,
-                true, gFontGlyphs.glyphs);
+  CutGlyphStrip(kFontGlyphBitmap, kGlyphCellSize, kGlyphCellSize, kFontGlyphCount, Brightness, true,
+                gFontGlyphs.glyphs);
 }
 
 bool LoadImageTexture(int bitmapId, int slot, int alphaMode) {
   if (slot < 0 || slot >= kImageSlotCount) return false;
   BitmapPixels bitmap;
   if (!ReadBitmap(bitmapId, &bitmap)) return false;
-  uint8_t* buffer = static_cast<uint8_t*>(
-      Allocate(static_cast<size_t>(bitmap.width) * bitmap.height * 4));
+  uint8_t* buffer =
+      static_cast<uint8_t*>(Allocate(static_cast<size_t>(bitmap.width) * bitmap.height * 4));
   if (buffer == nullptr) {
     ReportTextureMemory("Error allocating texture memory!!");
     return false;

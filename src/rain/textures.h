@@ -22,7 +22,7 @@ enum AlphaMode : int {
   Opaque = 0,      // alpha 255
   ColorKey = 1,    // alpha 0 where red, green and blue equal the top-left pixel's, else 255
   Brightness = 2,  // alpha = the largest of red, green and blue
-};  // any other value behaves as Opaque
+};                 // any other value behaves as Opaque
 
 constexpr int kCodeGlyphCount = 79;
 constexpr int kImageSlotCount = 3;
@@ -71,8 +71,8 @@ uint8_t TexelAlpha(int mode, uint8_t r, uint8_t g, uint8_t b, const uint8_t key[
 
 // Converts the width x height block of `bitmap` whose top-left pixel is (left, top) into RGBA
 // texels, row by row from the top, alpha by `mode` against `key`. The block must lie inside.
-void ConvertPixels(const BitmapPixels& bitmap, int left, int top, int width, int height,
-                   int mode, const uint8_t key[3], uint8_t* texels);
+void ConvertPixels(const BitmapPixels& bitmap, int left, int top, int width, int height, int mode,
+                   const uint8_t key[3], uint8_t* texels);
 
 // Cuts cellCount cells of cellWidth x cellHeight pixels, side by side from the left edge of the
 // strip `bitmapId`, into one texture each: names[k] holds cell k. The key colour is the strip's

@@ -49,8 +49,8 @@ const DialogControl kDialogControls[] = {
             &S::countToDay),
     Numeric(kDialogCountMonth, K::DigitsEdit, {254, 70, 21, 12}, "countdown month, 1..12",
             E::ShowCountdown, &S::countToMonth),
-    Numeric(kDialogCountYear, K::DigitsEdit, {304, 70, 21, 12}, "countdown year",
-            E::ShowCountdown, &S::countToYear),
+    Numeric(kDialogCountYear, K::DigitsEdit, {304, 70, 21, 12}, "countdown year", E::ShowCountdown,
+            &S::countToYear),
     Control(kDialog2DMode, K::RadioButton, {175, 89, 9, 8}, "2D mode", E::Always),
     Control(kDialog3DMode, K::RadioButton, {175, 102, 9, 8}, "3D mode", E::Always),
     Check(kDialogMouseControl, {273, 90, 8, 8}, "mouse-controlled rotation", E::Not2D,
@@ -60,8 +60,7 @@ const DialogControl kDialogControls[] = {
             E::Always, &S::glyphSize),
     Numeric(kDialogNumLines, K::ScrollBar, {272, 126, 85, 11}, "line density, low to very high",
             E::Always, &S::numLines),
-    Check(kDialogForwardMotion, {175, 151, 8, 8}, "forward movement", E::Not2D,
-          &S::forwardMotion),
+    Check(kDialogForwardMotion, {175, 151, 8, 8}, "forward movement", E::Not2D, &S::forwardMotion),
     Numeric(kDialogForwardSpeed, K::ScrollBar, {272, 158, 85, 11}, "forward speed, slow to fast",
             E::Not2DForwardMotion, &S::forwardSpeed),
     Check(kDialogSidewaysMotion, {175, 163, 8, 8}, "sideways movement", E::Not2D,
@@ -75,18 +74,16 @@ const DialogControl kDialogControls[] = {
     Check(kDialog3DPics, {175, 223, 8, 8}, "3D picture mode", E::Not2DWantPics, &S::threeDPics),
     Control(kDialogBackgroundColour, K::ColourSwatch, {325, 217, 30, 15}, "background colour",
             E::Always),
-    Control(kDialogDefaultColours, K::PushButton, {270, 236, 85, 14}, "default colours",
-            E::Always),
+    Control(kDialogDefaultColours, K::PushButton, {270, 236, 85, 14}, "default colours", E::Always),
     Numeric(kDialogPictureScale, K::ScrollBar, {178, 242, 85, 11},
             "picture scale, full size to one third", E::WantPics, &S::pictureScale),
     Numeric(kDialogPicDelay, K::ScrollBar, {272, 261, 85, 11}, "picture delay, shorter to longer",
             E::WantPics, &S::picDelay),
     Check(kDialogGreenOnly, {175, 273, 8, 8}, "pictures without colour", E::WantPics,
           &S::greenOnly),
-    Check(kDialogShowMyPics, {10, 214, 8, 8}, "show my own pictures", E::WantPics,
-          &S::showMyPics),
-    Check(kDialogFilenameCaptions, {9, 231, 8, 8}, "file names as captions",
-          E::WantPicsShowMyPics, &S::filenameCaptions),
+    Check(kDialogShowMyPics, {10, 214, 8, 8}, "show my own pictures", E::WantPics, &S::showMyPics),
+    Check(kDialogFilenameCaptions, {9, 231, 8, 8}, "file names as captions", E::WantPicsShowMyPics,
+          &S::filenameCaptions),
     Check(kDialogShowOnlyMyPics, {101, 214, 8, 8}, "only my own pictures", E::WantPicsShowMyPics,
           &S::showOnlyMyPics),
     Control(kDialogPictureFolder, K::PushButton, {9, 251, 160, 14}, "picture folder",
@@ -99,7 +96,8 @@ const DialogControl kDialogControls[] = {
             E::Always, &S::maxFps),
     Control(kDialogBackground, K::Picture, {0, 0, 371, 295}, "background", E::Always),
 };
-const int kDialogControlCount = static_cast<int>(sizeof(kDialogControls) / sizeof(kDialogControls[0]));
+const int kDialogControlCount =
+    static_cast<int>(sizeof(kDialogControls) / sizeof(kDialogControls[0]));
 
 namespace {
 
@@ -184,8 +182,8 @@ bool FolderHasPictureFiles(const std::string& folder) {
 
 // Reads a date field into its setting at once (adding offset), then checks its range. False
 // after the message when it fails.
-bool ReadDateField(ConfigDialog* dialog, int id, int64_t offset, int64_t minimum,
-                   int64_t maximum, const char* rangeText) {
+bool ReadDateField(ConfigDialog* dialog, int id, int64_t offset, int64_t minimum, int64_t maximum,
+                   const char* rangeText) {
   uint32_t entered = 0;
   if (!ParseDialogNumber(dialog->ui->GetText(id), &entered)) {
     dialog->ui->ShowMessage(kDateErrorCaption, kInvalidDateText);
@@ -348,7 +346,8 @@ bool StepScrollSetting(ConfigDialog* dialog, int id, ScrollCode code, int32_t po
   const OptionInfo* option = OptionOfNumber(control->number);
   int32_t& value = dialog->settings->*control->number;
   // From the value the saver uses: a stored number outside the range steps from its clamp.
-  value = StepScrollValue(ValueInRange(*dialog->settings, control->number), option->minValue, option->maxValue, code, position);
+  value = StepScrollValue(ValueInRange(*dialog->settings, control->number), option->minValue,
+                          option->maxValue, code, position);
   dialog->ui->SetScrollPosition(id, value);
   ShowValueTexts(dialog, control->number);
   return true;

@@ -19,23 +19,23 @@
 
 // Control ids of template 2003 (and the widget ids of the GTK dialog).
 enum DialogControlId : int {
-  kDialogConfirm = 1,         // default push button: validate, save, close
-  kDialogCancel = 2,          // push button: close without saving
+  kDialogConfirm = 1,  // default push button: validate, save, close
+  kDialogCancel = 2,   // push button: close without saving
   kDialogShowCountdown = 1000,
   kDialogForwardMotion = 1001,
   kDialogSidewaysMotion = 1002,
-  kDialog2DMode = 1003,       // radio button: "2DMode" = 1
-  kDialog3DMode = 1004,       // radio button: "2DMode" = 0
+  kDialog2DMode = 1003,  // radio button: "2DMode" = 1
+  kDialog3DMode = 1004,  // radio button: "2DMode" = 0
   kDialogGlyphSize = 1005,
   kDialogNumLines = 1006,
   kDialogPictureScale = 1007,
   kDialogWantPics = 1008,
   kDialogCountMessage = 1009,
   kDialogCountDay = 1010,
-  kDialogCountMonth = 1011,   // shown and entered 1..12
+  kDialogCountMonth = 1011,  // shown and entered 1..12
   kDialogCountYear = 1012,
-  kDialogReadMe = 1013,       // a command only: no control in the template
-  kDialogBackground = 1014,   // static picture, bitmap 104, covers the dialog
+  kDialogReadMe = 1013,      // a command only: no control in the template
+  kDialogBackground = 1014,  // static picture, bitmap 104, covers the dialog
   kDialogFallSpeed = 1015,
   kDialogPicDelay = 1016,
   kDialogForwardSpeed = 1017,
@@ -59,9 +59,9 @@ enum DialogControlId : int {
   kDialogMaxFpsValue = 1036,  // static text: what "MaxFPS" means, "40 a second (default)"
 };
 
-constexpr int kDialogWidthUnits = 371;      // dialog units
+constexpr int kDialogWidthUnits = 371;  // dialog units
 constexpr int kDialogHeightUnits = 295;
-constexpr int kDialogCornerEllipse = 65;    // pixels, both axes of the rounded corners
+constexpr int kDialogCornerEllipse = 65;  // pixels, both axes of the rounded corners
 constexpr int kSwatchRepaintMs = 500;
 constexpr int kDialogMessageMaxLength = 78;  // characters of "CountMessage" a confirm keeps
 
@@ -69,25 +69,25 @@ enum class DialogControlKind : uint8_t {
   Picture,        // the background
   DefaultButton,  // confirm
   PushButton,
-  CheckBox,       // automatic, flat, tab stop
-  RadioButton,    // automatic; 1003 and 1004 form one choice
-  TextEdit,       // scrolls horizontally
-  DigitsEdit,     // digits only
-  ScrollBar,      // horizontal
-  ColourSwatch,   // a black frame that reports clicks, filled with its colour
-  ValueText,      // static text that reads out the number of a scroll bar (the frame-rate limit)
+  CheckBox,      // automatic, flat, tab stop
+  RadioButton,   // automatic; 1003 and 1004 form one choice
+  TextEdit,      // scrolls horizontally
+  DigitsEdit,    // digits only
+  ScrollBar,     // horizontal
+  ColourSwatch,  // a black frame that reports clicks, filled with its colour
+  ValueText,     // static text that reads out the number of a scroll bar (the frame-rate limit)
 };
 
 // When a control is enabled, from the settings.
 enum class EnableRule : uint8_t {
   Always,
-  ShowClock,             // "Show Clock" set
-  ShowCountdown,         // "Show Countdown" set
-  Not2D,                 // "2DMode" clear
-  Not2DForwardMotion,    // "2DMode" clear and "ForwardMotion" set
-  Not2DWantPics,         // "2DMode" clear and "WantPics" set
-  WantPics,              // "WantPics" set
-  WantPicsShowMyPics,    // "WantPics" and "Show My Pics" set
+  ShowClock,           // "Show Clock" set
+  ShowCountdown,       // "Show Countdown" set
+  Not2D,               // "2DMode" clear
+  Not2DForwardMotion,  // "2DMode" clear and "ForwardMotion" set
+  Not2DWantPics,       // "2DMode" clear and "WantPics" set
+  WantPics,            // "WantPics" set
+  WantPicsShowMyPics,  // "WantPics" and "Show My Pics" set
 };
 
 struct DialogRect {
@@ -163,7 +163,7 @@ class DialogFrontEnd {
   virtual void SetCheck(int id, bool checked) = 0;
   virtual void SetScrollRange(int id, int minimum, int maximum) = 0;  // not redrawn
   virtual void SetScrollPosition(int id, int position) = 0;           // redrawn
-  virtual void SetText(int id, const std::string& text) = 0;  // edit text or button caption
+  virtual void SetText(int id, const std::string& text) = 0;          // edit text or button caption
   virtual std::string GetText(int id) = 0;
   virtual void Enable(int id, bool enabled) = 0;
   // A modal box with no owner, an error icon and one OK button.
@@ -217,8 +217,8 @@ std::string CutCountMessage(const std::string& text);
 // The messages of the confirm step.
 extern const char* const kNoPicturesCaption;  // "Can't find any picture files!"
 extern const char* const kNoPicturesText;
-extern const char* const kDateErrorCaption;   // "Error"
-extern const char* const kInvalidDateText;    // not a number
+extern const char* const kDateErrorCaption;  // "Error"
+extern const char* const kInvalidDateText;   // not a number
 extern const char* const kInvalidYearText;
 extern const char* const kInvalidMonthText;
 extern const char* const kInvalidDayText;

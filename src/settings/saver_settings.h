@@ -14,7 +14,7 @@
 
 #include "common/color.h"
 
-constexpr int kCountMessageMaxLength = 79;   // characters, without the terminating zero
+constexpr int kCountMessageMaxLength = 79;  // characters, without the terminating zero
 constexpr int kPicturePathMaxLength = 259;
 
 struct SaverSettings {
@@ -46,7 +46,7 @@ struct SaverSettings {
   uint8_t showMyPics = 0;
   uint8_t showOnlyMyPics = 0;
   uint8_t filenameCaptions = 0;
-  int32_t maxFps = 0;  // frames a second at most, 0 = no limit
+  int32_t maxFps = 0;       // frames a second at most, 0 = no limit
   std::string picturePath;  // ends with the path separator once loaded
 
   ColorF backgroundColor;  // derived from "BGCR", "BGCG", "BGCB"
@@ -109,8 +109,8 @@ enum class FlagStyle : uint8_t {
 // The command line's name for each stored value, derived from kOptions: defaults and ranges are
 // the table's. Every option is reached by exactly one flag.
 struct OptionFlag {
-  const char* flag;       // without dashes, e.g. "numlines"; OnOff flags also take "no-" before it
-  const char* option;     // the value name (the first of three for Color and Date)
+  const char* flag;    // without dashes, e.g. "numlines"; OnOff flags also take "no-" before it
+  const char* option;  // the value name (the first of three for Color and Date)
   FlagStyle style;
   const char* valueName;  // what --help calls the value ("N", "#RRGGBB"); empty for OnOff
   const char* help;       // one line for --help and the man page

@@ -103,7 +103,8 @@ bool LoadSettings() {
     const OptionInfo& option = kOptions[i];
     if (option.text == &SaverSettings::picturePath) {
       // The current directory is the default folder.
-      s.picturePath = ReadStringSetting(key.get(), option.name, gPlatform.files->CurrentDirectory());
+      s.picturePath =
+          ReadStringSetting(key.get(), option.name, gPlatform.files->CurrentDirectory());
       if (s.picturePath.size() > static_cast<size_t>(kPicturePathMaxLength)) {
         s.picturePath.resize(kPicturePathMaxLength);
       }
@@ -158,7 +159,8 @@ bool SaveSettings() {
     }
     if (key->Close(&error)) return true;
   }
-  gPlatform.ui->ShowMessage(MessageSource::Program, "GetLastError", error.c_str(), MessageIcon::Information);
+  gPlatform.ui->ShowMessage(MessageSource::Program, "GetLastError", error.c_str(),
+                            MessageIcon::Information);
   return false;
 }
 

@@ -20,8 +20,7 @@ void RemoveFolder() {
 
 std::string SetUpFuzzPlatform() {
   const char* shm = "/dev/shm";
-  std::string pattern =
-      std::string(access(shm, W_OK) == 0 ? shm : "/tmp") + "/sorvane-fuzz-XXXXXX";
+  std::string pattern = std::string(access(shm, W_OK) == 0 ? shm : "/tmp") + "/sorvane-fuzz-XXXXXX";
   if (mkdtemp(&pattern[0]) == nullptr) std::abort();
   gFolder = pattern;
   gPath = gFolder + "/settings.ini";

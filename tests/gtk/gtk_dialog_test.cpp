@@ -193,10 +193,8 @@ TEST_F(GtkDialogTest, ScaleKeysStepAndClampTheSetting) {
   // The frame-rate limit's read-out follows its scale, to no limit and back to the default.
   GtkWidget* fps = Widget(kDialogMaxFps);
   const std::vector<std::tuple<GtkScrollType, int, const char*>> fpsSteps = {
-      {GTK_SCROLL_STEP_FORWARD, 41, "41 a second"},
-      {GTK_SCROLL_START, 0, "No limit"},
-      {GTK_SCROLL_STEP_FORWARD, 1, "1 a second"},
-      {GTK_SCROLL_PAGE_FORWARD, 11, "11 a second"},
+      {GTK_SCROLL_STEP_FORWARD, 41, "41 a second"}, {GTK_SCROLL_START, 0, "No limit"},
+      {GTK_SCROLL_STEP_FORWARD, 1, "1 a second"},   {GTK_SCROLL_PAGE_FORWARD, 11, "11 a second"},
       {GTK_SCROLL_END, 240, "240 a second"},
   };
   for (const auto& [scroll, fpsValue, text] : fpsSteps) {

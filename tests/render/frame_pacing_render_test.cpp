@@ -61,17 +61,17 @@ class FramePacingTest : public RenderFixture {
 TEST_F(FramePacingTest, TheLimitHoldsWhateverAFrameCosts) {
   struct Case {
     int maxFps;
-    double frameCost;   // seconds
-    double oversleep;   // a wait's real length over the time asked
-    int frames;         // in 10 s, within 1
+    double frameCost;  // seconds
+    double oversleep;  // a wait's real length over the time asked
+    int frames;        // in 10 s, within 1
   };
   const Case cases[] = {
-      {40, 0.005, 1.0, 400},    // cheap frames: the limit
+      {40, 0.005, 1.0, 400},  // cheap frames: the limit
       {30, 0.020, 1.0, 300},
-      {40, 0.005, 1.3, 400},    // waits that end late: the rate still holds on average
+      {40, 0.005, 1.3, 400},  // waits that end late: the rate still holds on average
       {60, 0.001, 1.0, 600},
-      {0, 0.005, 1.0, 2000},    // no limit: as fast as frames go
-      {40, 0.050, 1.0, 200},    // frames slower than the limit: one after the other, no wait
+      {0, 0.005, 1.0, 2000},      // no limit: as fast as frames go
+      {40, 0.050, 1.0, 200},      // frames slower than the limit: one after the other, no wait
       {5000, 0.0001, 1.0, 2400},  // the range's top: 240 a second
   };
   for (const Case& c : cases) {
@@ -81,15 +81,12 @@ TEST_F(FramePacingTest, TheLimitHoldsWhateverAFrameCosts) {
     SetUp();
     gSettings.maxFps = c.maxFps;
     ASSERT_TRUE(Start(64, 48));
-    const Run run = Drive(10.0, [&](int) { return c.frameCost; }, c.oversleep);
+    const Run run = Drive(
+        10.0, [&](int) { return c.frameCost; }, c.oversleep);
     EXPECT_NEAR(run.frames, c.frames, 1);
-    if (c.maxFps == 0 || c.frameCost >= 1.0 / c.maxFps) {
-      EXPECT_EQ(run.waits, 0);
-    }
+    if (c.maxFps == 0 || c.frameCost >= 1.0 / c.maxFps) { EXPECT_EQ(run.waits, 0); }
     // Never a wait longer than one frame's interval.
-    if (c.maxFps > 0) {
-      EXPECT_LE(run.longestWait, 1.0 / std::fmin(c.maxFps, 240) + 1e-9);
-    }
+    if (c.maxFps > 0) { EXPECT_LE(run.longestWait, 1.0 / std::fmin(c.maxFps, 240) + 1e-9); }
   }
 }
 

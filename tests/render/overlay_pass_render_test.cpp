@@ -76,14 +76,12 @@ TEST_P(OverlayPassTest, BannerSlidesOutAndClockFadesIn) {
     double seconds;
     Seen banner, clock, message;
   } timeline[] = {
-      {1.0, kYes, kNo, kNo},
-      {5.0, kYes, kNo, kNo},       // no opacity of the message above 0 yet
-      {6.0, kYes, kNo, kEither},   // the clock still below 0
-      {10.0, kYes, kYes, kYes},    // the slide out starts now
-      {12.0, kNo, kYes, kYes},     // out of view after a 1 s slide
-      {15.0, kNo, kYes, kYes},
-      {31.0, kNo, kYes, kYes},     // the message dissolving
-      {33.0, kYes, kYes, kNo},     // back after 20 s out of view and a 1 s slide
+      {1.0, kYes, kNo, kNo},     {5.0, kYes, kNo, kNo},    // no opacity of the message above 0 yet
+      {6.0, kYes, kNo, kEither},                           // the clock still below 0
+      {10.0, kYes, kYes, kYes},                            // the slide out starts now
+      {12.0, kNo, kYes, kYes},                             // out of view after a 1 s slide
+      {15.0, kNo, kYes, kYes},   {31.0, kNo, kYes, kYes},  // the message dissolving
+      {33.0, kYes, kYes, kNo},  // back after 20 s out of view and a 1 s slide
   };
   for (const Expectation& e : timeline) {
     PaintUntil(e.seconds);

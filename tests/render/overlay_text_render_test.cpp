@@ -93,7 +93,7 @@ TEST_F(GlyphTextRenderTest, GlyphsSitOnThePenLineThreeQuartersApart) {
     int x, y;
     bool lit;
   } edges[] = {{124, 80, true}, {123, 80, false}, {227, 80, true}, {228, 80, false},
-               {130, 95, true}, {130, 96, false}, {130, 64, true},  {130, 63, false}};
+               {130, 95, true}, {130, 96, false}, {130, 64, true}, {130, 63, false}};
   for (const Edge& e : edges) EXPECT_EQ(Lit(e.x, e.y), e.lit) << e.x << "," << e.y;
   // t = 0 is the glyph's top edge and s = 0 its left edge: the blue quadrant is top left.
   EXPECT_EQ(PixelAt(130, 90).b, 255);
@@ -142,7 +142,10 @@ TEST_F(GlyphTextRenderTest, CharactersOutsideTheFontDrawThePlaceholder) {
 // among them; only what the font lacks is the placeholder.
 TEST_F(GlyphTextRenderTest, FontCharactersDrawEveryGlyphOfTheFont) {
   glTranslatef(20.0f, 80.0f, 0.0f);
-  DrawGlyphText("\x7f\x01" "A", kWhite, 32.0f, 1.0f, GlyphString::FontCharacters);
+  DrawGlyphText(
+      "\x7f\x01"
+      "A",
+      kWhite, 32.0f, 1.0f, GlyphString::FontCharacters);
   ExpectOpaqueWhiteEnd(ReadEndState(), 20.0f + 3 * 24.0f, "three places");
   ReadPixels();
   const char expected[] = "\x7f?A";

@@ -13,8 +13,8 @@
 #include "host/frame_driver.h"
 #include "pictures/picture_cycle.h"
 #include "rain/frustum.h"
-#include "rain/strand_field.h"
 #include "rain/linux/bitmap_resources.h"
+#include "rain/strand_field.h"
 #include "rain/textures.h"
 #include "render/render_fixture.h"
 #include "settings/run_options.h"
@@ -203,8 +203,8 @@ TEST_F(RainRenderTest, FlatViewSpansTheColumnsAcrossTheWidth) {
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
     const GLint viewport[4] = {0, 0, c.width, c.height};
     struct Point {
-      double x, y;     // world
-      double px, py;   // window pixels, y up
+      double x, y;    // world
+      double px, py;  // window pixels, y up
     };
     const Point points[] = {
         {0, 0, c.width / 2.0, c.height / 2.0},
@@ -434,7 +434,8 @@ TEST_F(RainRenderTest, TheBatchsSavingsKeepThePlainBatchsPixels) {
 
     int largest = 0;
     for (size_t i = 0; i < today.size(); i += 4) {
-      for (int ch = 0; ch < 3; ++ch) largest = std::max(largest, std::abs(today[i + ch] - fast[i + ch]));
+      for (int ch = 0; ch < 3; ++ch)
+        largest = std::max(largest, std::abs(today[i + ch] - fast[i + ch]));
     }
     EXPECT_GT(LitPixels(today, 8), width * height / 20);
     EXPECT_GT(plainQuads, 3000);
@@ -442,7 +443,8 @@ TEST_F(RainRenderTest, TheBatchsSavingsKeepThePlainBatchsPixels) {
     EXPECT_LE(fastQuads, plainQuads);
     EXPECT_LE(largest, 2);
     RecordProperty(std::string(c.name) + "_largest", largest);
-    RecordProperty(std::string(c.name) + "_quads", std::to_string(fastQuads) + " of " + std::to_string(plainQuads));
+    RecordProperty(std::string(c.name) + "_quads",
+                   std::to_string(fastQuads) + " of " + std::to_string(plainQuads));
   }
 }
 

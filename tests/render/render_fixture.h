@@ -16,8 +16,8 @@
 //
 // Every record the core reaches is reset in SetUp (CoreTest: ResetSaverRecords), and the saver
 // is stopped and the surface destroyed in TearDown; Restart does both in between, for a test
-// that runs the saver more than once (the test's gSettings are then the defaults again). Set SORVANE_TEST_PNG_DIR to keep SavePng's
-// pictures.
+// that runs the saver more than once (the test's gSettings are then the defaults again). Set
+// SORVANE_TEST_PNG_DIR to keep SavePng's pictures.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -98,8 +98,8 @@ class RenderFixture : public CoreTest {
   // Writes the pixels to $SORVANE_TEST_PNG_DIR/<name>.png when that is set.
   void SavePng(const std::string& name, const std::vector<uint8_t>& pixels) const;
 
-  double step = 0.1;     // seconds a paint
-  uint32_t seed = 4242;  // the random generator's seed at Start
+  double step = 0.1;         // seconds a paint
+  uint32_t seed = 4242;      // the random generator's seed at Start
   bool previewMode = false;  // Start draws as the preview
   int width = 0;
   int height = 0;

@@ -65,8 +65,7 @@ std::vector<std::string> FakeFiles::FindFiles(const std::string& folderText, con
   return found;
 }
 
-bool FakeFiles::ReadFileBytes(const std::string& path, size_t maxBytes,
-                              std::vector<uint8_t>* out) {
+bool FakeFiles::ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out) {
   auto it = contents.find(path);
   if (it == contents.end() || it->second.empty() || it->second.size() > maxBytes) return false;
   *out = it->second;

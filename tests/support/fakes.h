@@ -21,7 +21,8 @@ struct ShownMessage {
 
 class FakeUi : public SystemUi {
  public:
-  void ShowMessage(MessageSource source, const char* caption, const char* text, MessageIcon icon) override {
+  void ShowMessage(MessageSource source, const char* caption, const char* text,
+                   MessageIcon icon) override {
     messages.push_back({source, caption, text, icon});
   }
   void RequestQuit(int code) override { quitCodes.push_back(code); }
@@ -104,7 +105,7 @@ class FakePictureDecoder : public PictureDecoder {
   }
 
   std::map<std::vector<uint8_t>, FakeImage> images;
-  int decodes = 0;           // Decode calls that found their picture
+  int decodes = 0;  // Decode calls that found their picture
   int32_t lastReducedSide = -1;
   bool renderFails = false;
 };

@@ -1,9 +1,8 @@
-#include "camera/camera_rig.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "camera/camera_rig.h"
 #include "camera/mouse_rotation.h"
 #include "camera/rotation.h"
 #include "common/random.h"
@@ -18,7 +17,6 @@ class CameraTest : public CoreTest {
     CoreTest::SetUp();
     SeedRandom(12345);
   }
-
 };
 
 void ExpectVecNear(Vec3 got, Vec3 want, float tol) {

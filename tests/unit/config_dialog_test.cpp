@@ -49,7 +49,8 @@ class FakeDialogUi : public DialogFrontEnd {
   // A click on an automatic check box: the toolkit toggles the mark, then reports the command.
   void Click(ConfigDialog* dialog, int id) {
     const DialogControl* control = FindDialogControl(id);
-    if (control != nullptr && control->kind == DialogControlKind::CheckBox) checks[id] = !checks[id];
+    if (control != nullptr && control->kind == DialogControlKind::CheckBox)
+      checks[id] = !checks[id];
     if (control != nullptr && control->kind == DialogControlKind::RadioButton) {
       checks[kDialog2DMode] = id == kDialog2DMode;
       checks[kDialog3DMode] = id == kDialog3DMode;
@@ -143,11 +144,11 @@ TEST_F(ConfigDialogTest, OpeningMirrorsTheStoredSettings) {
   EXPECT_TRUE(dialogUi.checks[kDialogShowClock]);
   EXPECT_TRUE(dialogUi.checks[kDialogCodeRotation]);  // the stored flag, though 2D is on
   // Every rule, with 2D on, pictures off, the clock and the countdown on.
-  const std::set<int> disabled = {kDialogForwardMotion, kDialogForwardSpeed, kDialogSidewaysMotion,
-                                  kDialogCodeRotation,  kDialogMouseControl, kDialog3DPics,
-                                  kDialogPictureScale,  kDialogPicDelay,     kDialogGreenOnly,
-                                  kDialogShowMyPics,    kDialogShowOnlyMyPics,
-                                  kDialogFilenameCaptions, kDialogPictureFolder};
+  const std::set<int> disabled = {
+      kDialogForwardMotion, kDialogForwardSpeed, kDialogSidewaysMotion, kDialogCodeRotation,
+      kDialogMouseControl,  kDialog3DPics,       kDialogPictureScale,   kDialogPicDelay,
+      kDialogGreenOnly,     kDialogShowMyPics,   kDialogShowOnlyMyPics, kDialogFilenameCaptions,
+      kDialogPictureFolder};
   for (int i = 0; i < kDialogControlCount; ++i) {
     const int id = kDialogControls[i].id;
     EXPECT_EQ(dialogUi.Enabled(id), disabled.count(id) == 0) << id;
@@ -163,12 +164,16 @@ TEST_F(ConfigDialogTest, ClicksChangeTheRecordAndTheEnableRulesFollow) {
   };
   const Step steps[] = {
       {kDialogShowClock, {kDialog12HrClock}, {}},
-      {kDialogShowCountdown, {},
+      {kDialogShowCountdown,
+       {},
        {kDialogCountMessage, kDialogCountDay, kDialogCountMonth, kDialogCountYear}},
-      {kDialogWantPics, {}, {kDialogPictureScale, kDialogPicDelay, kDialogGreenOnly,
-                             kDialogShowMyPics, kDialog3DPics}},
+      {kDialogWantPics,
+       {},
+       {kDialogPictureScale, kDialogPicDelay, kDialogGreenOnly, kDialogShowMyPics, kDialog3DPics}},
       {kDialogWantPics, {kDialogShowMyPics, kDialog3DPics}, {kDialogPictureFolder}},
-      {kDialogShowMyPics, {kDialogPictureFolder, kDialogShowOnlyMyPics, kDialogFilenameCaptions}, {}},
+      {kDialogShowMyPics,
+       {kDialogPictureFolder, kDialogShowOnlyMyPics, kDialogFilenameCaptions},
+       {}},
       {kDialogWantPics, {}, {kDialogPictureFolder, kDialogShowOnlyMyPics, kDialogFilenameCaptions}},
       {kDialogWantPics, {kDialogPictureFolder}, {}},
       {kDialogForwardMotion, {}, {kDialogForwardSpeed}},
@@ -215,8 +220,8 @@ TEST_F(ConfigDialogTest, TwoDModeRoundTripReenablesForwardSpeedOnlyWithForwardMo
     dialogUi.Click(&dialog, kDialog3DMode);
     EXPECT_EQ(gSettings.twoDMode, 0);
     EXPECT_EQ(dialogUi.Enabled(kDialogForwardSpeed), forward);
-    for (int id : {kDialogForwardMotion, kDialogSidewaysMotion, kDialogCodeRotation,
-                   kDialog3DPics, kDialogMouseControl}) {
+    for (int id : {kDialogForwardMotion, kDialogSidewaysMotion, kDialogCodeRotation, kDialog3DPics,
+                   kDialogMouseControl}) {
       EXPECT_TRUE(dialogUi.Enabled(id)) << id;
     }
   }
@@ -231,14 +236,22 @@ TEST(StepScrollValueTest, LinePageAndEndSteps) {
   };
   // The glyph-size bar, 10..40.
   const Case cases[] = {
-      {20, ScrollCode::LineLeft, 0, 19},      {20, ScrollCode::LineRight, 0, 21},
-      {10, ScrollCode::LineLeft, 0, 10},      {40, ScrollCode::LineRight, 0, 40},
-      {20, ScrollCode::PageLeft, 0, 10},      {15, ScrollCode::PageLeft, 0, 10},
-      {25, ScrollCode::PageRight, 0, 35},     {35, ScrollCode::PageRight, 0, 40},
-      {20, ScrollCode::LeftEnd, 0, 10},       {20, ScrollCode::RightEnd, 0, 40},
-      {20, ScrollCode::ThumbPosition, 27, 27}, {20, ScrollCode::ThumbPosition, 99, 40},
-      {20, ScrollCode::ThumbTrack, 33, 20},   {20, ScrollCode::EndScroll, 0, 20},
-      {20, ScrollCode::Other, 0, 20},         {0, ScrollCode::Other, 0, 10},
+      {20, ScrollCode::LineLeft, 0, 19},
+      {20, ScrollCode::LineRight, 0, 21},
+      {10, ScrollCode::LineLeft, 0, 10},
+      {40, ScrollCode::LineRight, 0, 40},
+      {20, ScrollCode::PageLeft, 0, 10},
+      {15, ScrollCode::PageLeft, 0, 10},
+      {25, ScrollCode::PageRight, 0, 35},
+      {35, ScrollCode::PageRight, 0, 40},
+      {20, ScrollCode::LeftEnd, 0, 10},
+      {20, ScrollCode::RightEnd, 0, 40},
+      {20, ScrollCode::ThumbPosition, 27, 27},
+      {20, ScrollCode::ThumbPosition, 99, 40},
+      {20, ScrollCode::ThumbTrack, 33, 20},
+      {20, ScrollCode::EndScroll, 0, 20},
+      {20, ScrollCode::Other, 0, 20},
+      {0, ScrollCode::Other, 0, 10},
       {INT32_MAX, ScrollCode::LineRight, 0, 40},  // a hand-edited value cannot overflow
   };
   for (const Case& c : cases) {
@@ -283,7 +296,7 @@ TEST_F(ConfigDialogTest, ScrollBarsShowTheValueTheSaverUses) {
   EXPECT_EQ(gSettings.numLines, 1499);
 }
 
- TEST_F(ConfigDialogTest, ScrollBarsStoreAndShowTheirClampedValue) {
+TEST_F(ConfigDialogTest, ScrollBarsStoreAndShowTheirClampedValue) {
   Open();
   gSettings.glyphSize = 35;
   EXPECT_TRUE(StepScrollSetting(&dialog, kDialogGlyphSize, ScrollCode::PageRight, 0));
@@ -360,16 +373,16 @@ TEST_F(ConfigDialogTest, EachConfirmFailureShowsItsTextAndSavesNothing) {
   const std::string month = std::string("Error: ") + kInvalidMonthText;
   const std::string day = std::string("Error: ") + kInvalidDayText;
   const Case cases[] = {
-      {"7", "11", "", date.c_str()},         {"7", "11", "20x3", date.c_str()},
-      {"7", "11", "-2003", date.c_str()},    {"7", "11", "99999999999", date.c_str()},
-      {"7", "11", "1899", year.c_str()},     {"7", "11", "10000", year.c_str()},
-      {"7", "", "2003", date.c_str()},       {"7", "0", "2003", month.c_str()},
-      {"7", "13", "2003", month.c_str()},    {"", "11", "2003", date.c_str()},
-      {"0", "11", "2003", day.c_str()},      {"31", "4", "2003", day.c_str()},
-      {"29", "2", "2024", day.c_str()},      {"29", "2", "2023", day.c_str()},  // leap or not
-      {"32", "1", "2003", day.c_str()},      // the year is checked before the month and day:
-      {"0", "0", "1899", year.c_str()},      {"0", "0", "2003", month.c_str()},
-      {"28", "2", "2023", nullptr},          {"31", "12", "9999", nullptr},
+      {"7", "11", "", date.c_str()},      {"7", "11", "20x3", date.c_str()},
+      {"7", "11", "-2003", date.c_str()}, {"7", "11", "99999999999", date.c_str()},
+      {"7", "11", "1899", year.c_str()},  {"7", "11", "10000", year.c_str()},
+      {"7", "", "2003", date.c_str()},    {"7", "0", "2003", month.c_str()},
+      {"7", "13", "2003", month.c_str()}, {"", "11", "2003", date.c_str()},
+      {"0", "11", "2003", day.c_str()},   {"31", "4", "2003", day.c_str()},
+      {"29", "2", "2024", day.c_str()},   {"29", "2", "2023", day.c_str()},  // leap or not
+      {"32", "1", "2003", day.c_str()},  // the year is checked before the month and day:
+      {"0", "0", "1899", year.c_str()},   {"0", "0", "2003", month.c_str()},
+      {"28", "2", "2023", nullptr},       {"31", "12", "9999", nullptr},
       {" 1 ", "1", "1900", nullptr},
   };
   for (const Case& c : cases) {
@@ -606,16 +619,16 @@ TEST(ParseDialogNumberTest, DigitsOnly) {
     bool ok;
     uint32_t value;
   };
-  const Case cases[] = {{"0", true, 0},          {"2003", true, 2003}, {"  12 ", true, 12},
-                        {"4294967295", true, UINT32_MAX}, {"4294967296", false, 0},
-                        {"", false, 0},          {"  ", false, 0},     {"1 2", false, 0},
-                        {"+5", false, 0},        {"-5", false, 0},     {"12a", false, 0}};
+  const Case cases[] = {{"0", true, 0},           {"2003", true, 2003},
+                        {"  12 ", true, 12},      {"4294967295", true, UINT32_MAX},
+                        {"4294967296", false, 0}, {"", false, 0},
+                        {"  ", false, 0},         {"1 2", false, 0},
+                        {"+5", false, 0},         {"-5", false, 0},
+                        {"12a", false, 0}};
   for (const Case& c : cases) {
     uint32_t value = 77;
     EXPECT_EQ(ParseDialogNumber(c.text, &value), c.ok) << c.text;
-    if (c.ok) {
-      EXPECT_EQ(value, c.value) << c.text;
-    }
+    if (c.ok) { EXPECT_EQ(value, c.value) << c.text; }
   }
 }
 

@@ -81,9 +81,9 @@ TEST_F(FrustumTest, ThePlanesOfTheFrontViewAreUnitLengthAndFaceInwards) {
     float distanceSign;  // +1 inside, -1 outside
   };
   const Case cases[] = {
-      {kRightPlane, 0, 0, 0, 1},   {kRightPlane, 20, 0, 0, -1}, {kLeftPlane, -20, 0, 0, -1},
-      {kBottomPlane, 0, -11, 0, -1}, {kTopPlane, 0, 11, 0, -1}, {kTopPlane, 0, 10, 0, 1},
-      {kFarPlane, 0, 0, -80, -1},  {kNearPlane, 0, 0, 24.5f, -1}, {kNearPlane, 0, 0, 23.5f, 1},
+      {kRightPlane, 0, 0, 0, 1},     {kRightPlane, 20, 0, 0, -1},   {kLeftPlane, -20, 0, 0, -1},
+      {kBottomPlane, 0, -11, 0, -1}, {kTopPlane, 0, 11, 0, -1},     {kTopPlane, 0, 10, 0, 1},
+      {kFarPlane, 0, 0, -80, -1},    {kNearPlane, 0, 0, 24.5f, -1}, {kNearPlane, 0, 0, 23.5f, 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SphereInsidePlane(c.plane, c.x, c.y, c.z, 0.0f), c.distanceSign > 0)
@@ -110,9 +110,9 @@ TEST_F(FrustumTest, TouchingTheOuterLimitIsOutside) {
   };
   const float justInside = std::nextafter(2.5f, 0.0f);
   const Case cases[] = {
-      {2.5f, 0.5f, false},      // distance -0.5 == -radius
-      {justInside, 0.5f, true}, // a step closer
-      {2.0f, 0.0f, false},      // radius 0: a point on the plane is outside
+      {2.5f, 0.5f, false},       // distance -0.5 == -radius
+      {justInside, 0.5f, true},  // a step closer
+      {2.0f, 0.0f, false},       // radius 0: a point on the plane is outside
       {1.999f, 0.0f, true},
   };
   for (const Case& c : cases) {
@@ -126,7 +126,7 @@ TEST_F(FrustumTest, SphereInFrustumNeedsEveryPlane) {
   EXPECT_TRUE(SphereInFrustum(0, 0, 0, 0.2f));
   EXPECT_TRUE(SphereInFrustum(0, 10.5f, 0, 0.2f));  // the sphere still reaches in
   EXPECT_FALSE(SphereInFrustum(0, 10.7f, 0, 0.2f));
-  EXPECT_FALSE(SphereInFrustum(0, 0, 30, 0.2f));    // behind the eye
+  EXPECT_FALSE(SphereInFrustum(0, 0, 30, 0.2f));  // behind the eye
   EXPECT_FALSE(SphereInFrustum(-200, 0, -50, 0.2f));
   // Before any extraction every coefficient is 0: everything is inside for a positive radius.
   gFrustum = ViewFrustum{};
@@ -147,9 +147,9 @@ TEST_F(FrustumTest, SolvePlaneAxesAndOutOfRangeIndices) {
   };
   // From (1, 1, 1): x = -(4 + 8 + 16) / 2, y = -(2 + 8 + 16) / 4, z = -(2 + 4 + 16) / 8.
   const Case cases[] = {
-      {0, {-14, 1, 1}}, {1, {-14, 1, 1}},    {2, {1, -6.5f, 1}}, {3, {1, -6.5f, 1}},
-      {4, {1, 1, -2.75f}}, {5, {1, 1, -2.75f}}, {6, {1, 1, 1}},     {-1, {1, 1, 1}},
-      {100, {1, 1, 1}},
+      {0, {-14, 1, 1}},   {1, {-14, 1, 1}},    {2, {1, -6.5f, 1}},
+      {3, {1, -6.5f, 1}}, {4, {1, 1, -2.75f}}, {5, {1, 1, -2.75f}},
+      {6, {1, 1, 1}},     {-1, {1, 1, 1}},     {100, {1, 1, 1}},
   };
   for (const Case& c : cases) {
     const Vec3 got = SolvePlane(c.plane, 1, 1, 1);

@@ -22,17 +22,27 @@ TEST(IniTextTest, ParsingFindsOnlyTheGroupsValueLines) {
     Values values;
   };
   const Case cases[] = {
-      {"blanks around the name, not the value", "[Sorvane3D]\n NumLines = 800 \n", false,
+      {"blanks around the name, not the value",
+       "[Sorvane3D]\n NumLines = 800 \n",
+       false,
        {{"NumLines", " 800 "}}},
-      {"CR LF and CR CR LF line ends", "[Sorvane3D]\r\nA=1\r\nB=2\r\r\n", false,
+      {"CR LF and CR CR LF line ends",
+       "[Sorvane3D]\r\nA=1\r\nB=2\r\r\n",
+       false,
        {{"A", "1"}, {"B", "2"}}},
       {"a CR inside a value stays", "[Sorvane3D]\nA=1\r2\n", false, {{"A", "1\r2"}}},
-      {"a value ends at a zero byte, CRs before it too", "[Sorvane3D]\nA=two\r\0rest\nB=3\n"s,
-       false, {{"A", "two"}, {"B", "3"}}},
+      {"a value ends at a zero byte, CRs before it too",
+       "[Sorvane3D]\nA=two\r\0rest\nB=3\n"s,
+       false,
+       {{"A", "two"}, {"B", "3"}}},
       {"the group's name in any case, padded", "[ sORVANE3d ]\nA=1\n", false, {{"A", "1"}}},
       {"other groups, comments and nameless lines",
-       "A=0\n[Other]\nB=1\n[Sorvane3D]\n# C=2\n; D=3\n=4\nE\n", false, {}},
-      {"the group again after another", "[Sorvane3D]\nA=1\n[Other]\nA=2\n[Sorvane3D]\nA=3\n", false,
+       "A=0\n[Other]\nB=1\n[Sorvane3D]\n# C=2\n; D=3\n=4\nE\n",
+       false,
+       {}},
+      {"the group again after another",
+       "[Sorvane3D]\nA=1\n[Other]\nA=2\n[Sorvane3D]\nA=3\n",
+       false,
        {{"A", "1"}, {"A", "3"}}},
       {"a byte-order mark", "\xEF\xBB\xBF[Sorvane3D]\nA=1\n", false, {{"A", "1"}}},
       {"half a mark is no mark", "\xEF\xBB[Sorvane3D]\nA=1\n", false, {}},
@@ -60,10 +70,14 @@ TEST(IniTextTest, MergingRewritesOurLinesAndKeepsEveryOtherByteForByte) {
        "# mine\r\n[Sorvane3D]\r\nnumlines=1\r\n; hand\nFuture=5\nNumLines=2\n[Tail]\nNumLines=3\n",
        {{"NumLines", "9"}, {"Show Clock", "1"}},
        "# mine\r\n[Sorvane3D]\r\nNumLines=9\n; hand\nFuture=5\nShow Clock=1\n[Tail]\nNumLines=3\n"},
-      {"only the first group gets the new names", "[Sorvane3D]\nA=1\n[X]\n[sorvane3d]\nB=2\n",
-       {{"B", "7"}, {"C", "8"}}, "[Sorvane3D]\nA=1\nB=7\nC=8\n[X]\n[sorvane3d]\n"},
-      {"no group: a new one at the end, the mark kept", "\xEF\xBB\xBF[Other]\nA=1",
-       {{"A", "2"}}, "\xEF\xBB\xBF[Other]\nA=1\n[Sorvane3D]\nA=2\n"},
+      {"only the first group gets the new names",
+       "[Sorvane3D]\nA=1\n[X]\n[sorvane3d]\nB=2\n",
+       {{"B", "7"}, {"C", "8"}},
+       "[Sorvane3D]\nA=1\nB=7\nC=8\n[X]\n[sorvane3d]\n"},
+      {"no group: a new one at the end, the mark kept",
+       "\xEF\xBB\xBF[Other]\nA=1",
+       {{"A", "2"}},
+       "\xEF\xBB\xBF[Other]\nA=1\n[Sorvane3D]\nA=2\n"},
       {"nothing", "", {{"A", "1"}}, "[Sorvane3D]\nA=1\n"},
   };
   for (const Case& c : cases) {
@@ -103,9 +117,11 @@ TEST_F(IniTextKeysTest, ValuesWrittenAsTextReadBackAsWritten) {
   EXPECT_EQ(gSettings.countMessage, "soon = later");
 
   // Reading: the last line of a name wins, unreadable or not; a text must fit with its zero.
-  std::unique_ptr<SettingsKey> key =
-      MakeIniReadKey({{"NumLines", "600"}, {"numlines", "oops"}, {"GlyphSize", "30"},
-                      {"Text", std::string(258, 't')}, {"Long", std::string(259, 'l')}});
+  std::unique_ptr<SettingsKey> key = MakeIniReadKey({{"NumLines", "600"},
+                                                     {"numlines", "oops"},
+                                                     {"GlyphSize", "30"},
+                                                     {"Text", std::string(258, 't')},
+                                                     {"Long", std::string(259, 'l')}});
   uint32_t number = 0;
   EXPECT_FALSE(key->QueryDword("NumLines", &number));
   ASSERT_TRUE(key->QueryDword("GLYPHSIZE", &number));

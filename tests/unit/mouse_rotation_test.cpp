@@ -88,40 +88,87 @@ TEST_F(MouseRotationTest, MouseStepFollowsTheScriptedReadings) {
     Vec3 up;
   };
   const Case cases[] = {
-      {"stillness from the start: the first frame already resets, the rest view stays", 0.1,
-       {{3, 0, 0, 0, 0}}, false, Vec3{}, 0.05, kRestEye, kRestUp},
+      {"stillness from the start: the first frame already resets, the rest view stays",
+       0.1,
+       {{3, 0, 0, 0, 0}},
+       false,
+       Vec3{},
+       0.05,
+       kRestEye,
+       kRestUp},
       // A flick of 100 counts right at 0.1 s: spin y -10 deg/s, a -1 degree turn a frame, for
       // the flick frame and 199 still ones. The blend ends at 1.0000001: no visible lead.
-      {"a flick keeps turning at the last spin for the 19.9 s after it", 0.1,
-       {{1, 100, 0, 0, 0}, {199, 0, 0, 0, 0}}, true, Vec3{0, -10, 0}, 1.0000001,
-       TurnedAboutY(kRestEye, -200.0), kRestUp},
+      {"a flick keeps turning at the last spin for the 19.9 s after it",
+       0.1,
+       {{1, 100, 0, 0, 0}, {199, 0, 0, 0, 0}},
+       true,
+       Vec3{0, -10, 0},
+       1.0000001,
+       TurnedAboutY(kRestEye, -200.0),
+       kRestUp},
       // The 200th still frame finds the timer below 0: from -200 degrees, i.e. +160 the shorter
       // way, 60 reset frames leave 160 x 0.95^60 = 7.37 degrees.
-      {"20 s after the flick the spin stops and the view glides home the shorter way", 0.1,
-       {{1, 100, 0, 0, 0}, {259, 0, 0, 0, 0}}, false, Vec3{}, 0.05,
-       TurnedAboutY(kRestEye, 7.3712), kRestUp},
-      {"the spin never leaves -90..90, and comes back from the limit at once", 0.1,
-       {{1, 5000, -3000, 2000, 0}, {1, -100, 0, 0, 0}}, true, Vec3{90, -80, -90}, kNoCheck,
-       Vec3{static_cast<float>(kNoCheck), 0, 0}, kRestUp},
+      {"20 s after the flick the spin stops and the view glides home the shorter way",
+       0.1,
+       {{1, 100, 0, 0, 0}, {259, 0, 0, 0, 0}},
+       false,
+       Vec3{},
+       0.05,
+       TurnedAboutY(kRestEye, 7.3712),
+       kRestUp},
+      {"the spin never leaves -90..90, and comes back from the limit at once",
+       0.1,
+       {{1, 5000, -3000, 2000, 0}, {1, -100, 0, 0, 0}},
+       true,
+       Vec3{90, -80, -90},
+       kNoCheck,
+       Vec3{static_cast<float>(kNoCheck), 0, 0},
+       kRestUp},
       // One notch (120) away from the user: spin z -12, -1.2 degrees a frame over 40 frames.
-      {"the wheel rolls the scene about z", 0.1, {{1, 0, 0, 120, 0}, {39, 0, 0, 0, 0}}, true,
-       Vec3{0, 0, -12}, 1.0000001, kRestEye, TurnedAboutZ(kRestUp, -48.0)},
-      {"button 1 stops the spin and keeps the orientation", 0.1,
-       {{1, 100, 0, 0, 0}, {39, 0, 0, 0, 0}, {10, 0, 0, 0, kButton1}}, true, Vec3{}, 1.0000001,
-       TurnedAboutY(kRestEye, -40.0), kRestUp},
+      {"the wheel rolls the scene about z",
+       0.1,
+       {{1, 0, 0, 120, 0}, {39, 0, 0, 0, 0}},
+       true,
+       Vec3{0, 0, -12},
+       1.0000001,
+       kRestEye,
+       TurnedAboutZ(kRestUp, -48.0)},
+      {"button 1 stops the spin and keeps the orientation",
+       0.1,
+       {{1, 100, 0, 0, 0}, {39, 0, 0, 0, 0}, {10, 0, 0, 0, kButton1}},
+       true,
+       Vec3{},
+       1.0000001,
+       TurnedAboutY(kRestEye, -40.0),
+       kRestUp},
       // -40 x 0.95^10.
-      {"button 0 stops the spin and glides home", 0.1,
-       {{1, 100, 0, 0, 0}, {39, 0, 0, 0, 0}, {10, 0, 0, 0, kButton0}}, true, Vec3{}, 0.05,
-       TurnedAboutY(kRestEye, -23.9495), kRestUp},
-      {"both buttons act as button 0", 0.1,
-       {{1, 100, 0, 0, 0}, {39, 0, 0, 0, 0}, {10, 0, 0, 0, kButton0 | kButton1}}, true, Vec3{},
-       0.05, TurnedAboutY(kRestEye, -23.9495), kRestUp},
+      {"button 0 stops the spin and glides home",
+       0.1,
+       {{1, 100, 0, 0, 0}, {39, 0, 0, 0, 0}, {10, 0, 0, 0, kButton0}},
+       true,
+       Vec3{},
+       0.05,
+       TurnedAboutY(kRestEye, -23.9495),
+       kRestUp},
+      {"both buttons act as button 0",
+       0.1,
+       {{1, 100, 0, 0, 0}, {39, 0, 0, 0, 0}, {10, 0, 0, 0, kButton0 | kButton1}},
+       true,
+       Vec3{},
+       0.05,
+       TurnedAboutY(kRestEye, -23.9495),
+       kRestUp},
       // At 0.0999 s the blend grows by 0.04995: 20 steps leave it at 0.999, the 21st at
       // 1.04895, where it stops. Spin -9.99, a turn of -0.998 degrees a frame, 60 frames:
       // -59.880, and the blend carries the view 0.04895 / 1.04895 of a turn further: -59.927.
-      {"a blend that ends above 1 carries the view a little past the target", 0.0999,
-       {{1, 100, 0, 0, 0}, {59, 0, 0, 0, 0}}, true, Vec3{0, -9.99f, 0}, 1.04895,
-       TurnedAboutY(kRestEye, -59.9266), kRestUp},
+      {"a blend that ends above 1 carries the view a little past the target",
+       0.0999,
+       {{1, 100, 0, 0, 0}, {59, 0, 0, 0, 0}},
+       true,
+       Vec3{0, -9.99f, 0},
+       1.04895,
+       TurnedAboutY(kRestEye, -59.9266),
+       kRestUp},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -133,9 +180,7 @@ TEST_F(MouseRotationTest, MouseStepFollowsTheScriptedReadings) {
     EXPECT_NEAR(m.spin.x, c.spin.x, 1e-4);
     EXPECT_NEAR(m.spin.y, c.spin.y, 1e-4);
     EXPECT_NEAR(m.spin.z, c.spin.z, 1e-4);
-    if (c.blend != kNoCheck) {
-      EXPECT_NEAR(m.blend, c.blend, 1e-5);
-    }
+    if (c.blend != kNoCheck) { EXPECT_NEAR(m.blend, c.blend, 1e-5); }
     if (c.eye.x != static_cast<float>(kNoCheck)) {
       EXPECT_NEAR(shown.eye.x, c.eye.x, 2e-3);
       EXPECT_NEAR(shown.eye.y, c.eye.y, 2e-3);
@@ -171,11 +216,14 @@ TEST_F(MouseRotationTest, InitMouseRunsTheStepsInOrderAndTellsWhichFailed) {
       {"input", nullptr, {"input", "release"}},
       {"device", "Couldn't create DInput mouse object", {"input", "device", "release"}},
       {"format", "Couldn't set mouse data format", {"input", "device", "format", "release"}},
-      {"cooperation", "Couldn't set mouse cooperation level",
+      {"cooperation",
+       "Couldn't set mouse cooperation level",
        {"input", "device", "format", "cooperation", "release"}},
-      {"acquire", "Couldn't acquire the mouse",
+      {"acquire",
+       "Couldn't acquire the mouse",
        {"input", "device", "format", "cooperation", "acquire", "release"}},
-      {"read", "Failed to get the mouse state",
+      {"read",
+       "Failed to get the mouse state",
        {"input", "device", "format", "cooperation", "acquire", "read", "release"}},
   };
   for (const Case& c : cases) {
@@ -238,8 +286,8 @@ TEST_F(MouseRotationTest, AMouseLostForGoodIsReleasedCountsAsStillAndEndsMouseCo
   EXPECT_EQ(mouse.calls.back(), "release");
   EXPECT_FALSE(gMouseRotation.open);
   EXPECT_TRUE(gMouseRotation.lost);
-  EXPECT_FALSE(gRunOptions.mouseControl);         // the mouse ends the saver again
-  EXPECT_EQ(gSettings.mouseControl, 1);          // as the user saved it
+  EXPECT_FALSE(gRunOptions.mouseControl);  // the mouse ends the saver again
+  EXPECT_EQ(gSettings.mouseControl, 1);    // as the user saved it
 
   // Still, no button, never read again; the spin runs on until the timer runs out.
   const size_t callsBefore = mouse.calls.size();

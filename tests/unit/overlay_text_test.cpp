@@ -75,8 +75,7 @@ TEST_F(OverlayTextTest, CountdownReadsTheTimeLeft) {
       {"one second after", 2025, 5, 15, At(2025, 5, 15, 0, 0, 1), kOver},
       {"later on the target day", 2025, 5, 15, At(2025, 5, 15, 23, 59, 59, 500), kOver},
       {"a date years ago", 2003, 10, 7, At(2025, 5, 15, 10, 0, 0), kOver},
-      {"twelve hours before keeps its comma", 2025, 5, 15, At(2025, 5, 14, 12, 0, 0),
-       "12 Hours,"},
+      {"twelve hours before keeps its comma", 2025, 5, 15, At(2025, 5, 14, 12, 0, 0), "12 Hours,"},
       {"zero hours are left out", 2025, 5, 15, At(2025, 5, 13, 23, 54, 59),
        "1 Day,5 Minutes,1 Second."},
       {"every piece, plurals", 2027, 5, 15, At(2025, 5, 12, 21, 58, 57),
@@ -87,8 +86,8 @@ TEST_F(OverlayTextTest, CountdownReadsTheTimeLeft) {
       {"year-end borrow", 2024, 0, 1, At(2023, 11, 31, 12, 0, 0), "12 Hours,"},
       {"the longest text", 9999, 0, 1, At(1970, 0, 1, 0, 0, 1),
        "8028 Years,364 Days,23 Hours,59 Minutes,59 Seconds."},
-      {"hand-edited month and day are brought into range", 2023, 40, 99,
-       At(2023, 11, 30, 0, 0, 0), "1 Day,"},
+      {"hand-edited month and day are brought into range", 2023, 40, 99, At(2023, 11, 30, 0, 0, 0),
+       "1 Day,"},
       {"hand-edited year below the range counts from 1900", 0, 0, 1, At(2024, 0, 1, 0, 0, 0),
        kOver},
       {"a year of -5 is the DWORD 4294967291, above the range: 9999", -5, 0, 1,
@@ -120,12 +119,27 @@ std::string DayOfYearCountdown(int ty, int tm, int td, const CalendarTime& now) 
   int years = ty - now.year;
   int days = td - 1 - now.yearDay;
   for (int m = 0; m < tm; ++m) days += kMonthDays[m];
-  if (days < 0) { days += 365; --years; }
+  if (days < 0) {
+    days += 365;
+    --years;
+  }
   int hours = -now.hour, minutes = -now.minute, seconds = -now.second;
-  if (seconds < 0) { seconds += 60; --minutes; }
-  if (minutes < 0) { minutes += 60; --hours; }
-  if (hours < 0) { hours += 24; --days; }
-  if (days < 0) { days += 365; --years; }
+  if (seconds < 0) {
+    seconds += 60;
+    --minutes;
+  }
+  if (minutes < 0) {
+    minutes += 60;
+    --hours;
+  }
+  if (hours < 0) {
+    hours += 24;
+    --days;
+  }
+  if (days < 0) {
+    days += 365;
+    --years;
+  }
   if (years < 0) return kOver;
   std::string text;
   const int values[5] = {years, days, hours, minutes, seconds};
@@ -150,9 +164,8 @@ TEST_F(OverlayTextTest, CountdownKeepsThePlainRuleAwayFromLeapDays) {
             for (int td : {1, 28}) {
               Target(ty, tm, td);
               const std::string expected = DayOfYearCountdown(ty, tm, td, calendar.now);
-              ASSERT_EQ(Countdown(), expected)
-                  << "now 2025-" << month + 1 << "-" << day << " target " << ty << "-" << tm + 1
-                  << "-" << td;
+              ASSERT_EQ(Countdown(), expected) << "now 2025-" << month + 1 << "-" << day
+                                               << " target " << ty << "-" << tm + 1 << "-" << td;
               ++compared;
             }
           }
@@ -205,9 +218,9 @@ struct ClockCase {
 
 TEST_F(OverlayTextTest, ClockShowsTwoDigitFields) {
   const ClockCase cases[] = {
-      {false, 0, "00:05:07"},  {false, 9, "09:05:07"},  {false, 13, "13:05:07"},
-      {true, 0, "12:05:07"},   {true, 1, "01:05:07"},   {true, 12, "12:05:07"},
-      {true, 13, "01:05:07"},  {true, 23, "11:05:07"},
+      {false, 0, "00:05:07"}, {false, 9, "09:05:07"}, {false, 13, "13:05:07"},
+      {true, 0, "12:05:07"},  {true, 1, "01:05:07"},  {true, 12, "12:05:07"},
+      {true, 13, "01:05:07"}, {true, 23, "11:05:07"},
   };
   for (const ClockCase& c : cases) {
     gSettings.twelveHourClock = c.twelveHour;

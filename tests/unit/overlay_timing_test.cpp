@@ -47,15 +47,15 @@ TEST_F(OverlayTimingTest, ShownCharactersOfTextOutsideTheFont) {
     const char* shown;
   } cases[] = {
       {"Plain ASCII ~", "Plain ASCII ~"},
-      {"DEL\x7f.", "DEL?."},                             // a control, though below 128
-      {"Caf\xc3\xa9", "Caf?"},                            // two-byte sequence
-      {"\xe2\x82\xac 5", "? 5"},                          // three bytes
-      {"\xf0\x9f\x98\x80!", "?!"},                        // four bytes
-      {"\xe9t\xe9", "?t?"},                               // 8-bit code page, no continuation
-      {"\xe2\x82x", "?x"},                                // cut short: x is read again
-      {"\x80\xbf", "??"},                                 // stray continuation bytes
-      {"\xff\xfe\x80", "???"},                            // never a lead
-      {"tab\there\n", "tab?here?"},                       // controls
+      {"DEL\x7f.", "DEL?."},         // a control, though below 128
+      {"Caf\xc3\xa9", "Caf?"},       // two-byte sequence
+      {"\xe2\x82\xac 5", "? 5"},     // three bytes
+      {"\xf0\x9f\x98\x80!", "?!"},   // four bytes
+      {"\xe9t\xe9", "?t?"},          // 8-bit code page, no continuation
+      {"\xe2\x82x", "?x"},           // cut short: x is read again
+      {"\x80\xbf", "??"},            // stray continuation bytes
+      {"\xff\xfe\x80", "???"},       // never a lead
+      {"tab\there\n", "tab?here?"},  // controls
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -118,21 +118,15 @@ TEST_F(OverlayTimingTest, MessageResolvesHoldsAndDissolves) {
       }
       EXPECT_GE(shown[i], 32);
     }
-    if (t <= 5.0) {
-      EXPECT_FALSE(AnyVisible()) << t;
-    }
-    if (t >= 11.0 && t <= 30.0) {
-      EXPECT_EQ(shown, kText) << t;
-    }
+    if (t <= 5.0) { EXPECT_FALSE(AnyVisible()) << t; }
+    if (t >= 11.0 && t <= 30.0) { EXPECT_EQ(shown, kText) << t; }
     if (t >= 9.0 && t <= 30.0) {  // even from -4.49
       EXPECT_TRUE(AnyVisible()) << t;
     }
     if (t == 30.0) {
       for (int i = 0; i < gDecodingMessage.length; ++i) EXPECT_EQ(gDecodingMessage.alpha[i], 1.0f);
     }
-    if (t <= 31.75) {
-      EXPECT_TRUE(gDecodingMessage.active) << t;
-    }
+    if (t <= 31.75) { EXPECT_TRUE(gDecodingMessage.active) << t; }
   }
   // Two seconds after the hold every opacity reaches 0 and the message ends.
   EXPECT_FALSE(gDecodingMessage.active);
@@ -211,8 +205,8 @@ TEST_F(OverlayTimingTest, LongStallEndsASlideInPlace) {
     float offset;
     float timer;
   } cases[] = {
-      {false, 12.0, -35.0f, 20.0f},   // 2 s past the start of a slide out
-      {false, 3600.0, -35.0f, 20.0f}, // a suspended machine
+      {false, 12.0, -35.0f, 20.0f},    // 2 s past the start of a slide out
+      {false, 3600.0, -35.0f, 20.0f},  // a suspended machine
       {true, 13.0, 5.0f, 35.0f},
   };
   for (const Case& c : cases) {
@@ -231,9 +225,7 @@ TEST_F(OverlayTimingTest, ClockFadesInFromMinusTwo) {
     const bool drawn = UpdateClockAlpha(0.1, false);
     t += 0.1;
     if (drawn && firstDrawn < 0.0) firstDrawn = t;
-    if (firstDrawn >= 0.0) {
-      EXPECT_TRUE(drawn) << t;
-    }
+    if (firstDrawn >= 0.0) { EXPECT_TRUE(drawn) << t; }
   }
   EXPECT_NEAR(firstDrawn, 6.7, 0.05);
   EXPECT_EQ(gClock.clockAlpha, 0.9f);

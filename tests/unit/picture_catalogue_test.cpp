@@ -54,7 +54,8 @@ TEST(PictureCatalogueTest, CaptionsArePrintableAsciiOfOneToThirtyThreeCharacters
   for (const PictureCatalogueEntry& entry : PictureCatalogue) {
     const char* caption = entry.caption;
     const size_t length = strnlen(caption, sizeof(entry.caption));
-    ASSERT_LT(length, sizeof(entry.caption)) << "caption of " << entry.resourceId << " unterminated";
+    ASSERT_LT(length, sizeof(entry.caption))
+        << "caption of " << entry.resourceId << " unterminated";
     EXPECT_GE(length, 1u) << entry.resourceId;
     EXPECT_LE(length, static_cast<size_t>(kPictureCaptionLength)) << caption;
     // The text font has the characters 32..126; a caption never starts or ends with a space.

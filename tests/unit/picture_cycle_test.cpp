@@ -68,8 +68,7 @@ class PictureCycleTest : public RainTest {
     const double t = gFrameTimes.sceneTime;
     const bool wasShowing = gPictureCycle.showing;
     gDecodingMessage.active = false;
-    StepPictureCycle(
-        PictureStep{dt, t, t >= mouseFrom && t < mouseTo, strandsAlive, kTextColor});
+    StepPictureCycle(PictureStep{dt, t, t >= mouseFrom && t < mouseTo, strandsAlive, kTextColor});
     if (gPictureCycle.showing && !wasShowing) {
       starts.push_back({t, gPictureCycle.fromFolder, gPictureCycle.catalogueIndex,
                         gDecodingMessage.active ? MessageText() : ""});

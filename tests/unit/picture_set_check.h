@@ -16,7 +16,7 @@ struct JpegFacts {
   int densityUnits = -1;  // 1: dots per inch
   int densityX = 0;
   int densityY = 0;
-  int frameMarker = 0;    // 0xC0 baseline, 0xC2 progressive, …
+  int frameMarker = 0;  // 0xC0 baseline, 0xC2 progressive, …
   int precision = 0;
   int components = 0;
   int width = 0;

@@ -7,16 +7,14 @@
 #include <set>
 
 #include "pictures/picture_header.h"
-#include "unit/fakes.h"
 #include "support/picture_fixtures.h"
+#include "unit/fakes.h"
 
 namespace {
 
 class PictureSourceTest : public CoreTest {
  protected:
-  void SetUp() override {
-    CoreTest::SetUp();
-  }
+  void SetUp() override { CoreTest::SetUp(); }
   void TearDown() override {
     ReleasePicture();
     CoreTest::TearDown();

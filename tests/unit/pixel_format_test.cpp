@@ -44,7 +44,8 @@ TEST(PixelFormatScore, ColourPlusTwiceDepthLessHalfTheColourAbove16PlusTheAccele
 
 TEST(PixelFormatChoice, OnlyDoubleBufferedRgbaWindowGlFormatsQualify) {
   EXPECT_TRUE(PixelFormatQualifies(Format(kDriver, 32, 24)));
-  EXPECT_FALSE(PixelFormatQualifies(Without(Format(kDriver, 32, 24), &PixelFormatInfo::doubleBuffer)));
+  EXPECT_FALSE(
+      PixelFormatQualifies(Without(Format(kDriver, 32, 24), &PixelFormatInfo::doubleBuffer)));
   EXPECT_FALSE(PixelFormatQualifies(Without(Format(kDriver, 32, 24), &PixelFormatInfo::window)));
   EXPECT_FALSE(PixelFormatQualifies(Format(kDriver, 32, 24, false)));
 }
@@ -57,14 +58,17 @@ TEST(PixelFormatChoice, HighestScoreWinsAndTiesGoToTheLowerIndex) {
   };
   const Case cases[] = {
       {"nothing to describe", {}, 0},
-      {"none qualifies", {Format(kDriver, 32, 24, false), Without(Format(kDriver, 32, 24), &PixelFormatInfo::window)}, 0},
+      {"none qualifies",
+       {Format(kDriver, 32, 24, false), Without(Format(kDriver, 32, 24), &PixelFormatInfo::window)},
+       0},
       {"tie", {Format(kGeneric, 8, 0), Format(kDriver, 32, 24), Format(kDriver, 32, 24)}, 2},
       {"driver 16/16 beats generic accelerated 32/32",
-       {Format(kGenericAccel, 32, 32), Format(kDriver, 16, 16)}, 2},
+       {Format(kGenericAccel, 32, 32), Format(kDriver, 16, 16)},
+       2},
       {"24/32 beats 32/24", {Format(kDriver, 32, 24), Format(kDriver, 24, 32)}, 2},
       {"a better format later behind a non-qualifying one",
-       {Format(kGeneric, 32, 32), Format(kDriver, 32, 32, false),
-        Format(kDriver, 16, 16)}, 3},
+       {Format(kGeneric, 32, 32), Format(kDriver, 32, 32, false), Format(kDriver, 16, 16)},
+       3},
   };
   for (const Case& c : cases) EXPECT_EQ(ChoosePixelFormatIndex(c.formats), c.chosen) << c.what;
 }

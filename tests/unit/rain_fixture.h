@@ -33,5 +33,4 @@ class RainTest : public CoreTest {
     gFrustum = ViewFrustum{};
     for (auto& plane : gFrustum.planes) plane[3] = 1.0f;
   }
-
 };

@@ -48,13 +48,18 @@ TEST(ValueInRangeTest, NumbersAreBroughtIntoTheDialogsRange) {
     int32_t used;
   };
   const Case cases[] = {
-      {&SaverSettings::numLines, 0, 100},          {&SaverSettings::numLines, INT32_MAX, 1500},
-      {&SaverSettings::numLines, 777, 777},        {&SaverSettings::glyphSize, 0, 10},
-      {&SaverSettings::pictureScale, 0, 100},      {&SaverSettings::countToMonth, 12, 11},
+      {&SaverSettings::numLines, 0, 100},
+      {&SaverSettings::numLines, INT32_MAX, 1500},
+      {&SaverSettings::numLines, 777, 777},
+      {&SaverSettings::glyphSize, 0, 10},
+      {&SaverSettings::pictureScale, 0, 100},
+      {&SaverSettings::countToMonth, 12, 11},
       // The stored DWORD read unsigned: 2^31..2^32-1 are above every range, and so are the
       // negative numbers of the settings file, which are the same 32 bits (-3 is 4294967293).
-      {&SaverSettings::numLines, INT32_MIN, 1500}, {&SaverSettings::numLines, -1, 1500},
-      {&SaverSettings::countToMonth, -3, 11},      {&SaverSettings::fallSpeed, -1, 150},
+      {&SaverSettings::numLines, INT32_MIN, 1500},
+      {&SaverSettings::numLines, -1, 1500},
+      {&SaverSettings::countToMonth, -3, 11},
+      {&SaverSettings::fallSpeed, -1, 150},
   };
   for (const Case& c : cases) {
     s.*c.field = c.stored;

@@ -8,8 +8,8 @@ namespace {
 
 TEST(DrawingAreaTest, FullScreenTakesThePrimaryMonitor) {
   // Secondary monitor left of the primary; the saver window covers the virtual screen.
-  const std::vector<MonitorDescription> monitors = {
-      {{-1280, 0, 0, 1024}, false}, {{0, 0, 1920, 1080}, true}};
+  const std::vector<MonitorDescription> monitors = {{{-1280, 0, 0, 1024}, false},
+                                                    {{0, 0, 1920, 1080}, true}};
   DrawingArea a = ChooseFullScreenArea(1920, 1080, monitors, true, -1280, 0);
   EXPECT_EQ(a.x, 1280);
   EXPECT_EQ(a.y, 0);

@@ -47,10 +47,10 @@ TEST_F(SettingsStoreTest, EncodingRulesOfStoredNumbers) {
     uint8_t SaverSettings::*byte;
   };
   const Case cases[] = {
-      {"2DMode", 7, 1, nullptr, &SaverSettings::twoDMode},       // any non-zero is on
-      {"Col1G", 0x1A5, 0xA5, nullptr, &SaverSettings::col1G},    // low 8 bits of a colour
+      {"2DMode", 7, 1, nullptr, &SaverSettings::twoDMode},         // any non-zero is on
+      {"Col1G", 0x1A5, 0xA5, nullptr, &SaverSettings::col1G},      // low 8 bits of a colour
       {"BGCR", 0xFFFFFF33u, 0x33, nullptr, &SaverSettings::bgcR},  // (both unlike the defaults)
-      {"CountToMonth", 11, 11, &SaverSettings::countToMonth, nullptr},  // 0-based: December
+      {"CountToMonth", 11, 11, &SaverSettings::countToMonth, nullptr},          // 0-based: December
       {"NumLines", 0x80000000u, INT32_MIN, &SaverSettings::numLines, nullptr},  // unchanged
       {"GlyphSize", 0, 0, &SaverSettings::glyphSize, nullptr},
   };
@@ -74,10 +74,10 @@ TEST_F(SettingsStoreTest, BackgroundColourIsBytesOver255) {
 }
 
 TEST_F(SettingsStoreTest, OversizedOrMistypedValuesCountAsMissing) {
-  store.values["NumLines"].bytes = std::string(8, '\x01');  // 8 bytes: too long for a number
+  store.values["NumLines"].bytes = std::string(8, '\x01');     // 8 bytes: too long for a number
   store.values["GlyphSize"].bytes = std::string("\x1e\0", 2);  // shorter data: zero-filled
-  store.SetString("CountMessage", std::string(258, 'm'));  // 259 bytes with the zero: fits
-  store.SetString("Picture Path", std::string(259, 'p'));  // 260 bytes: falls back
+  store.SetString("CountMessage", std::string(258, 'm'));      // 259 bytes with the zero: fits
+  store.SetString("Picture Path", std::string(259, 'p'));      // 260 bytes: falls back
   LoadSettings();
   EXPECT_EQ(gSettings.numLines, 500);
   EXPECT_EQ(gSettings.glyphSize, 30);

@@ -214,7 +214,7 @@ TEST_F(StrandDrawingTest, GlyphsOutsideTheViewAreSkippedWithoutFlicker) {
   CodeStrand& s = Strand(39, 6);
   for (int i = 0; i < 6; ++i) s.flicker[i] = 1;
   s.flickerTimer = 0.05f;  // runs out this frame
-  SeedRandom(1);  // draws 41, 18467, 6334, 26500, 19169
+  SeedRandom(1);           // draws 41, 18467, 6334, 26500, 19169
   const std::vector<DrawnGlyph> drawn = Draw();
   // Slot 2 is at 1.0: distance 0 > -0.25, inside; slot 1 at 0.5 touches -0.5, outside.
   ASSERT_EQ(drawn.size(), 4u);
@@ -246,7 +246,7 @@ TEST_F(StrandDrawingTest, FlickerChangesFlaggedGlyphsOnlyWhenTheTimerRunsOut) {
     Draw();
     if (c.runsOut) {
       EXPECT_EQ(s.glyphs[1], 41) << c.timer;
-      EXPECT_EQ(s.glyphs[3], 60) << c.timer;             // 18467 % 79
+      EXPECT_EQ(s.glyphs[3], 60) << c.timer;              // 18467 % 79
       EXPECT_FLOAT_EQ(s.flickerTimer, 0.14f) << c.timer;  // 6334 % 40 = 14 hundredths
     } else {
       EXPECT_EQ(gRandom.state, before.state);

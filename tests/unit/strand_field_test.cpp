@@ -23,7 +23,9 @@ TEST_F(StrandFieldTest, SetUpRainUsesNumLinesWithinItsRangeAndStartsAtTheTop) {
     int32_t used;
   };
   // INT32_MIN is the DWORD 2^31 as stored: above the range, like every DWORD from 2^31 on.
-  const Case cases[] = {{0, 100}, {500, 500}, {std::numeric_limits<int32_t>::max(), 1500},
+  const Case cases[] = {{0, 100},
+                        {500, 500},
+                        {std::numeric_limits<int32_t>::max(), 1500},
                         {std::numeric_limits<int32_t>::min(), 1500}};
   for (const Case& c : cases) {
     gSettings.numLines = c.stored;
@@ -86,11 +88,11 @@ TEST_F(StrandFieldTest, SpawnDrawsItsRandomNumbersInOrder) {
   CodeStrand s;
   s.flickerTimer = 0.33f;
   SpawnStrand(&s);
-  EXPECT_EQ(s.glyphCount, 21);                  // 41 % 30 + 10
-  EXPECT_FLOAT_EQ(s.position.z, 9.67f);         // (18467 % 5000 - 2500) / 100 = 967 / 100
-  EXPECT_FLOAT_EQ(s.position.x, -11.66f);       // (6334 % 5000 - 2500) / 100 = -1166 / 100
-  EXPECT_EQ(s.position.y, 25.0f);               // "Code Rotation" on
-  EXPECT_FLOAT_EQ(s.fallSpeed, 6.0f);           // 26500 % (40 + 30) = 40; 40 / 10 + 2
+  EXPECT_EQ(s.glyphCount, 21);             // 41 % 30 + 10
+  EXPECT_FLOAT_EQ(s.position.z, 9.67f);    // (18467 % 5000 - 2500) / 100 = 967 / 100
+  EXPECT_FLOAT_EQ(s.position.x, -11.66f);  // (6334 % 5000 - 2500) / 100 = -1166 / 100
+  EXPECT_EQ(s.position.y, 25.0f);          // "Code Rotation" on
+  EXPECT_FLOAT_EQ(s.fallSpeed, 6.0f);      // 26500 % (40 + 30) = 40; 40 / 10 + 2
   // Slot 0: 19169 % 79 = 51, 15724 % 4 = 0 flickers, 11478 % 2 = 0 not mirrored; and so on.
   const int glyphs[21] = {51, 49, 17, 0,  72, 64, 31, 58, 47, 1, 52,
                           71, 26, 76, 52, 74, 35, 61, 37, 33, 51};
@@ -223,8 +225,10 @@ TEST_F(StrandFieldTest, StrandsWrapAcrossTheSidesOfTheBox) {
     Vec3 out;
   };
   const Case cases[] = {
-      {{25.5f, 0, 0}, {-24.5f, 0, 0}},   {{-25.5f, 0, 0}, {24.5f, 0, 0}},
-      {{0, 0, -25.25f}, {0, 0, 24.75f}}, {{0, 0, 25.5f}, {0, 0, -24.5f}},
+      {{25.5f, 0, 0}, {-24.5f, 0, 0}},
+      {{-25.5f, 0, 0}, {24.5f, 0, 0}},
+      {{0, 0, -25.25f}, {0, 0, 24.75f}},
+      {{0, 0, 25.5f}, {0, 0, -24.5f}},
       {{25.0f, 0, -25.0f}, {25.0f, 0, -25.0f}},
       {{0, -100, 0}, {0, -100, 0}},  // heights are not wrapped (the respawn deals with them)
   };
@@ -274,9 +278,7 @@ TEST_F(StrandFieldTest, RespawnByTheBoxOrByTheView) {
     s.position.y = c.top - 5 * 0.4f;
     UpdateStrand(&s);
     EXPECT_EQ(s.visibleCount == 1, c.respawns) << c.what;
-    if (c.respawns) {
-      EXPECT_TRUE(std::isfinite(s.position.y)) << c.what;
-    }
+    if (c.respawns) { EXPECT_TRUE(std::isfinite(s.position.y)) << c.what; }
   }
 }
 
@@ -323,9 +325,7 @@ TEST_F(StrandFieldTest, TheRampReachesFullStrengthInTenSecondsOfFrameTime) {
     while (gField.activeCount < 500.0f && frame < 1000) {
       ++frame;
       UpdateField();
-      if (frame == 1) {
-        EXPECT_NEAR(gField.activeCount, 500 / 10 * c.dt, 1e-5);
-      }
+      if (frame == 1) { EXPECT_NEAR(gField.activeCount, 500 / 10 * c.dt, 1e-5); }
     }
     EXPECT_EQ(frame, c.cappedOnFrame) << c.dt;
     EXPECT_EQ(gField.activeCount, 500.0f);

@@ -37,12 +37,10 @@ TEST_F(TexturesTest, AlphaModes) {
     uint8_t alpha;
   };
   const Case cases[] = {
-      {Brightness, 0, 0, 0, 0},        {Brightness, 255, 255, 255, 255},
-      {Brightness, 200, 40, 90, 200},  {Brightness, 3, 9, 7, 9},
-      {Brightness, 1, 2, 250, 250},    {ColorKey, 10, 20, 30, 0},
-      {ColorKey, 11, 20, 30, 255},     {ColorKey, 10, 19, 30, 255},
-      {ColorKey, 10, 20, 31, 255},     {Opaque, 0, 0, 0, 255},
-      {Opaque, 10, 20, 30, 255},       {7, 0, 0, 0, 255},
+      {Brightness, 0, 0, 0, 0},    {Brightness, 255, 255, 255, 255}, {Brightness, 200, 40, 90, 200},
+      {Brightness, 3, 9, 7, 9},    {Brightness, 1, 2, 250, 250},     {ColorKey, 10, 20, 30, 0},
+      {ColorKey, 11, 20, 30, 255}, {ColorKey, 10, 19, 30, 255},      {ColorKey, 10, 20, 31, 255},
+      {Opaque, 0, 0, 0, 255},      {Opaque, 10, 20, 30, 255},        {7, 0, 0, 0, 255},
       {-1, 10, 20, 30, 255},
   };
   for (const Case& c : cases) {
@@ -131,7 +129,8 @@ TEST_F(TexturesTest, NoWorkingBufferShowsTheBoxAndAsksToQuit) {
     bool (*load)();
   };
   const Case cases[] = {
-      {"Error alocating texture memory!!", [] {
+      {"Error alocating texture memory!!",
+       [] {
          LoadFontGlyphs();
          return gFontGlyphs.glyphs[0] != 0;
        }},

@@ -34,8 +34,8 @@ TEST(BitmapResources, EveryBitmapLoadsTopRowFirstWithGetPixelsColours) {
     int id, width, height, step;
   };
   const Case cases[] = {
-      {101, 3, 3, 1},     {102, 3072, 32, 7},   {103, 3072, 32, 7},  {104, 557, 480, 97},
-      {105, 256, 128, 3}, {106, 3, 3, 1},       {1104, 1114, 960, 389},
+      {101, 3, 3, 1},     {102, 3072, 32, 7}, {103, 3072, 32, 7},     {104, 557, 480, 97},
+      {105, 256, 128, 3}, {106, 3, 3, 1},     {1104, 1114, 960, 389},
   };
   for (const Case& c : cases) {
     BitmapPixels pixels;

@@ -3,6 +3,8 @@
 // enabled by the rules, the window's shape and background, the swatches kept painted, clicks,
 // scrolls and a confirm stored in the registry, and the owner of each configure command line.
 // Without a display no window can be made and the tests skip; wine_dialog.sh runs them on one.
+#include "settings/win32/configure_dialog.h"
+
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -11,7 +13,6 @@
 #include "host/win32/screen_saver_framework.h"
 #include "settings/config_dialog.h"
 #include "settings/settings_store.h"
-#include "settings/win32/configure_dialog.h"
 #include "settings/win32/registry_store.h"
 #include "win32/win32_fixture.h"
 
@@ -353,8 +354,8 @@ void CALLBACK CancelTheDialog(HWND, UINT, UINT_PTR timer, DWORD) {
 }
 
 TEST_F(DialogWindowTest, TheConfigureCommandLinesChooseTheOwner) {
-  HWND owner = MakeTestWindow("SorvaneDialogOwner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200,
-                              nullptr);
+  HWND owner =
+      MakeTestWindow("SorvaneDialogOwner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, nullptr);
   ASSERT_NE(owner, nullptr);
   SetForegroundWindow(owner);
   PumpMessages(50);

@@ -152,8 +152,8 @@ class DirectInputMouseTest : public Win32Test {
     Win32Test::SetUp();
     gDouble = &script_;
     saverWindow_ = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1234));
-    mouse_ = new DirectInputMouse(GetModuleHandleA(nullptr), &saverWindow_, DoubleCreate,
-                                  DoubleCursor);
+    mouse_ =
+        new DirectInputMouse(GetModuleHandleA(nullptr), &saverWindow_, DoubleCreate, DoubleCursor);
     gPlatform.mouse = mouse_;
   }
   void TearDown() override {
@@ -176,9 +176,8 @@ TEST_F(DirectInputMouseTest, OpensTheSystemMouseAsTheVersion5InterfacesAsk) {
   EXPECT_TRUE(script_.mouseFormat);
   EXPECT_EQ(script_.cooperativeWindow, saverWindow_);
   EXPECT_EQ(script_.cooperation, 10u);  // non-exclusive, background
-  EXPECT_EQ(script_.calls,
-            (std::vector<std::string>{"create", "device", "format", "cooperation", "acquire",
-                                      "read"}));
+  EXPECT_EQ(script_.calls, (std::vector<std::string>{"create", "device", "format", "cooperation",
+                                                     "acquire", "read"}));
   EXPECT_TRUE(ui_.messages.empty());
   ReleaseMouse();
   EXPECT_EQ(script_.liveObjects, 0);

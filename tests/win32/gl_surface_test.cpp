@@ -1,11 +1,12 @@
 // The GL surface: the palette rules, and on a real device (a display is needed: run under Xvfb
 // by the Wine end-to-end test, skipped elsewhere) the scored pixel format, the context and,
 // under Wine, the X window its swaps are copied onto.
+#include "host/win32/gl_surface.h"
+
 #include "common/gl.h"
 #include "host/saver_core.h"
 #include "host/saver_records.h"
 #include "host/win32/frame_pump.h"
-#include "host/win32/gl_surface.h"
 #include "host/win32/saver_window.h"
 #include "host/win32/screen_saver_framework.h"
 #include "host/win32/wine_gl_copy.h"
@@ -37,7 +38,7 @@ TEST(Palette, RgbaEntriesComeFromTheChannelsBitsAndShifts) {
     BYTE r, g, b;
   };
   const Case cases[] = {
-      {0, 0, 0, 0}, {7, 255, 0, 0}, {0x38, 0, 255, 0}, {0xC0, 0, 0, 255},
+      {0, 0, 0, 0},         {7, 255, 0, 0}, {0x38, 0, 255, 0}, {0xC0, 0, 0, 255},
       {255, 255, 255, 255}, {5, 182, 0, 0}, {0x40, 0, 0, 85},
   };
   for (const Case& c : cases) {
@@ -122,7 +123,8 @@ TEST(SystemChoice, AsksForA24Bit24DepthDoubleBufferedRgbaWindowFormat) {
   const PIXELFORMATDESCRIPTOR d = SystemChoiceDescriptor();
   EXPECT_EQ(d.nSize, 40);
   EXPECT_EQ(d.nVersion, 1);
-  EXPECT_EQ(d.dwFlags, static_cast<DWORD>(PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER));
+  EXPECT_EQ(d.dwFlags,
+            static_cast<DWORD>(PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER));
   EXPECT_EQ(d.iPixelType, PFD_TYPE_RGBA);
   EXPECT_EQ(d.cColorBits, 24);
   EXPECT_EQ(d.cDepthBits, 24);

@@ -59,7 +59,7 @@ TEST_F(WithDisplayGoldenFrames, EveryRunDrawsTheSameFramesAsOnLinux) {
     ResetSaverRecords();
     ApplyGoldenSettings(run, &gSettings);
     gRunOptions = RunOptionsFrom(gSettings);  // as LoadSaverSettings makes them
-    ScriptedTicks ticks(kGoldenStep);  // the render command's scripted time
+    ScriptedTicks ticks(kGoldenStep);         // the render command's scripted time
     ScriptedCalendar calendar(GoldenStartTime(), kGoldenStep, &ticks);
     GoldenHash hash;
     HashingSwap swap;

@@ -1,11 +1,12 @@
 // The registry store against Wine's real registry, on a key of the test's own that is deleted
 // before and after every test.
+#include "settings/win32/registry_store.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "settings/settings_store.h"
-#include "settings/win32/registry_store.h"
 #include "win32/win32_fixture.h"
 
 namespace {
@@ -126,12 +127,21 @@ TEST_F(RegistryTest, NumbersAreReadFromDwordsAndFromDecimalTexts) {
     int32_t expected;
   };
   const Case cases[] = {
-      {"Dword", 434},       {"ShortDword", 0x1234},  // zero-filled above the data
+      {"Dword", 434},
+      {"ShortDword", 0x1234},  // zero-filled above the data
       {"HighDword", INT32_MIN},
-      {"Zero", 0},          {"Text800", 800},        {"Blanks", -3},
-      {"Huge", -1},         {"Word", -1},            {"Empty", -1},
-      {"NoZero", 12},       {"Expand", -1},          {"Binary8", -1},
-      {"Binary4", -1},      {"BigEndian", -1},       {"LongText", -1},
+      {"Zero", 0},
+      {"Text800", 800},
+      {"Blanks", -3},
+      {"Huge", -1},
+      {"Word", -1},
+      {"Empty", -1},
+      {"NoZero", 12},
+      {"Expand", -1},
+      {"Binary8", -1},
+      {"Binary4", -1},
+      {"BigEndian", -1},
+      {"LongText", -1},
       {"Missing", -1},
   };
   for (const Case& c : cases) {
@@ -161,8 +171,8 @@ TEST_F(RegistryTest, TextNumbersLoadAsTheNumbersTheyHold) {
 }
 
 TEST_F(RegistryTest, StringsUpTo259BytesWithTheirZeroAreRead) {
-  const std::string fits(258, 'a');      // 259 bytes stored
-  const std::string tooLong(259, 'b');   // 260 bytes stored
+  const std::string fits(258, 'a');     // 259 bytes stored
+  const std::string tooLong(259, 'b');  // 260 bytes stored
   SetString("Fits", fits);
   SetString("TooLong", tooLong);
   SetRaw("NoZero", REG_BINARY, "abc", 3);
@@ -209,8 +219,8 @@ TEST_F(RegistryTest, LoadAppliesTheEncodingRulesAndSaveStoresThemBack) {
 // A non-volatile key cannot be made below a volatile one: the save fails and says why.
 TEST_F(RegistryTest, AKeyThatCannotBeCreatedIsReportedWithTheSystemsText) {
   HKEY parent = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, keyPath_.c_str(), 0, nullptr,
-                            REG_OPTION_VOLATILE, KEY_WRITE, nullptr, &parent, nullptr),
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, keyPath_.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
+                            KEY_WRITE, nullptr, &parent, nullptr),
             ERROR_SUCCESS);
   RegCloseKey(parent);
   RegistrySettingsStore child(keyPath_ + "\\Child");
@@ -241,8 +251,8 @@ TEST(RegAddTest, ValuesWrittenByRegAddLoadByTheRules) {
   EXPECT_EQ(gSettings.bgcR, 255);
   EXPECT_EQ(gSettings.backgroundColor.r, 1.0f);
   EXPECT_EQ(gSettings.countMessage, "Ends at dawn");
-  EXPECT_EQ(gSettings.numLines, 500);  // not stored: the default
-  EXPECT_EQ(gSettings.showClock, 0);   // reg add's default type: REG_SZ "0"
+  EXPECT_EQ(gSettings.numLines, 500);      // not stored: the default
+  EXPECT_EQ(gSettings.showClock, 0);       // reg add's default type: REG_SZ "0"
   EXPECT_EQ(gSettings.countToYear, 2100);  // REG_SZ "2100"
 }
 

@@ -1,10 +1,11 @@
 // The close-on-input rule, which messages the two window procedures keep or pass on, and the
 // one-monitor fallback of the multi-monitor queries.
+#include "host/win32/saver_window.h"
+
 #include "host/frame_clock.h"
 #include "host/frame_driver.h"
 #include "host/win32/frame_pump.h"
 #include "host/win32/gl_surface.h"
-#include "host/win32/saver_window.h"
 #include "host/win32/screen_saver_framework.h"
 #include "settings/run_options.h"
 #include "win32/win32_fixture.h"
@@ -127,9 +128,8 @@ TEST_F(SaverProcTest, MouseControlKeepsMovesAndTheLeftAndRightButtonsOnly) {
     bool closes;
   };
   const Case cases[] = {
-      {WM_LBUTTONDOWN, false, true}, {WM_LBUTTONDOWN, true, false},
-      {WM_RBUTTONDOWN, false, true}, {WM_RBUTTONDOWN, true, false},
-      {WM_MBUTTONDOWN, true, true},  {WM_KEYDOWN, true, true},
+      {WM_LBUTTONDOWN, false, true}, {WM_LBUTTONDOWN, true, false}, {WM_RBUTTONDOWN, false, true},
+      {WM_RBUTTONDOWN, true, false}, {WM_MBUTTONDOWN, true, true},  {WM_KEYDOWN, true, true},
   };
   using Procedure = LRESULT(WINAPI*)(HWND, UINT, WPARAM, LPARAM);
   const Procedure procedures[] = {ScreenSaverProc, GlSurfaceProc};
@@ -260,9 +260,9 @@ TEST_F(WithDisplay, OurOwnBoxTakesTheActivationWithoutEndingTheSaver) {
   windowClass.lpszClassName = "SorvaneBoxSaver";
   RegisterClassA(&windowClass);
   gFramework.previewMode = false;
-  HWND saver = CreateWindowExA(WS_EX_TOPMOST, "SorvaneBoxSaver", "Screen Saver",
-                               WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
-                               windowClass.hInstance, nullptr);
+  HWND saver =
+      CreateWindowExA(WS_EX_TOPMOST, "SorvaneBoxSaver", "Screen Saver", WS_POPUP | WS_VISIBLE, 0, 0,
+                      200, 100, nullptr, nullptr, windowClass.hInstance, nullptr);
   ASSERT_NE(saver, nullptr);
   SetForegroundWindow(saver);
   MSG message;

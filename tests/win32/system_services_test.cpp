@@ -82,7 +82,8 @@ TEST_F(FileSystemTest, MyPicturesStayOnOnlyForAFolderWithPictures) {
     gSettings = DefaultSettings();
     ASSERT_TRUE(LoadSettings());
     EXPECT_EQ(gSettings.showMyPics != 0, c.showMyPics) << c.folder;
-    EXPECT_EQ(gSettings.picturePath, c.picturePath.empty() ? std::string(folder) + "\\" : c.picturePath)
+    EXPECT_EQ(gSettings.picturePath,
+              c.picturePath.empty() ? std::string(folder) + "\\" : c.picturePath)
         << c.folder;
   }
 }

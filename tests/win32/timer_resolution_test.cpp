@@ -1,8 +1,8 @@
 // The 1 ms timer resolution of the drawing saver: asked for once, given back once and only
 // when it was granted, whichever exit path comes first.
-#include <gtest/gtest.h>
-
 #include "host/win32/timer_resolution.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

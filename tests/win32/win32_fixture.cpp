@@ -32,8 +32,7 @@ void WithDisplay::TearDown() {
   DestroySurface();
   if (parent_) DestroyWindow(parent_);
   MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-  }
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {}
   gFramework = ScreenSaverFramework{};
   gWin32SaverWindow = Win32SaverWindow{};
   Win32Test::TearDown();
@@ -67,7 +66,8 @@ namespace {
 void WriteAndClose(HANDLE file, const std::vector<uint8_t>& bytes) {
   if (file == INVALID_HANDLE_VALUE) return;
   DWORD written = 0;
-  if (!bytes.empty()) WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  if (!bytes.empty())
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   CloseHandle(file);
 }
 

@@ -69,8 +69,7 @@ class Win32Test : public ::testing::Test {
 };
 
 // A plain window of a class of the test's own (registered once; DefWindowProcA), or null.
-inline HWND MakeTestWindow(const char* className, DWORD style, int width, int height,
-                           HWND parent) {
+inline HWND MakeTestWindow(const char* className, DWORD style, int width, int height, HWND parent) {
   WNDCLASSA windowClass;
   ZeroMemory(&windowClass, sizeof(windowClass));
   windowClass.lpfnWndProc = DefWindowProcA;

@@ -10,8 +10,7 @@ bool SystemCursorPosition(POINT* position) { return GetCursorPos(position) != 0;
 }  // namespace
 
 DirectInputMouse::DirectInputMouse(HINSTANCE instance, const HWND* cooperativeWindow,
-                                   DirectInputCreateFunction create,
-                                   CursorPositionFunction cursor)
+                                   DirectInputCreateFunction create, CursorPositionFunction cursor)
     : instance_(instance),
       window_(cooperativeWindow),
       create_(create),

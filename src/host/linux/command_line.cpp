@@ -274,9 +274,8 @@ bool ParseRenderOption(const std::string& option, const char* value, RenderOptio
 }
 
 bool IsRenderOption(const std::string& option) {
-  return option == "--frames" || option == "--size" || option == "--seed" ||
-         option == "--step" || option == "--time" || option == "--every" ||
-         option == "--mouse-script";
+  return option == "--frames" || option == "--size" || option == "--seed" || option == "--step" ||
+         option == "--time" || option == "--every" || option == "--mouse-script";
 }
 
 // The settings' names, wrapped at 78 columns.
@@ -405,8 +404,8 @@ LinuxCommand ParseLinuxCommand(int argc, const char* const* argv) {
     } else if (IsModeKeyword(arg, "-window-id")) {
       const char* value = next();
       if (!ParseWindowId(value, &c.windowId)) {
-        return Fail(LinuxMode::Invalid, std::string("bad window id \"") +
-                                            (value ? value : "") + "\" after " + a);
+        return Fail(LinuxMode::Invalid,
+                    std::string("bad window id \"") + (value ? value : "") + "\" after " + a);
       }
       s.windowId = true;
     } else if (IsModeKeyword(arg, "-window")) {
@@ -519,45 +518,44 @@ LinuxCommand ParseLinuxCommand(int argc, const char* const* argv) {
 }
 
 std::string LinuxUsageText() {
-  return
-      "Usage: sorvane3d [MODE] [SETTINGS]... [--fps] [-display NAME]\n"
-      "\n"
-      "Modes:\n"
-      "  -root                 draw into the window in $XSCREENSAVER_WINDOW (hex 0x... or\n"
-      "                        decimal), else into the root window; ends on SIGTERM\n"
-      "  -window-id ID         draw into the window ID (hex 0x... or decimal); wins over -root\n"
-      "  -window               an ordinary 1280x720 window; Escape, q or closing it ends it\n"
-      "  -s                    full screen; any key, click or mouse movement ends it (with\n"
-      "                        \"Mouse Control\" the mouse and its two buttons turn the scene)\n"
-      "  -p ID                 preview into the window ID: no overlays, no mouse control\n"
-      "  -c                    the settings dialog (GTK 3; needs a display)\n"
-      "  --render DIR          render frames offscreen, no X server, to DIR/frame-NNNNN.png\n"
-      "                        (NNNNN: the frame's number, from 00001):\n"
-      "      --frames N        frames to render (default 300)\n"
-      "      --size WxH        image size in pixels (default 1280x720)\n"
-      "      --seed S          seed of the random generator (default 1)\n"
-      "      --step SECONDS    time between frames (default 1/30)\n"
-      "      --time \"YYYY-MM-DD HH:MM:SS\"  the calendar at the start (default: now)\n"
-      "      --every K         write only frames K, 2K, 3K, ... (default 1)\n"
-      "      --mouse-script FILE  mouse readings by frame, for \"Mouse Control\": lines\n"
-      "                        FRAME[-LAST] DX DY [WHEEL [BUTTONS]], fail STEP, lose FRAME\n"
-      "                        (without it the mouse is still)\n"
-      "  --help                this text\n"
-      "With no mode, -c.\n"
-      "\n"
-      "Settings are read from $XDG_CONFIG_HOME/sorvane3d/settings.ini (else\n"
-      "~/.config/sorvane3d/settings.ini), group [Sorvane3D], one NAME=VALUE a line.\n"
-      "These options override them for this run (one dash or two, the value as the next word;\n"
-      "--no-clock is the opposite of --clock), e.g.\n"
-      "  sorvane3d --root --numlines 800 --clock --color '#ff8000'\n" +
-      FlagsText() +
-      "  --fps                 the frame rate in a corner\n"
-      "  --set NAME=VALUE      any setting by its name in the file; repeat it for more\n"
-      "Names for --set (quote those with spaces):\n" +
-      SettingNamesText() +
-      "Flags are 0 or 1, colours 0..255, CountToMonth counts from 0 = January.\n"
-      "\n"
-      "Exit status: 0 normally, 1 when the window or its OpenGL surface cannot be made or\n"
-      "the settings dialog finds no display, 2 for a bad option value, 255 for an unknown\n"
-      "mode or option or a bad window id.\n";
+  return "Usage: sorvane3d [MODE] [SETTINGS]... [--fps] [-display NAME]\n"
+         "\n"
+         "Modes:\n"
+         "  -root                 draw into the window in $XSCREENSAVER_WINDOW (hex 0x... or\n"
+         "                        decimal), else into the root window; ends on SIGTERM\n"
+         "  -window-id ID         draw into the window ID (hex 0x... or decimal); wins over -root\n"
+         "  -window               an ordinary 1280x720 window; Escape, q or closing it ends it\n"
+         "  -s                    full screen; any key, click or mouse movement ends it (with\n"
+         "                        \"Mouse Control\" the mouse and its two buttons turn the scene)\n"
+         "  -p ID                 preview into the window ID: no overlays, no mouse control\n"
+         "  -c                    the settings dialog (GTK 3; needs a display)\n"
+         "  --render DIR          render frames offscreen, no X server, to DIR/frame-NNNNN.png\n"
+         "                        (NNNNN: the frame's number, from 00001):\n"
+         "      --frames N        frames to render (default 300)\n"
+         "      --size WxH        image size in pixels (default 1280x720)\n"
+         "      --seed S          seed of the random generator (default 1)\n"
+         "      --step SECONDS    time between frames (default 1/30)\n"
+         "      --time \"YYYY-MM-DD HH:MM:SS\"  the calendar at the start (default: now)\n"
+         "      --every K         write only frames K, 2K, 3K, ... (default 1)\n"
+         "      --mouse-script FILE  mouse readings by frame, for \"Mouse Control\": lines\n"
+         "                        FRAME[-LAST] DX DY [WHEEL [BUTTONS]], fail STEP, lose FRAME\n"
+         "                        (without it the mouse is still)\n"
+         "  --help                this text\n"
+         "With no mode, -c.\n"
+         "\n"
+         "Settings are read from $XDG_CONFIG_HOME/sorvane3d/settings.ini (else\n"
+         "~/.config/sorvane3d/settings.ini), group [Sorvane3D], one NAME=VALUE a line.\n"
+         "These options override them for this run (one dash or two, the value as the next word;\n"
+         "--no-clock is the opposite of --clock), e.g.\n"
+         "  sorvane3d --root --numlines 800 --clock --color '#ff8000'\n" +
+         FlagsText() +
+         "  --fps                 the frame rate in a corner\n"
+         "  --set NAME=VALUE      any setting by its name in the file; repeat it for more\n"
+         "Names for --set (quote those with spaces):\n" +
+         SettingNamesText() +
+         "Flags are 0 or 1, colours 0..255, CountToMonth counts from 0 = January.\n"
+         "\n"
+         "Exit status: 0 normally, 1 when the window or its OpenGL surface cannot be made or\n"
+         "the settings dialog finds no display, 2 for a bad option value, 255 for an unknown\n"
+         "mode or option or a bad window id.\n";
 }

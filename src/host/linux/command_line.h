@@ -28,16 +28,16 @@
 #include "common/platform.h"
 
 enum class LinuxMode : uint8_t {
-  Root,         // -root
-  WindowId,     // -window-id ID
-  OwnWindow,    // -window
-  FullScreen,   // -s
-  Preview,      // -p ID
-  Configure,    // -c, or no mode at all
-  Render,       // --render DIR
-  Help,         // --help
-  Invalid,      // unknown mode or option, bad window id: exit code -1
-  BadOption,    // a bad value for a known option of the render command: exit code 2
+  Root,        // -root
+  WindowId,    // -window-id ID
+  OwnWindow,   // -window
+  FullScreen,  // -s
+  Preview,     // -p ID
+  Configure,   // -c, or no mode at all
+  Render,      // --render DIR
+  Help,        // --help
+  Invalid,     // unknown mode or option, bad window id: exit code -1
+  BadOption,   // a bad value for a known option of the render command: exit code 2
 };
 
 struct RenderOptions {
@@ -46,8 +46,8 @@ struct RenderOptions {
   int width = 1280;
   int height = 720;
   uint32_t seed = 1;
-  double step = 1.0 / 30.0;  // seconds a frame
-  int every = 1;             // write frames every, 2 x every, ...
+  double step = 1.0 / 30.0;   // seconds a frame
+  int every = 1;              // write frames every, 2 x every, ...
   bool hasStartTime = false;  // else the calendar starts now
   CalendarTime startTime;     // fields as given by --time; millisecond 0
   std::string mouseScript;    // --mouse-script: the file of scripted mouse readings, or empty
@@ -57,7 +57,7 @@ struct RenderOptions {
 
 struct LinuxCommand {
   LinuxMode mode = LinuxMode::Invalid;
-  uint32_t windowId = 0;  // WindowId and Preview
+  uint32_t windowId = 0;    // WindowId and Preview
   std::string displayName;  // empty: $DISPLAY
   // From --set and the settings' flags (--numlines 800, --no-clock, ...), in command-line order.
   std::vector<std::pair<std::string, std::string>> settingOverrides;

@@ -20,10 +20,10 @@
 enum class GlxCaveat : uint8_t { NoCaveat, Slow, NonConformant };
 
 struct GlxConfigFacts {
-  bool windowBit = false;   // GLX_DRAWABLE_TYPE & GLX_WINDOW_BIT
-  bool hasVisual = false;   // GLX_VISUAL_ID != 0
+  bool windowBit = false;  // GLX_DRAWABLE_TYPE & GLX_WINDOW_BIT
+  bool hasVisual = false;  // GLX_VISUAL_ID != 0
   bool doubleBuffer = false;
-  bool rgba = false;        // GLX_RENDER_TYPE & GLX_RGBA_BIT
+  bool rgba = false;  // GLX_RENDER_TYPE & GLX_RGBA_BIT
   int redBits = 0, greenBits = 0, blueBits = 0, depthBits = 0;
   GlxCaveat caveat = GlxCaveat::NoCaveat;
 };

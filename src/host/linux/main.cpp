@@ -36,8 +36,7 @@ int RunRenderHelper(char** argv) {
   const std::string helper = RenderHelperPath();
   argv[0] = const_cast<char*>(helper.c_str());
   execv(helper.c_str(), argv);
-  std::fprintf(stderr,
-               "sorvane3d: --render needs %s (Debian package sorvane3d-render): %s\n",
+  std::fprintf(stderr, "sorvane3d: --render needs %s (Debian package sorvane3d-render): %s\n",
                helper.c_str(), std::strerror(errno));
   return kExitCreateFailed;
 }

@@ -18,9 +18,17 @@ struct OffscreenSurface {
 OffscreenSurface* CreateOffscreenSurface(int width, int height) {
   if (width <= 0 || height <= 0) return nullptr;
   auto surface = std::make_unique<OffscreenSurface>();
-  const int attributes[] = {OSMESA_FORMAT, OSMESA_RGBA, OSMESA_DEPTH_BITS, 24,
-                            OSMESA_STENCIL_BITS, 0, OSMESA_ACCUM_BITS, 0,
-                            OSMESA_PROFILE, OSMESA_COMPAT_PROFILE, 0};
+  const int attributes[] = {OSMESA_FORMAT,
+                            OSMESA_RGBA,
+                            OSMESA_DEPTH_BITS,
+                            24,
+                            OSMESA_STENCIL_BITS,
+                            0,
+                            OSMESA_ACCUM_BITS,
+                            0,
+                            OSMESA_PROFILE,
+                            OSMESA_COMPAT_PROFILE,
+                            0};
   surface->context = OSMesaCreateContextAttribs(attributes, nullptr);
   if (surface->context == nullptr) return nullptr;
   surface->width = width;

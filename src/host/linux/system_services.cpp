@@ -129,8 +129,9 @@ std::vector<std::string> PosixFileSystem::FindFiles(const std::string& folderTex
   std::vector<std::string> found;
   const std::string full = folderText + (pattern != nullptr ? pattern : "");
   const size_t slash = full.rfind('/');
-  const std::string folder =
-      slash == std::string::npos ? "." : slash == 0 ? "/" : full.substr(0, slash);
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : full.substr(0, slash);
   const std::string namePattern = slash == std::string::npos ? full : full.substr(slash + 1);
   if (namePattern.empty()) return found;
 

@@ -87,7 +87,8 @@ class GlxSwap : public GlSurfaceOps {
 };
 
 void ShowCreationError(const char* text) {
-  gPlatform.ui->ShowMessage(MessageSource::Program, "Error Creating Window", text, MessageIcon::Error);
+  gPlatform.ui->ShowMessage(MessageSource::Program, "Error Creating Window", text,
+                            MessageIcon::Error);
 }
 
 int ConfigAttribute(Display* display, GLXFBConfig config, int attribute) {
@@ -109,10 +110,12 @@ bool ChooseVisual(Display* display, int screen, VisualID requiredVisual, ChosenV
   std::vector<GLXFBConfig> candidates;
   std::vector<PixelFormatInfo> formats;
   for (int i = 0; configs != nullptr && i < count; ++i) {
-    const VisualID visual = static_cast<VisualID>(ConfigAttribute(display, configs[i], GLX_VISUAL_ID));
+    const VisualID visual =
+        static_cast<VisualID>(ConfigAttribute(display, configs[i], GLX_VISUAL_ID));
     if (requiredVisual != 0 && visual != requiredVisual) continue;
     GlxConfigFacts facts;
-    facts.windowBit = (ConfigAttribute(display, configs[i], GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) != 0;
+    facts.windowBit =
+        (ConfigAttribute(display, configs[i], GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) != 0;
     facts.hasVisual = visual != 0;
     facts.doubleBuffer = ConfigAttribute(display, configs[i], GLX_DOUBLEBUFFER) != 0;
     facts.rgba = (ConfigAttribute(display, configs[i], GLX_RENDER_TYPE) & GLX_RGBA_BIT) != 0;
@@ -121,7 +124,7 @@ bool ChooseVisual(Display* display, int screen, VisualID requiredVisual, ChosenV
     facts.blueBits = ConfigAttribute(display, configs[i], GLX_BLUE_SIZE);
     facts.depthBits = ConfigAttribute(display, configs[i], GLX_DEPTH_SIZE);
     const int caveat = ConfigAttribute(display, configs[i], GLX_CONFIG_CAVEAT);
-    facts.caveat = caveat == GLX_SLOW_CONFIG            ? GlxCaveat::Slow
+    facts.caveat = caveat == GLX_SLOW_CONFIG             ? GlxCaveat::Slow
                    : caveat == GLX_NON_CONFORMANT_CONFIG ? GlxCaveat::NonConformant
                                                          : GlxCaveat::NoCaveat;
     candidates.push_back(configs[i]);
@@ -136,8 +139,9 @@ bool ChooseVisual(Display* display, int screen, VisualID requiredVisual, ChosenV
   if (chosen->visual != nullptr) return true;
 
   chosen->config = nullptr;
-  int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8,
-                      GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 24, None};
+  int attributes[] = {
+      GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8,   GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE,
+      8,        GLX_DEPTH_SIZE,   24,           None};
   chosen->visual = glXChooseVisual(display, screen, attributes);
   if (chosen->visual != nullptr && requiredVisual != 0 &&
       chosen->visual->visualid != requiredVisual) {
@@ -158,8 +162,8 @@ std::vector<MonitorDescription> ReadMonitors(Display* display, Window root) {
   XRRMonitorInfo* info = XRRGetMonitors(display, root, True, &count);
   for (int i = 0; info != nullptr && i < count; ++i) {
     MonitorDescription m;
-    m.rect = ScreenRect{info[i].x, info[i].y, info[i].x + info[i].width,
-                        info[i].y + info[i].height};
+    m.rect =
+        ScreenRect{info[i].x, info[i].y, info[i].x + info[i].width, info[i].y + info[i].height};
     m.primary = info[i].primary != 0;
     monitors.push_back(m);
   }
@@ -248,8 +252,7 @@ void HandleEvent(const XEvent& event) {
       break;
     case MotionNotify:
       if (x.mode == LinuxMode::FullScreen) {
-        EndByInput(InputEvent{InputKind::Motion, 0, event.xmotion.x_root,
-                              event.xmotion.y_root});
+        EndByInput(InputEvent{InputKind::Motion, 0, event.xmotion.x_root, event.xmotion.y_root});
       }
       break;
     case FocusOut:
@@ -354,8 +357,8 @@ bool CreateOwnWindows(const ChosenVisual& chosen) {
   parent.override_redirect = True;
   parent.background_pixel = BlackPixel(d, x.screen);
   parent.cursor = x.blankCursor;
-  parent.event_mask = KeyPressMask | ButtonPressMask | PointerMotionMask | FocusChangeMask |
-                      StructureNotifyMask;
+  parent.event_mask =
+      KeyPressMask | ButtonPressMask | PointerMotionMask | FocusChangeMask | StructureNotifyMask;
   x.saverWindow = XCreateWindow(d, root, 0, 0, screenWidth, screenHeight, 0, CopyFromParent,
                                 InputOutput, CopyFromParent,
                                 CWOverrideRedirect | CWBackPixel | CWCursor | CWEventMask, &parent);

@@ -118,8 +118,7 @@ int PaletteEntryCount(const PIXELFORMATDESCRIPTOR& descriptor) {
   return descriptor.cColorBits >= 8 ? 256 : 1 << descriptor.cColorBits;
 }
 
-void FillPaletteEntries(const PIXELFORMATDESCRIPTOR& descriptor, PALETTEENTRY* entries,
-                        int count) {
+void FillPaletteEntries(const PIXELFORMATDESCRIPTOR& descriptor, PALETTEENTRY* entries, int count) {
   if (descriptor.iPixelType == PFD_TYPE_COLORINDEX) {
     const BYTE fixed[4][3] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
     for (int i = 0; i < 4 && i < count; ++i) {
@@ -178,7 +177,8 @@ HWND CreateGlSurface(int x, int y, int width, int height, HWND parent) {
   if (!formatSet) return Fail("Sorry dude. Can't set the pixel format.");
 
   const int current = GetPixelFormat(s.deviceContext);
-  if (current > 0 && DescribePixelFormat(s.deviceContext, current, sizeof(descriptor), &descriptor) &&
+  if (current > 0 &&
+      DescribePixelFormat(s.deviceContext, current, sizeof(descriptor), &descriptor) &&
       FormatNeedsPalette(descriptor)) {
     s.palette = MakePalette(s.deviceContext, descriptor);
   }

@@ -6,20 +6,19 @@
 #error "host/win32/gl_surface.h is for the Windows program only"
 #endif
 
-#include "common/win32/windows_api.h"
-
 #include <vector>
 
 #include "common/platform.h"
+#include "common/win32/windows_api.h"
 #include "host/pixel_format.h"
 
 struct GlSurface {
-  HWND childWindow = nullptr;       // owns ReportError's boxes
-  HDC deviceContext = nullptr;      // the class's own DC, kept for the surface's life
-  HPALETTE palette = nullptr;       // only for formats that need one
-  HGLRC renderingContext = nullptr; // current on the window thread while the surface lives
+  HWND childWindow = nullptr;        // owns ReportError's boxes
+  HDC deviceContext = nullptr;       // the class's own DC, kept for the surface's life
+  HPALETTE palette = nullptr;        // only for formats that need one
+  HGLRC renderingContext = nullptr;  // current on the window thread while the surface lives
   HINSTANCE moduleInstance = nullptr;
-  UINT_PTR timerId = 0;             // 0 when the 33 ms timer could not be set
+  UINT_PTR timerId = 0;      // 0 when the 33 ms timer could not be set
   bool framesReady = false;  // the saver window is fully made: paints are frames
   bool painting = false;     // inside RunSaverFrame (a message box's loop may paint again)
 };
@@ -50,8 +49,7 @@ int PaletteEntryCount(const PIXELFORMATDESCRIPTOR& descriptor);
 // Fills entries[0..count) of a palette that starts as the system palette's first entries:
 // colour-index formats get black, red, green and blue at 0..3 (PC_NOCOLLAPSE), the rest kept;
 // RGBA formats get every entry computed from the channels' bits and shifts, flags 0.
-void FillPaletteEntries(const PIXELFORMATDESCRIPTOR& descriptor, PALETTEENTRY* entries,
-                        int count);
+void FillPaletteEntries(const PIXELFORMATDESCRIPTOR& descriptor, PALETTEENTRY* entries, int count);
 
 // The buffer swap of the surface's DC.
 class WglSwap : public GlSurfaceOps {

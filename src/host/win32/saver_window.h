@@ -6,10 +6,9 @@
 #error "host/win32/saver_window.h is for the Windows program only"
 #endif
 
-#include "common/win32/windows_api.h"
-
 #include <vector>
 
+#include "common/win32/windows_api.h"
 #include "host/saver_window.h"
 
 // The handle side of the saver window (gSaverWindow holds the portable side).

@@ -61,9 +61,9 @@ int RunFullScreen(HINSTANCE instance) {
     width = GetSystemMetrics(SM_CXSCREEN);
     height = GetSystemMetrics(SM_CYSCREEN);
   }
-  gFramework.window = CreateWindowExA(WS_EX_TOPMOST, kFrameworkClassName, "Screen Saver",
-                                      WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr,
-                                      nullptr, instance, nullptr);
+  gFramework.window =
+      CreateWindowExA(WS_EX_TOPMOST, kFrameworkClassName, "Screen Saver", WS_POPUP | WS_VISIBLE, x,
+                      y, width, height, nullptr, nullptr, instance, nullptr);
   if (gFramework.window == nullptr) return kExitCreateFailed;
   SetForegroundWindow(gFramework.window);
   return RunMessageLoop();
@@ -122,8 +122,8 @@ bool InputOfMessage(UINT message, WPARAM wParam, POINT cursor, InputEvent* event
       *event = InputEvent{InputKind::Button, kRightButton, 0, 0};
       return true;
     case WM_MOUSEMOVE:
-      *event = InputEvent{InputKind::Motion, 0, static_cast<int>(cursor.x),
-                          static_cast<int>(cursor.y)};
+      *event =
+          InputEvent{InputKind::Motion, 0, static_cast<int>(cursor.x), static_cast<int>(cursor.y)};
       return true;
     case WM_ACTIVATEAPP:
     case WM_NCACTIVATE:

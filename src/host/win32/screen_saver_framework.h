@@ -7,9 +7,8 @@
 #error "host/win32/screen_saver_framework.h is for the Windows program only"
 #endif
 
-#include "common/win32/windows_api.h"
-
 #include "common/resource_ids.h"
+#include "common/win32/windows_api.h"
 #include "host/close_on_input.h"
 
 constexpr const char* kFrameworkClassName = "WindowsScreenSaverClass";

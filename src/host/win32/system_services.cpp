@@ -1,7 +1,10 @@
 #include "host/win32/system_services.h"
 
+// <mmsystem.h> needs the Windows types before it.
+// clang-format off
 #include "common/win32/windows_api.h"
 #include <mmsystem.h>
+// clang-format on
 
 #include <cstdio>
 #include <ctime>
@@ -13,7 +16,8 @@
 void Win32Ui::ShowMessage(MessageSource source, const char* caption, const char* text,
                           MessageIcon icon) {
   HWND owner = nullptr;
-  if (source == MessageSource::RunningSaver && gGlSurface.childWindow != nullptr && IsWindow(gGlSurface.childWindow)) {
+  if (source == MessageSource::RunningSaver && gGlSurface.childWindow != nullptr &&
+      IsWindow(gGlSurface.childWindow)) {
     owner = gGlSurface.childWindow;
   }
   const UINT iconFlag = icon == MessageIcon::Error ? MB_ICONERROR : MB_ICONINFORMATION;
@@ -112,8 +116,8 @@ bool Win32FileSystem::ReadFileBytes(const std::string& path, size_t maxBytes,
     size_t done = 0;
     while (done < bytes.size()) {
       DWORD n = 0;
-      const DWORD want = static_cast<DWORD>(bytes.size() - done > 0x10000000 ? 0x10000000
-                                                                            : bytes.size() - done);
+      const DWORD want =
+          static_cast<DWORD>(bytes.size() - done > 0x10000000 ? 0x10000000 : bytes.size() - done);
       if (!ReadFile(file, bytes.data() + done, want, &n, nullptr) || n == 0) break;
       done += n;
     }

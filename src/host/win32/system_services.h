@@ -49,4 +49,3 @@ class Win32FileSystem : public FileSystem {
   // CreateFileA (sharing read, write and delete), disk files only, ReadFile.
   bool ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out) override;
 };
-

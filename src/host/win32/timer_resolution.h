@@ -8,9 +8,11 @@
 #error "host/win32/timer_resolution.h is for the Windows program only"
 #endif
 
+// <mmsystem.h> needs the Windows types before it.
+// clang-format off
 #include "common/win32/windows_api.h"
-
 #include <mmsystem.h>
+// clang-format on
 
 constexpr UINT kFineTimerPeriodMs = 1;
 

@@ -1,8 +1,7 @@
 // Sorvane3D.scr: the Windows program. The command line picks the screen-saver mode.
-#include "common/win32/windows_api.h"
-
 #include "camera/win32/direct_input_mouse.h"
 #include "common/platform.h"
+#include "common/win32/windows_api.h"
 #include "host/win32/gl_surface.h"
 #include "host/win32/saver_window.h"
 #include "host/win32/screen_saver_framework.h"

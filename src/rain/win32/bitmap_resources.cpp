@@ -33,8 +33,8 @@ bool ModuleBitmapResources::ReadBitmap(int id, BitmapPixels* out) {
     std::vector<uint8_t> bgrx(static_cast<size_t>(width) * height * 4);
     HDC dc = GetDC(nullptr);
     if (dc != nullptr) {
-      const int rows = GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), bgrx.data(), &info,
-                                 DIB_RGB_COLORS);
+      const int rows =
+          GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), bgrx.data(), &info, DIB_RGB_COLORS);
       ReleaseDC(nullptr, dc);
       if (rows == height) {
         out->width = width;

@@ -6,12 +6,11 @@
 #error "rain/win32/bitmap_resources.h is for the Windows program only"
 #endif
 
-#include "common/win32/windows_api.h"
-
 #include <cstdint>
 #include <vector>
 
 #include "common/platform.h"
+#include "common/win32/windows_api.h"
 
 constexpr const char* kPictureResourceType = "IPIC";
 

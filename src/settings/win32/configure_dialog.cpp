@@ -16,8 +16,7 @@
 
 namespace {
 
-constexpr int kSwatchIds[] = {kDialogNormalColour, kDialogHighlightColour,
-                              kDialogBackgroundColour};
+constexpr int kSwatchIds[] = {kDialogNormalColour, kDialogHighlightColour, kDialogBackgroundColour};
 constexpr int kBitmapWidth = 557;  // bitmap 104; 1104 is twice as large
 constexpr int kBitmapHeight = 480;
 // A window within this many pixels of a bitmap's size shows it unscaled: dialog units round
@@ -179,8 +178,8 @@ void ShapeDialog(HWND window) {
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE));
   HBITMAP background = MakeBackground(instance, client.right, client.bottom);
   if (background == nullptr) return;  // keep what it shows
-  HBITMAP previous = reinterpret_cast<HBITMAP>(SendMessageA(
-      picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(background)));
+  HBITMAP previous = reinterpret_cast<HBITMAP>(
+      SendMessageA(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(background)));
   if (previous != nullptr && previous != background) DeleteObject(previous);
   gConfigDialog.background = background;
   // The picture control sizes itself to its image; keep it on the whole surface.

@@ -1,10 +1,9 @@
 #include "settings/win32/registry_store.h"
 
-#include "common/win32/windows_api.h"
-
 #include <cstring>
 
 #include "common/platform.h"
+#include "common/win32/windows_api.h"
 
 namespace {
 
@@ -43,8 +42,8 @@ class RegistryKey : public SettingsKey {
 
   bool QueryBytes(const char* name, char* buffer, uint32_t capacity, uint32_t* size) override {
     DWORD length = capacity;
-    if (RegQueryValueExA(key_, name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer),
-                         &length) != ERROR_SUCCESS) {
+    if (RegQueryValueExA(key_, name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &length) !=
+        ERROR_SUCCESS) {
       return false;
     }
     *size = length;

@@ -60,8 +60,8 @@ constexpr uint32_t kBiRle8 = 1;
 
 TEST(DecodeBmpTest, TrueColorRowsArePaddedAndStoredBottomUp) {
   // 2 x 2: stored bottom row (blue, white) first; each 6-byte row padded to 8.
-  const Bytes pixels = {0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0,   // bottom: blue, white
-                        0, 0, 0xFF, 0, 0xFF, 0, 0, 0};        // top: red, green
+  const Bytes pixels = {0xFF, 0, 0,    0xFF, 0xFF, 0xFF, 0, 0,   // bottom: blue, white
+                        0,    0, 0xFF, 0,    0xFF, 0,    0, 0};  // top: red, green
   const Bytes bottomUp = MakeBmp(2, 2, 24, 0, {}, pixels);
   BitmapPixels out;
   ASSERT_TRUE(DecodeBmp(bottomUp.data(), bottomUp.size(), &out));
@@ -119,9 +119,9 @@ TEST(DecodeBmpTest, MalformedFilesAreRefused) {
   const Bytes good = MakeBmp(2, 2, 24, 0, {}, Bytes(16, 0));
   struct Case {
     const char* what;
-    size_t at;      // byte to change, or SIZE_MAX
-    uint32_t value; // 32-bit little-endian value written at `at`
-    size_t size;    // bytes handed to the decoder
+    size_t at;       // byte to change, or SIZE_MAX
+    uint32_t value;  // 32-bit little-endian value written at `at`
+    size_t size;     // bytes handed to the decoder
   };
   const size_t all = good.size();
   const Case cases[] = {

@@ -70,22 +70,21 @@ TEST(LinuxCommandTest, ModesAndWindowIds) {
     if (c.mode == LinuxMode::Preview || c.mode == LinuxMode::WindowId) {
       EXPECT_EQ(command.windowId, c.windowId);
     }
-    if (c.mode == LinuxMode::Invalid) {
-      EXPECT_FALSE(command.error.empty());
-    }
+    if (c.mode == LinuxMode::Invalid) { EXPECT_FALSE(command.error.empty()); }
   }
 }
 
 TEST(LinuxCommandTest, SettingOverridesAndTheDisplay) {
   const LinuxCommand command =
-      Parse({"-display", ":3", "--set", "show clock=1", "-root", "--set", "NumLines=-7",
-             "--set", "CountMessage=Soon = now", "--set", "NumLines=800"});
+      Parse({"-display", ":3", "--set", "show clock=1", "-root", "--set", "NumLines=-7", "--set",
+             "CountMessage=Soon = now", "--set", "NumLines=800"});
   EXPECT_EQ(command.mode, LinuxMode::Root);
   EXPECT_EQ(command.displayName, ":3");
   using Pair = std::pair<std::string, std::string>;
-  EXPECT_EQ(command.settingOverrides,
-            (std::vector<Pair>{{"Show Clock", "1"}, {"NumLines", "-7"},
-                               {"CountMessage", "Soon = now"}, {"NumLines", "800"}}));
+  EXPECT_EQ(command.settingOverrides, (std::vector<Pair>{{"Show Clock", "1"},
+                                                         {"NumLines", "-7"},
+                                                         {"CountMessage", "Soon = now"},
+                                                         {"NumLines", "800"}}));
 
   const std::string longText = "CountMessage=" + std::string(259, 'x');
   for (const std::vector<const char*>& bad :
@@ -113,8 +112,8 @@ TEST(LinuxCommandTest, RenderOptions) {
   EXPECT_EQ(c.render.every, 1);
   EXPECT_FALSE(c.render.hasStartTime);
 
-  c = Parse({"--frames", "10", "--size", "64x48", "--render", "o", "--seed", "4294967295",
-             "--step", "0.05", "--time", "2024-02-29 23:59:58", "--every", "5", "--mouse-script",
+  c = Parse({"--frames", "10", "--size", "64x48", "--render", "o", "--seed", "4294967295", "--step",
+             "0.05", "--time", "2024-02-29 23:59:58", "--every", "5", "--mouse-script",
              "spin.txt"});
   ASSERT_EQ(c.mode, LinuxMode::Render) << c.error;
   EXPECT_EQ(c.render.frames, 10);
@@ -180,7 +179,9 @@ TEST(LinuxCommandTest, SettingFlagsInXscreensaversStyle) {
       {{"--no-clock", "--no-countdown"}, {{"Show Clock", "0"}, {"Show Countdown", "0"}}},
       // Words that start like a mode letter are flags: -sideways is not -s, -clock not -c.
       {{"-sideways", "-stretch", "-captions", "-picture-delay", "5"},
-       {{"SidewaysMotion", "1"}, {"Attempt Stretch", "1"}, {"Filename Captions", "1"},
+       {{"SidewaysMotion", "1"},
+        {"Attempt Stretch", "1"},
+        {"Filename Captions", "1"},
         {"PicDelay", "5"}}},
       {{"--color", "#00ff00"}, {{"Col1R", "0"}, {"Col1G", "255"}, {"Col1B", "0"}}},
       {{"--highlight", "#FFF"}, {{"Col2R", "255"}, {"Col2G", "255"}, {"Col2B", "255"}}},
@@ -276,8 +277,8 @@ TEST(LinuxCommandTest, UsageNamesEverySetting) {
   EXPECT_NE(usage.find("\"Picture Path\""), std::string::npos);
   for (int i = 0; i < kOptionFlagCount; ++i) {
     const std::string flag = kOptionFlags[i].flag;
-    const std::string word = kOptionFlags[i].style == FlagStyle::OnOff ? "--[no-]" + flag
-                                                                       : "--" + flag + " ";
+    const std::string word =
+        kOptionFlags[i].style == FlagStyle::OnOff ? "--[no-]" + flag : "--" + flag + " ";
     EXPECT_NE(usage.find("\n  " + word), std::string::npos) << flag;
   }
   EXPECT_NE(usage.find("--numlines N          strands of glyphs (100..1500, default 500)"),

@@ -119,12 +119,12 @@ struct ReadCase {
 TEST_F(IniStoreTest, NumberLinesAndTheirReading) {
   const ReadCase cases[] = {
       {"[Sorvane3D]\nNumLines=800\n", 800},
-      {"[Sorvane3D]\nNumLines = 800 \n", 800},      // blanks around name and number
-      {"[Sorvane3D]\r\nNumLines=800\r\n", 800},     // CRLF line ends
-      {"[Sorvane3D]\nnumlines=800\n", 800},         // names match in either case
-      {"[Sorvane3D]\nNumLines=800", 800},           // no final line end
+      {"[Sorvane3D]\nNumLines = 800 \n", 800},   // blanks around name and number
+      {"[Sorvane3D]\r\nNumLines=800\r\n", 800},  // CRLF line ends
+      {"[Sorvane3D]\nnumlines=800\n", 800},      // names match in either case
+      {"[Sorvane3D]\nNumLines=800", 800},        // no final line end
       {"[Sorvane3D]\nNumLines=-2147483648\n", INT32_MIN},
-      {"[Sorvane3D]\nNumLines=4294967295\n", -1},   // kept as 32 bits
+      {"[Sorvane3D]\nNumLines=4294967295\n", -1},  // kept as 32 bits
       {"[Sorvane3D]\nNumLines=+12\n", 12},
       {"[Sorvane3D]\nNumLines=4294967296\n", 500},  // too big: missing
       {"[Sorvane3D]\nNumLines=-2147483649\n", 500},
@@ -132,22 +132,22 @@ TEST_F(IniStoreTest, NumberLinesAndTheirReading) {
       {"[Sorvane3D]\nNumLines=0x20\n", 500},
       {"[Sorvane3D]\nNumLines=\n", 500},
       {"[Sorvane3D]\nNumLines=-\n", 500},
-      {"[Sorvane3D]\nNumLines=600\nNumLines=700\n", 700},  // the last one wins
+      {"[Sorvane3D]\nNumLines=600\nNumLines=700\n", 700},   // the last one wins
       {"[Sorvane3D]\nNumLines=600\nNumLines=oops\n", 500},  // ... even when unreadable
       {"[Sorvane3D]\n# NumLines=800\n; NumLines=800\n", 500},
-      {"NumLines=800\n[Sorvane3D]\n", 500},           // before the group
-      {"[Other]\nNumLines=800\n", 500},               // another group
+      {"NumLines=800\n[Sorvane3D]\n", 500},  // before the group
+      {"[Other]\nNumLines=800\n", 500},      // another group
       {"[Sorvane3D]\n[Other]\nNumLines=800\n", 500},
       {"[Other]\nNumLines=1\n[ Sorvane3D ]\nNumLines=900\n", 900},
-      {"[Sorvane3D]\nNumLines\n=800\n", 500},          // no name
+      {"[Sorvane3D]\nNumLines\n=800\n", 500},  // no name
       {"", 500},
       {"\xEF\xBB\xBF[Sorvane3D]\nNumLines=800\n", 800},  // a UTF-8 byte-order mark
       {"\xEF\xBB\xBF\n[Sorvane3D]\nNumLines=800\n", 800},
-      {"[sorvane3d]\nNumLines=800\n", 800},             // the group's name in either case
+      {"[sorvane3d]\nNumLines=800\n", 800},  // the group's name in either case
       {"[SORVANE3D]\r\nNumLines=800\r\n", 800},
-      {"[Sorvane3D]\r\r\nNumLines=800\r\r\n", 800},     // CR CR LF line ends
-      {"[Sorvane3D]\nNumLines=8\r00\n", 500},          // a CR inside is no line end
-      {"\xEF\xBB[Sorvane3D]\nNumLines=800\n", 500},     // half a mark is no mark
+      {"[Sorvane3D]\r\r\nNumLines=800\r\r\n", 800},       // CR CR LF line ends
+      {"[Sorvane3D]\nNumLines=8\r00\n", 500},             // a CR inside is no line end
+      {"\xEF\xBB[Sorvane3D]\nNumLines=800\n", 500},       // half a mark is no mark
       {"[Sorvane3D]\nNumLines=2147483648\n", INT32_MIN},  // the DWORD 2^31
   };
   for (const ReadCase& c : cases) {
@@ -175,7 +175,8 @@ TEST_F(IniStoreTest, FlagsAndColoursFollowTheStoreRulesAndSaveBackNormalised) {
 TEST_F(IniStoreTest, TextsFitTheBufferWithTheirZero) {
   const std::string fits(258, 'a');
   const std::string tooLong(259, 'b');
-  WriteFile("[Sorvane3D]\nShort=" + fits + "\nLong=" + tooLong + "\nEmpty=\nSpaced=  two  words  \n");
+  WriteFile("[Sorvane3D]\nShort=" + fits + "\nLong=" + tooLong +
+            "\nEmpty=\nSpaced=  two  words  \n");
   std::unique_ptr<SettingsKey> key = ini_->OpenForRead();
   ASSERT_NE(key, nullptr);
   EXPECT_EQ(ReadStringSetting(key.get(), "Short", "default"), fits);
@@ -193,7 +194,9 @@ TEST_F(IniStoreTest, TextsFitTheBufferWithTheirZero) {
 
 TEST_F(IniStoreTest, DamagedFilesNeverHurt) {
   using namespace std::string_literals;
-  std::string binary = "\x7f" "ELF\0\0\xff\xfe[Sorv\n"s;
+  std::string binary =
+      "\x7f"
+      "ELF\0\0\xff\xfe[Sorv\n"s;
   binary += "[Sorvane3D]\n\x01\x02=\x03\n=\n\0\0\0\n"s;
   binary += "NumLines=900\n\xff\xfe\x00=\x00\n"s;
   binary += "CountMessage=\xc3\x28 bad UTF-8 \0 and a zero\n"s;
@@ -213,8 +216,8 @@ TEST_F(IniStoreTest, DamagedFilesNeverHurt) {
 TEST_F(IniStoreTest, OnlyTheFirstMebibyteIsReadAndSuchAFileIsNeverSavedOver) {
   std::string text = "[Sorvane3D]\nNumLines=902\n# ";
   text += std::string(kSettingsFileReadLimit - text.size() - 12, 'z') + "\n";
-  text += "FallSpeed=77\n";     // crosses the limit: cut, so ignored
-  text += "GlyphSize=30\n";     // past the limit
+  text += "FallSpeed=77\n";  // crosses the limit: cut, so ignored
+  text += "GlyphSize=30\n";  // past the limit
   text += std::string(3 << 20, 'q') + "\n[Other]\nkept=1\n";
   WriteFile(text);
   LoadSettings();
@@ -227,7 +230,8 @@ TEST_F(IniStoreTest, OnlyTheFirstMebibyteIsReadAndSuchAFileIsNeverSavedOver) {
   EXPECT_FALSE(SaveSettings());
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].caption, "GetLastError");
-  EXPECT_NE(ui.messages[0].text.find("larger than 1 MiB"), std::string::npos) << ui.messages[0].text;
+  EXPECT_NE(ui.messages[0].text.find("larger than 1 MiB"), std::string::npos)
+      << ui.messages[0].text;
   EXPECT_NE(ui.messages[0].text.find(FilePath()), std::string::npos);
   EXPECT_TRUE(FileText() == text);
 
@@ -250,7 +254,8 @@ TEST_F(IniStoreTest, SavingKeepsOtherLinesAndDropsDuplicates) {
   ASSERT_TRUE(SaveSettings());
   const std::string text = FileText();
   EXPECT_EQ(text.rfind("# my saver\n[Other]\nNumLines=1\n\n[Sorvane3D]\n; tuned by hand\n"
-                       "NumLines=1100\nFuture Option=5\n", 0),
+                       "NumLines=1100\nFuture Option=5\n",
+                       0),
             0u)
       << text;
   EXPECT_EQ(CountOf(text, "umLines="), 2);  // [Other]'s and ours
@@ -410,7 +415,8 @@ TEST_F(IniStoreTest, TheRoundTripIsStable) {
     const char* kept;  // a part of the file every save keeps byte for byte
   };
   const Case cases[] = {
-      {"a CR inside a value", "[Sorvane3D]\nCountMessage=two\rparts\n", "CountMessage=two\rparts\n"},
+      {"a CR inside a value", "[Sorvane3D]\nCountMessage=two\rparts\n",
+       "CountMessage=two\rparts\n"},
       {"CR CR LF line ends",
        "# mine\r\r\n[Sorvane3D]\r\r\nCountMessage=hi\r\r\nNumLines=900\r\r\n[Other]\r\r\nx=1\r\r\n",
        "[Other]\r\r\nx=1\r\r\n"},

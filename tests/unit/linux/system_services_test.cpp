@@ -19,13 +19,20 @@ TEST(WildcardTest, StarAndQuestionMarkWithoutRegardToCase) {
     bool matches;
   };
   const Case cases[] = {
-      {"*.jpg", "a.jpg", true},       {"*.jpg", "A.JPG", true},
-      {"*.JPG", "photo.Jpg", true},   {"*.jpg", ".jpg", true},
-      {"*.jpg", "a.jpg.txt", false},  {"*.jpg", "a.jpeg", false},
-      {"*.jpg", "ajpg", false},       {"a?c", "abc", true},
-      {"a?c", "ac", false},           {"*a*b", "xxaxxb", true},
-      {"*a*b", "xxaxxbc", false},     {"*", "", true},
-      {"", "", true},                 {"", "a", false},
+      {"*.jpg", "a.jpg", true},
+      {"*.jpg", "A.JPG", true},
+      {"*.JPG", "photo.Jpg", true},
+      {"*.jpg", ".jpg", true},
+      {"*.jpg", "a.jpg.txt", false},
+      {"*.jpg", "a.jpeg", false},
+      {"*.jpg", "ajpg", false},
+      {"a?c", "abc", true},
+      {"a?c", "ac", false},
+      {"*a*b", "xxaxxb", true},
+      {"*a*b", "xxaxxbc", false},
+      {"*", "", true},
+      {"", "", true},
+      {"", "a", false},
       {"*.gif", "\xc3\xa9.GIF", true},  // bytes past ASCII compare as they are
       {"\xc3\xa9*", "\xc3\x89.gif", false},
   };

@@ -18,8 +18,11 @@ TEST(XInputMouseTest, RelativeValuatorsMoveByTheirValueAbsoluteOnesByTheirChange
   const Case cases[] = {
       {"a mouse's relative axis", false, 1.0, {5.5, -2.0, 0.0}, {5.5, -2.0, 0.0}},
       // A tablet 0..20000 wide on a screen 1000 pixels wide: 0.05 pixels a unit.
-      {"a tablet's absolute axis: the first event only says where it is", true, 0.05,
-       {10000.0, 10400.0, 10100.0}, {0.0, 20.0, -15.0}},
+      {"a tablet's absolute axis: the first event only says where it is",
+       true,
+       0.05,
+       {10000.0, 10400.0, 10100.0},
+       {0.0, 20.0, -15.0}},
   };
   for (const Case& c : cases) {
     bool hasLast = false;
