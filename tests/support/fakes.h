@@ -54,6 +54,20 @@ class FakeCalendar : public Calendar {
   CalendarTime now;
 };
 
+// A calendar time from its fields, month 0 = January as CalendarTime counts.
+inline CalendarTime CalendarAt(int year, int month, int day, int hour, int minute, int second,
+                               int ms = 0) {
+  CalendarTime t;
+  t.year = year;
+  t.month = month;
+  t.day = day;
+  t.hour = hour;
+  t.minute = minute;
+  t.second = second;
+  t.millisecond = ms;
+  return t;
+}
+
 // A flat folder tree: files by folder text (with its trailing separator).
 class FakeFiles : public FileSystem {
  public:

@@ -7,20 +7,9 @@
 
 #include "host/frame_clock.h"
 #include "host/frame_driver.h"
+#include "support/fakes.h"
 
 namespace {
-
-CalendarTime At(int year, int month, int day, int hour, int minute, int second, int ms = 0) {
-  CalendarTime t;
-  t.year = year;
-  t.month = month;
-  t.day = day;
-  t.hour = hour;
-  t.minute = minute;
-  t.second = second;
-  t.millisecond = ms;
-  return t;
-}
 
 TEST(ScriptedTimeTest, CalendarArithmeticAcrossDaysMonthsAndYears) {
   struct Case {
@@ -30,13 +19,16 @@ TEST(ScriptedTimeTest, CalendarArithmeticAcrossDaysMonthsAndYears) {
     int yearDay;
   };
   const Case cases[] = {
-      {At(2024, 1, 28, 23, 59, 59, 500), 1500, At(2024, 1, 29, 0, 0, 1, 0), 59},  // leap day
-      {At(2023, 1, 28, 23, 59, 59), 1000, At(2023, 2, 1, 0, 0, 0), 59},
-      {At(2023, 11, 31, 23, 59, 59, 999), 1, At(2024, 0, 1, 0, 0, 0, 0), 0},
-      {At(2000, 1, 28, 12, 0, 0), 86400000, At(2000, 1, 29, 12, 0, 0), 59},  // 2000 leaps
-      {At(2100, 1, 28, 12, 0, 0), 86400000, At(2100, 2, 1, 12, 0, 0), 59},   // 2100 does not
-      {At(2024, 5, 10, 8, 30, 0), 0, At(2024, 5, 10, 8, 30, 0), 161},
-      {At(2024, 0, 1, 0, 0, 0), 366LL * 86400000, At(2025, 0, 1, 0, 0, 0), 0},
+      {CalendarAt(2024, 1, 28, 23, 59, 59, 500), 1500, CalendarAt(2024, 1, 29, 0, 0, 1, 0),
+       59},  // leap day
+      {CalendarAt(2023, 1, 28, 23, 59, 59), 1000, CalendarAt(2023, 2, 1, 0, 0, 0), 59},
+      {CalendarAt(2023, 11, 31, 23, 59, 59, 999), 1, CalendarAt(2024, 0, 1, 0, 0, 0, 0), 0},
+      {CalendarAt(2000, 1, 28, 12, 0, 0), 86400000, CalendarAt(2000, 1, 29, 12, 0, 0),
+       59},  // 2000 leaps
+      {CalendarAt(2100, 1, 28, 12, 0, 0), 86400000, CalendarAt(2100, 2, 1, 12, 0, 0),
+       59},  // 2100 does not
+      {CalendarAt(2024, 5, 10, 8, 30, 0), 0, CalendarAt(2024, 5, 10, 8, 30, 0), 161},
+      {CalendarAt(2024, 0, 1, 0, 0, 0), 366LL * 86400000, CalendarAt(2025, 0, 1, 0, 0, 0), 0},
   };
   for (const Case& c : cases) {
     const CalendarTime t = AdvanceCalendar(c.start, c.ms);
@@ -83,7 +75,7 @@ TEST(ScriptedTimeTest, TheFrameClockAdvancesByExactlyOneStepAFrame) {
 
 TEST(ScriptedTimeTest, CalendarFollowsTheFrames) {
   ScriptedTicks ticks(0.25);
-  ScriptedCalendar calendar(At(2024, 11, 31, 23, 59, 59), 0.25, &ticks);
+  ScriptedCalendar calendar(CalendarAt(2024, 11, 31, 23, 59, 59), 0.25, &ticks);
   const CalendarTime start = calendar.Now();
   EXPECT_EQ(start.second, 59);
   ticks.frame = 5;  // 1.25 s later

@@ -7,21 +7,10 @@
 #include "host/frame_driver.h"
 #include "host/linux/system_services.h"
 #include "settings/linux/ini_store.h"
+#include "support/fakes.h"
 #include "unit/linux/temp_folder.h"
 
 namespace {
-
-CalendarTime At(int year, int month, int day, int hour, int minute, int second, int ms = 0) {
-  CalendarTime t;
-  t.year = year;
-  t.month = month;
-  t.day = day;
-  t.hour = hour;
-  t.minute = minute;
-  t.second = second;
-  t.millisecond = ms;
-  return t;
-}
 
 // The render loop through the real adapters, settings from a file under a temporary folder.
 class RenderFramesTest : public ::testing::Test {
@@ -68,7 +57,7 @@ RenderOptions Small(int frames, int every) {
   options.width = 64;
   options.height = 48;
   options.hasStartTime = true;
-  options.startTime = At(2024, 2, 1, 12, 0, 0);
+  options.startTime = CalendarAt(2024, 2, 1, 12, 0, 0);
   return options;
 }
 
