@@ -7,6 +7,7 @@
 #   <bin>/sorvane3d                                  a link to it, for -c, -window and --render
 #   <data>/xscreensaver/config/sorvane3d.xml         the hack's page in xscreensaver-settings
 #   <data>/applications/screensavers/sorvane3d.desktop   the saver for MATE's screen saver
+#   <data>/applications/sorvane3d-settings.desktop   the settings dialog in the desktop's menus
 #   <man>/man6/sorvane3d.6.gz, <data>/icons/hicolor/*/apps/sorvane3d.png, <doc>/...
 #   <libexec>/sorvane3d/sorvane3d-render              --render's helper (package sorvane3d-render)
 
@@ -33,6 +34,9 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/sorvane3d.desktop.in
                ${SORVANE_PACKAGING}/sorvane3d.desktop @ONLY)
 install(FILES ${SORVANE_PACKAGING}/sorvane3d.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications/screensavers)
+# The dialog from the menus, for desktops whose own tools do not open it (MATE, XSecureLock).
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/sorvane3d-settings.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
 foreach(size 16 32 48 256)
   install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/sorvane3d-${size}.png

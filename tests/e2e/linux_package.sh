@@ -57,13 +57,20 @@ rc=$?
 check "it installs (got $rc)" [ "$rc" = 0 ]
 [ "$rc" = 0 ] || tail -n 20 "$WORK/install.log"
 for file in /usr/libexec/xscreensaver/sorvane3d /usr/share/xscreensaver/config/sorvane3d.xml \
-  /usr/share/applications/screensavers/sorvane3d.desktop /usr/share/man/man6/sorvane3d.6.gz \
+  /usr/share/applications/screensavers/sorvane3d.desktop \
+  /usr/share/applications/sorvane3d-settings.desktop /usr/share/man/man6/sorvane3d.6.gz \
   /usr/share/icons/hicolor/48x48/apps/sorvane3d.png /usr/share/doc/sorvane3d/copyright; do
   check "$file is installed" [ -f "$file" ]
 done
 check "/usr/bin/sorvane3d leads to the hack" \
   [ "$(readlink -f /usr/bin/sorvane3d)" = /usr/libexec/xscreensaver/sorvane3d ]
 check "man finds the page" [ "$(man -w 6 sorvane3d 2>/dev/null)" = /usr/share/man/man6/sorvane3d.6.gz ]
+menu_entry() {  # the menu entry runs the dialog of the program on the PATH
+  local entry=/usr/share/applications/sorvane3d-settings.desktop
+  [ "$(sed -n 's/^Exec=//p' "$entry")" = "sorvane3d -c" ] &&
+    [ "$(command -v "$(sed -n 's/^TryExec=//p' "$entry")")" = /usr/bin/sorvane3d ]
+}
+check "the settings menu entry opens the dialog of the installed program" menu_entry
 
 echo "== the installed program"
 check "sorvane3d --help from the PATH" bash -c "sorvane3d --help | grep -q -- '--numlines N'"
@@ -137,7 +144,7 @@ rc=$?
 check "both are removed (got $rc)" [ "$rc" = 0 ]
 check "no file of them is left" bash -c "! ls /usr/libexec/xscreensaver/sorvane3d /usr/bin/sorvane3d \
   /usr/share/xscreensaver/config/sorvane3d.xml /usr/share/doc/sorvane3d /usr/libexec/sorvane3d \
-  2>/dev/null"
+  /usr/share/applications/sorvane3d-settings.desktop 2>/dev/null"
 check "dpkg no longer knows them" \
   bash -c "! dpkg-query -W sorvane3d >/dev/null 2>&1 && ! dpkg-query -W sorvane3d-render >/dev/null 2>&1"
 finish
