@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+CloseOnInput StartFromPointer(int x, int y) { return CloseOnInput{true, x, y}; }
+
 bool InputEndsSaver(CloseOnInput* state, const InputEvent& event, bool mouseControl) {
   switch (event.kind) {
     case InputKind::Key:
@@ -13,7 +15,10 @@ bool InputEndsSaver(CloseOnInput* state, const InputEvent& event, bool mouseCont
       if (event.button == kLeftButton || event.button == kRightButton) return !mouseControl;
       return false;
     case InputKind::Motion: {
-      if (mouseControl) return false;
+      if (mouseControl) {
+        state->hasLastPosition = false;
+        return false;
+      }
       const bool first = !state->hasLastPosition;
       const int distance = std::abs(event.x - state->lastX) + std::abs(event.y - state->lastY);
       state->hasLastPosition = true;

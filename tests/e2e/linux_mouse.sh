@@ -2,8 +2,9 @@
 # "Mouse Control" in the Linux program under Xvfb, driven by xdotool: in -s the wheel rolls the
 # scene (the strands lean the way the roll turns them, where a still run's stand upright),
 # movements and the two buttons do not end the saver and a key does; with it off a movement of
-# more than 4 pixels ends it; under -root the mouse stays the daemon's. The failure messages come
-# from the render command's scripted mouse. Screenshots: screenshots/linux-mouse-*.png.
+# more than 4 pixels ends it, the first one measured from where the pointer was at the start;
+# under -root the mouse stays the daemon's. The failure messages come from the render command's
+# scripted mouse. Screenshots: screenshots/linux-mouse-*.png.
 source "$(dirname "$0")/linux_lib.bash"
 source "$(dirname "$0")/mouse_checks.bash"
 
@@ -70,12 +71,21 @@ xdotool mouseup 3 key x
 wait_exit "$pid" 5; rc=$?
 check "a key ends it with 0 (got $rc)" [ "$rc" = 0 ]
 
-echo "== -s with \"Mouse Control\" off: a movement of more than 4 pixels ends it"
+echo "== -s with \"Mouse Control\" off: a movement of more than 4 pixels ends it, the first one too"
 xdotool mousemove 500 400
 run_full_screen --set "Mouse Control=0"
-xdotool mousemove 503 401
+xdotool mousemove 801 400
+wait_exit "$pid" 5; rc=$?
+check "a single 300-pixel first movement ends it with 0 (got $rc)" [ "$rc" = 0 ]
+
+xdotool mousemove 500 400
+run_full_screen --set "Mouse Control=0"
+xdotool mousemove 501 401
 sleep 0.5
-check "a movement of 4 pixels keeps it running" still_running "$pid"
+check "a first nudge of 2 pixels keeps it running" still_running "$pid"
+xdotool mousemove 503 402
+sleep 0.5
+check "a movement of 3 pixels more (4 from the start) keeps it running" still_running "$pid"
 xdotool mousemove 520 410
 wait_exit "$pid" 5; rc=$?
 check "a movement of more than 4 pixels ends it with 0 (got $rc)" [ "$rc" = 0 ]

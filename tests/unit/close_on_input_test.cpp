@@ -50,12 +50,44 @@ TEST(CloseOnInputTest, KeysButtonsMovementsFocusAndSuspend) {
   }
 }
 
+TEST(CloseOnInputTest, FirstMovementFromTheStartingPosition) {
+  struct StartCase {
+    const char* what;
+    int startX, startY;
+    std::vector<InputEvent> events;
+    int endsAt;
+  };
+  const StartCase cases[] = {
+      {"a single jump ends it", 500, 400, {Move(800, 400)}, 0},
+      {"a nudge does not", 500, 400, {Move(501, 401)}, -1},
+      {"4 pixels is not enough", 500, 400, {Move(498, 402)}, -1},
+      {"5 pixels is", 500, 400, {Move(503, 402)}, 0},
+      {"then from the last position", 0, 0, {Move(3, 0), Move(6, 0), Move(6, 5)}, 2},
+      {"no movement at all", 500, 400, {Move(500, 400)}, -1},
+  };
+  for (const StartCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CloseOnInput state = StartFromPointer(c.startX, c.startY);
+    int endedAt = -1;
+    for (size_t i = 0; i < c.events.size() && endedAt < 0; ++i) {
+      if (InputEndsSaver(&state, c.events[i], false)) endedAt = static_cast<int>(i);
+    }
+    EXPECT_EQ(endedAt, c.endsAt);
+  }
+}
+
 TEST(CloseOnInputTest, MovementsKeptByMouseControlAreNotRemembered) {
-  // When mouse control switches off (the mouse failed to start), the next movement only records.
-  CloseOnInput state;
-  EXPECT_FALSE(InputEndsSaver(&state, Move(0, 0), true));
-  EXPECT_FALSE(InputEndsSaver(&state, Move(900, 900), false));
-  EXPECT_TRUE(InputEndsSaver(&state, Move(920, 900), false));
+  // When mouse control switches off (the mouse failed to start), the next movement only records,
+  // whether or not the saver started with the pointer's position.
+  const CloseOnInput starts[] = {CloseOnInput{}, StartFromPointer(0, 0)};
+  for (const CloseOnInput& start : starts) {
+    SCOPED_TRACE(start.hasLastPosition ? "from the pointer" : "no starting position");
+    CloseOnInput state = start;
+    EXPECT_FALSE(InputEndsSaver(&state, Move(0, 0), true));
+    EXPECT_FALSE(InputEndsSaver(&state, Move(900, 900), true));
+    EXPECT_FALSE(InputEndsSaver(&state, Move(900, 900), false));
+    EXPECT_TRUE(InputEndsSaver(&state, Move(920, 900), false));
+  }
 }
 
 }  // namespace

@@ -381,6 +381,15 @@ bool CreateOwnWindows(const ChosenVisual& chosen) {
   XIfEvent(d, &mapped, IsMapNotifyOf,
            reinterpret_cast<XPointer>(static_cast<uintptr_t>(x.saverWindow)));
   XSetInputFocus(d, x.saverWindow, RevertToParent, CurrentTime);
+  // The first movement is measured from where the pointer is now, so a single jump ends the
+  // saver; off this screen (False) the first movement only records.
+  Window pointerRoot = 0, pointerChild = 0;
+  int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+  unsigned int buttons = 0;
+  if (XQueryPointer(d, root, &pointerRoot, &pointerChild, &rootX, &rootY, &windowX, &windowY,
+                    &buttons)) {
+    x.input = StartFromPointer(rootX, rootY);
+  }
   CheckX();
   return true;
 }
