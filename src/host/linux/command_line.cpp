@@ -656,9 +656,12 @@ std::string LinuxUsageText() {
          "  --set NAME=VALUE      any setting by its name in the file; repeat it for more\n"
          "Names for --set (quote those with spaces):\n" +
          SettingNamesText() +
-         "Flags are 0 or 1, colours 0..255, CountToMonth counts from 0 = January.\n"
+         "Colours also as RRGGBB, #RGB, RGB or an X11 colour name (not with --render); dates\n"
+         "also without leading zeros (2027-1-1).\n"
+         "For --set, flags are 0 or 1, colours 0..255, CountToMonth counts from 0 = January.\n"
          "\n"
          "Exit status: 0 normally, 1 when the window or its OpenGL surface cannot be made or\n"
          "the settings dialog finds no display, 2 for a bad option value, 255 for an unknown\n"
-         "mode or option or a bad window id.\n";
+         "mode or option or a bad window id. Under a daemon (-root, -window-id) a bad setting\n"
+         "value is only named on stderr and ignored.\n";
 }
