@@ -67,6 +67,32 @@ wait_exit "$pid" 5; rc=$?
 check "SIGINT ends it with 0 (got $rc)" [ "$rc" = 0 ]
 kill "$HOST_PID"; wait "$HOST_PID" 2>/dev/null
 
+echo "== -root under a daemon: values typed wrong on its page only warn"
+start_host 300x200+600+400
+XSCREENSAVER_WINDOW=$HOST_WINDOW "$SAVER" -root --background '#12345' --color nosuchcolour \
+  --count-to 1.1.2027 --numlines 800 2>"$WORK/daemon.err" &
+pid=$!
+check "the rain is drawn, on the stored background" \
+  wait_for_share linux-daemon-bad-values 240x140+630+430 "$BACKGROUND_HEX" 0.8
+for value in '#12345' nosuchcolour 1.1.2027; do
+  check "stderr names $value" grep -qF -- "\"$value\"" "$WORK/daemon.err"
+done
+kill -TERM "$pid"
+wait_exit "$pid" 5; rc=$?
+check "SIGTERM ends it with 0 (got $rc)" [ "$rc" = 0 ]
+XSCREENSAVER_WINDOW=$HOST_WINDOW "$SAVER" -root --background 'dark orange' 2>"$WORK/daemon.err" &
+pid=$!
+check "a colour name is read from the X server" \
+  wait_for_share linux-daemon-colour-name 240x140+630+430 "#FF8C00" 0.8
+kill -TERM "$pid"
+wait_exit "$pid" 5
+kill "$HOST_PID"; wait "$HOST_PID" 2>/dev/null
+check "-s still refuses a bad value with 2" \
+  [ "$(exit_code_of "$SAVER" -s --count-to 1.1.2027)" = 2 ]
+check "... and names it" grep -qF "1.1.2027" "$WORK/err.txt"
+check "-window refuses a colour the X server does not know with 2" \
+  [ "$(exit_code_of "$SAVER" -window --color nosuchcolour)" = 2 ]
+
 echo "== -window-id: someone else's window, its resizes, its end"
 start_host 400x300+50+60
 "$SAVER" -window-id "$HOST_WINDOW" 2>"$WORK/wid.err" &

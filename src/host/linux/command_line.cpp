@@ -45,6 +45,13 @@ bool ReadDigits(const char** p, int digits, int* value) {
   return true;
 }
 
+// One or two decimal digits at *p, advancing it: a month or a day as people type them.
+bool ReadShortNumber(const char** p, int* value) {
+  if (**p < '0' || **p > '9') return false;
+  const int digits = (*p)[1] >= '0' && (*p)[1] <= '9' ? 2 : 1;
+  return ReadDigits(p, digits, value);
+}
+
 bool Expect(const char** p, char c) {
   if (**p != c) return false;
   ++*p;
@@ -67,6 +74,8 @@ struct ParseState {
   bool letterMode = false;
   LinuxMode letter = LinuxMode::Invalid;
   const char* firstRenderOption = nullptr;  // a render option, to refuse it without --render
+  // Bad setting values, kept until the mode tells whether they are errors or warnings.
+  std::vector<std::string> badValues;
 };
 
 LinuxCommand Fail(LinuxMode mode, const std::string& error) {
@@ -145,16 +154,16 @@ int HexDigit(char c) {
   return -1;
 }
 
-// "#RRGGBB" or "#RGB" (either case) into three channels 0..255.
+// "#RRGGBB" or "#RGB", the '#' optional (either case), into three channels 0..255.
 bool ParseHexColor(const char* text, int channels[3]) {
-  if (text[0] != '#') return false;
-  const size_t length = std::strlen(text + 1);
+  if (text[0] == '#') ++text;
+  const size_t length = std::strlen(text);
   if (length != 3 && length != 6) return false;
   const int digits = static_cast<int>(length / 3);
   for (int c = 0; c < 3; ++c) {
     int value = 0;
     for (int d = 0; d < digits; ++d) {
-      const int digit = HexDigit(text[1 + c * digits + d]);
+      const int digit = HexDigit(text[c * digits + d]);
       if (digit < 0) return false;
       value = value * 16 + digit;
     }
@@ -163,10 +172,21 @@ bool ParseHexColor(const char* text, int channels[3]) {
   return true;
 }
 
-// The stored values a flag gives, appended to *overrides; false with the error set.
-bool ParseFlagValue(const OptionFlag& flag, bool on, const char* value, const std::string& word,
-                    std::vector<std::pair<std::string, std::string>>* overrides,
-                    std::string* error) {
+// A typed value without the blanks around it.
+std::string TrimBlanks(const char* text) {
+  const char* blanks = " \t\r\n";
+  const std::string value = text;
+  const size_t first = value.find_first_not_of(blanks);
+  if (first == std::string::npos) return std::string();
+  return value.substr(first, value.find_last_not_of(blanks) - first + 1);
+}
+
+// The stored values a flag gives, appended to command->settingOverrides (a colour name to
+// command->colorNames); false with the error set.
+bool ParseFlagValue(const OptionFlag& flag, bool on, const char* given, const std::string& word,
+                    LinuxCommand* command, std::string* error) {
+  std::vector<std::pair<std::string, std::string>>* overrides = &command->settingOverrides;
+  const char* value = given;
   const OptionInfo* option = FindOption(flag.option);
   const OptionInfo* first = option;  // Color and Date: this one and the next two in the table
   switch (flag.style) {
@@ -184,10 +204,17 @@ bool ParseFlagValue(const OptionFlag& flag, bool on, const char* value, const st
       return true;
     }
     case FlagStyle::Color: {
+      const std::string text = TrimBlanks(given);
       int channels[3];
-      if (!ParseHexColor(value, channels)) {
-        *error = word + " wants a colour as #RRGGBB or #RGB, not \"" + value + "\"";
-        return false;
+      if (!ParseHexColor(text.c_str(), channels)) {
+        // Not hex: a name for the X server, unless it was meant as hex.
+        if (text.empty() || text[0] == '#') {
+          *error = word + " wants a colour as #RRGGBB, RRGGBB, #RGB or a colour name, not \"" +
+                   given + "\"";
+          return false;
+        }
+        command->colorNames.push_back({word, text, first->name, overrides->size()});
+        return true;
       }
       for (int c = 0; c < 3; ++c) {
         overrides->push_back({first[c].name, std::to_string(channels[c])});
@@ -195,10 +222,13 @@ bool ParseFlagValue(const OptionFlag& flag, bool on, const char* value, const st
       return true;
     }
     case FlagStyle::Date: {
-      const char* p = value;
+      const std::string text = TrimBlanks(given);
+      const char* p = text.c_str();
       int year = 0, month = 0, day = 0;
-      const bool read = ReadDigits(&p, 4, &year) && Expect(&p, '-') && ReadDigits(&p, 2, &month) &&
-                        Expect(&p, '-') && ReadDigits(&p, 2, &day) && *p == '\0';
+      // Day first or month first cannot be told apart, so only the year-first order is read.
+      const bool read = ReadDigits(&p, 4, &year) && Expect(&p, '-') &&
+                        ReadShortNumber(&p, &month) && Expect(&p, '-') &&
+                        ReadShortNumber(&p, &day) && *p == '\0';
       if (!read || year < first[0].minValue || year > first[0].maxValue || month < 1 ||
           month > 12 || day < 1 || day > DaysInMonth(year, month - 1)) {
         *error = word + " wants a real date as YYYY-MM-DD, years " +
@@ -340,6 +370,49 @@ std::string FlagsText() {
 
 }  // namespace
 
+bool ResolveColorNames(
+    LinuxCommand* command,
+    const std::function<bool(const std::string& name, int channels[3])>& resolve) {
+  if (command->colorNames.empty()) return true;
+  std::vector<std::pair<std::string, std::string>> overrides;
+  std::string error;
+  size_t index = 0;
+  auto addNamesAt = [&](size_t at) {
+    for (; index < command->colorNames.size() && command->colorNames[index].overrideIndex == at;
+         ++index) {
+      const ColorName& name = command->colorNames[index];
+      int channels[3];
+      if (!resolve(name.name, channels)) {
+        const std::string text =
+            name.word +
+            " wants a colour as #RRGGBB, RRGGBB, #RGB or a colour name; the X server "
+            "knows no colour \"" +
+            name.name + "\"";
+        if (command->daemon) command->warnings.push_back(text);
+        else if (error.empty()) error = text;
+        continue;
+      }
+      const OptionInfo* first = FindOption(name.option);
+      for (int c = 0; c < 3; ++c) {
+        overrides.push_back({first[c].name, std::to_string(channels[c])});
+      }
+    }
+  };
+  for (size_t i = 0; i < command->settingOverrides.size(); ++i) {
+    addNamesAt(i);
+    overrides.push_back(command->settingOverrides[i]);
+  }
+  addNamesAt(command->settingOverrides.size());
+  command->colorNames.clear();
+  if (!error.empty()) {
+    command->mode = LinuxMode::BadOption;
+    command->error = error;
+    return false;
+  }
+  command->settingOverrides = std::move(overrides);
+  return true;
+}
+
 bool ParseWindowId(const char* text, uint32_t* id) {
   if (text == nullptr || *text == '\0') return false;
   uint64_t value = 0;
@@ -370,8 +443,8 @@ bool ParseCalendarText(const char* text, CalendarTime* time) {
   const char* p = text;
   CalendarTime t;
   int month = 0;
-  if (!ReadDigits(&p, 4, &t.year) || !Expect(&p, '-') || !ReadDigits(&p, 2, &month) ||
-      !Expect(&p, '-') || !ReadDigits(&p, 2, &t.day) || !Expect(&p, ' ') ||
+  if (!ReadDigits(&p, 4, &t.year) || !Expect(&p, '-') || !ReadShortNumber(&p, &month) ||
+      !Expect(&p, '-') || !ReadShortNumber(&p, &t.day) || !Expect(&p, ' ') ||
       !ReadDigits(&p, 2, &t.hour) || !Expect(&p, ':') || !ReadDigits(&p, 2, &t.minute) ||
       !Expect(&p, ':') || !ReadDigits(&p, 2, &t.second) || *p != '\0') {
     return false;
@@ -390,6 +463,14 @@ bool ParseCalendarText(const char* text, CalendarTime* time) {
 LinuxCommand ParseLinuxCommand(int argc, const char* const* argv) {
   ParseState s;
   LinuxCommand& c = s.command;
+  // A wrong word is refused in every mode, but a bad value seen before it is reported first
+  // unless a daemon's mode has been seen.
+  auto refuse = [&s](LinuxMode mode, const std::string& error) {
+    if (!s.badValues.empty() && !s.root && !s.windowId) {
+      return Fail(LinuxMode::BadOption, s.badValues.front());
+    }
+    return Fail(mode, error);
+  };
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     const std::string a = arg;
@@ -404,23 +485,27 @@ LinuxCommand ParseLinuxCommand(int argc, const char* const* argv) {
     } else if (IsModeKeyword(arg, "-window-id")) {
       const char* value = next();
       if (!ParseWindowId(value, &c.windowId)) {
-        return Fail(LinuxMode::Invalid,
-                    std::string("bad window id \"") + (value ? value : "") + "\" after " + a);
+        return refuse(LinuxMode::Invalid,
+                      std::string("bad window id \"") + (value ? value : "") + "\" after " + a);
       }
       s.windowId = true;
     } else if (IsModeKeyword(arg, "-window")) {
       s.ownWindow = true;
     } else if (IsModeKeyword(arg, "-display")) {
       const char* value = next();
-      if (value == nullptr) return Fail(LinuxMode::Invalid, a + " wants a display name");
+      if (value == nullptr) return refuse(LinuxMode::Invalid, a + " wants a display name");
       c.displayName = value;
     } else if (a == "--set") {
       const char* value = next();
       std::pair<std::string, std::string> setting;
       std::string error;
-      if (value == nullptr) return Fail(LinuxMode::BadOption, "--set wants NAME=VALUE");
-      if (!ParseSetting(value, &setting, &error)) return Fail(LinuxMode::BadOption, error);
-      c.settingOverrides.push_back(setting);
+      if (value == nullptr) {
+        s.badValues.push_back("--set wants NAME=VALUE");
+      } else if (!ParseSetting(value, &setting, &error)) {
+        s.badValues.push_back(error);
+      } else {
+        c.settingOverrides.push_back(setting);
+      }
     } else if (a == "--render") {
       const char* value = next();
       if (value == nullptr || *value == '\0') {
@@ -434,10 +519,9 @@ LinuxCommand ParseLinuxCommand(int argc, const char* const* argv) {
       const char* value = flag->style == FlagStyle::OnOff ? "" : next();
       std::string error;
       if (value == nullptr) {
-        return Fail(LinuxMode::BadOption, a + " wants " + flag->valueName + " after it");
-      }
-      if (!ParseFlagValue(*flag, on, value, a, &c.settingOverrides, &error)) {
-        return Fail(LinuxMode::BadOption, error);
+        s.badValues.push_back(a + " wants " + flag->valueName + " after it");
+      } else if (!ParseFlagValue(*flag, on, value, a, &c, &error)) {
+        s.badValues.push_back(error);
       }
     } else if (IsRenderOption(a)) {
       const char* value = next();
@@ -450,7 +534,7 @@ LinuxCommand ParseLinuxCommand(int argc, const char* const* argv) {
     } else if (arg[0] == '-' || arg[0] == '/') {
       // The screen-saver letters: the first letter after dashes and slashes decides.
       const SaverCommand saver = ParseSaverCommand(arg);
-      if (s.letterMode) return Fail(LinuxMode::Invalid, "more than one mode: " + a);
+      if (s.letterMode) return refuse(LinuxMode::Invalid, "more than one mode: " + a);
       s.letterMode = true;
       switch (saver.mode) {
         case SaverMode::FullScreen:
@@ -467,36 +551,55 @@ LinuxCommand ParseLinuxCommand(int argc, const char* const* argv) {
           while (*rest == ' ' || *rest == ':') ++rest;
           const char* id = *rest != '\0' ? rest : next();
           if (id == nullptr || *id == '\0') {
-            return Fail(LinuxMode::Invalid, a + " wants the id of the preview window after it");
+            return refuse(LinuxMode::Invalid, a + " wants the id of the preview window after it");
           }
           if (!ParseWindowId(id, &c.windowId)) {
-            return Fail(LinuxMode::Invalid,
-                        std::string("bad window id \"") + (id ? id : "") + "\" after " + a);
+            return refuse(LinuxMode::Invalid,
+                          std::string("bad window id \"") + (id ? id : "") + "\" after " + a);
           }
           s.letter = LinuxMode::Preview;
           break;
         }
         case SaverMode::ChangePassword:
-          return Fail(LinuxMode::Invalid, "there is no password dialog on Linux (" + a + ")");
+          return refuse(LinuxMode::Invalid, "there is no password dialog on Linux (" + a + ")");
         case SaverMode::Invalid:
-          return Fail(LinuxMode::Invalid, "unknown mode or option " + a);
+          return refuse(LinuxMode::Invalid, "unknown mode or option " + a);
       }
     } else {
-      return Fail(LinuxMode::Invalid, "unexpected argument \"" + a + "\"");
+      return refuse(LinuxMode::Invalid, "unexpected argument \"" + a + "\"");
     }
   }
 
   if (s.help) {
+    if (!s.badValues.empty() && !s.root && !s.windowId) {
+      return Fail(LinuxMode::BadOption, s.badValues.front());
+    }
     c.mode = LinuxMode::Help;
     return c;
   }
   if (s.firstRenderOption != nullptr && !s.render) {
-    return Fail(LinuxMode::Invalid, std::string(s.firstRenderOption) + " needs --render");
+    return refuse(LinuxMode::Invalid, std::string(s.firstRenderOption) + " needs --render");
   }
   // -window-id wins over -root; any other pair of modes is a mistake.
   const int modes = (s.windowId || s.root ? 1 : 0) + (s.ownWindow ? 1 : 0) + (s.render ? 1 : 0) +
                     (s.letterMode ? 1 : 0);
-  if (modes > 1) return Fail(LinuxMode::Invalid, "more than one mode on the command line");
+  if (modes > 1) return refuse(LinuxMode::Invalid, "more than one mode on the command line");
+  // Offscreen there is no X server to know the colour names.
+  if (s.render) {
+    for (const ColorName& name : c.colorNames) {
+      s.badValues.push_back(name.word + " \"" + name.name +
+                            "\": colour names need the X display; give #RRGGBB with --render");
+    }
+    c.colorNames.clear();
+  }
+  const char* daemonWindow = std::getenv("XSCREENSAVER_WINDOW");
+  c.daemon = s.root || s.windowId ||
+             (daemonWindow != nullptr && *daemonWindow != '\0' && s.letter == LinuxMode::Preview);
+  if (c.daemon) {
+    c.warnings = s.badValues;
+  } else if (!s.badValues.empty()) {
+    return Fail(LinuxMode::BadOption, s.badValues.front());
+  }
   if (s.windowId) {
     c.mode = LinuxMode::WindowId;
   } else if (s.root) {
@@ -553,9 +656,12 @@ std::string LinuxUsageText() {
          "  --set NAME=VALUE      any setting by its name in the file; repeat it for more\n"
          "Names for --set (quote those with spaces):\n" +
          SettingNamesText() +
-         "Flags are 0 or 1, colours 0..255, CountToMonth counts from 0 = January.\n"
+         "Colours also as RRGGBB, #RGB, RGB or an X11 colour name (not with --render); dates\n"
+         "also without leading zeros (2027-1-1).\n"
+         "For --set, flags are 0 or 1, colours 0..255, CountToMonth counts from 0 = January.\n"
          "\n"
          "Exit status: 0 normally, 1 when the window or its OpenGL surface cannot be made or\n"
          "the settings dialog finds no display, 2 for a bad option value, 255 for an unknown\n"
-         "mode or option or a bad window id.\n";
+         "mode or option or a bad window id. Under a daemon (-root, -window-id) a bad setting\n"
+         "value is only named on stderr and ignored.\n";
 }

@@ -8,6 +8,8 @@
 //   --render DIR [...]     frames to PNG files offscreen, no X server
 //   --numlines N, --clock, --no-clock, --color '#RRGGBB', --count-to YYYY-MM-DD, ...
 //                          one flag per setting (kOptionFlags), overriding the settings file
+//                          (colours also as RRGGBB, RGB or an X11 colour name; dates also
+//                          without leading zeros, 2027-1-1)
 //   --set NAME=VALUE       overrides any setting by its name (repeatable, any mode)
 //   --fps                  the frame rate in a corner
 //   -display NAME          the X display (else $DISPLAY)
@@ -17,9 +19,15 @@
 // names) come back whole from xscreensaver's settings tool, which wraps long lines inside quotes:
 // a run of blanks holding a tab or a line break reads as one space. Window ids are hex (0x...)
 // or decimal, 1..0xFFFFFFFF. Nothing here touches X or the files.
+//
+// A screen-saver daemon (-root, -window-id, or $XSCREENSAVER_WINDOW set outside -s, -window, -c
+// and --render) passes on whatever was typed into its settings page, unchecked, and shows a
+// crash for any exit. So there a bad setting value only becomes a warning: that one value is
+// left out and the stored one stays. Everywhere else it is refused (BadOption).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +63,15 @@ struct RenderOptions {
   bool showFps = false;       // --fps, as LinuxCommand::showFps
 };
 
+// A colour given by name ("red", "light blue"): only the X server knows the names, so the parser
+// leaves it to ResolveColorNames.
+struct ColorName {
+  std::string word;      // the flag as given, for the messages
+  std::string name;      // the value as given
+  const char* option;    // the first of the three channels it sets
+  size_t overrideIndex;  // where in settingOverrides its three values go
+};
+
 struct LinuxCommand {
   LinuxMode mode = LinuxMode::Invalid;
   uint32_t windowId = 0;    // WindowId and Preview
@@ -63,17 +80,27 @@ struct LinuxCommand {
   std::vector<std::pair<std::string, std::string>> settingOverrides;
   bool showFps = false;  // --fps: the frame rate in a corner
   RenderOptions render;
-  std::string error;  // why the mode is Invalid or BadOption
+  std::string error;                  // why the mode is Invalid or BadOption
+  bool daemon = false;                // run by a screen-saver daemon: bad values are warnings
+  std::vector<std::string> warnings;  // the values left out for that, one message each
+  std::vector<ColorName> colorNames;  // in command-line order
 };
 
 // argv[0] is the program name and is skipped.
 LinuxCommand ParseLinuxCommand(int argc, const char* const* argv);
 
+// Turns the colour names into their three settings, where the parser would have put them.
+// resolve gives a name's channels 0..255, false when it knows no such name. An unknown name is
+// a warning for a daemon, else the command becomes BadOption. Returns false when it did that.
+bool ResolveColorNames(
+    LinuxCommand* command,
+    const std::function<bool(const std::string& name, int channels[3])>& resolve);
+
 // A window id, hex "0x..." (either case) or decimal, 1..0xFFFFFFFF, nothing after it.
 bool ParseWindowId(const char* text, uint32_t* id);
 
-// "YYYY-MM-DD HH:MM:SS" with a real date (leap years counted) into fields; yearDay is filled,
-// epochSeconds is left 0.
+// "YYYY-MM-DD HH:MM:SS" (month and day may drop their leading zero) with a real date (leap years
+// counted) into fields; yearDay is filled, epochSeconds is left 0.
 bool ParseCalendarText(const char* text, CalendarTime* time);
 
 // The text of --help.

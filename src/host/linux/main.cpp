@@ -44,7 +44,8 @@ int RunRenderHelper(char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const LinuxCommand command = ParseLinuxCommand(argc, argv);
+  LinuxCommand command = ParseLinuxCommand(argc, argv);
+  ResolveX11ColorNames(&command);  // before the store takes the overrides
   switch (command.mode) {
     case LinuxMode::Help:
       std::fputs(LinuxUsageText().c_str(), stdout);

@@ -409,9 +409,39 @@ void ReleaseX() {
   x = X11Saver{};
 }
 
+// An X colour channel (0..65535) as a setting's 0..255.
+int EightBitChannel(unsigned short value) { return (value * 255 + 32767) / 65535; }
+
 }  // namespace
 
+void ResolveX11ColorNames(LinuxCommand* command) {
+  if (command->colorNames.empty() || command->mode == LinuxMode::Help ||
+      command->mode == LinuxMode::Invalid || command->mode == LinuxMode::BadOption ||
+      command->mode == LinuxMode::Render) {
+    return;
+  }
+  // Without a display the names stay unread: the mode then fails on the display itself.
+  Display* display =
+      XOpenDisplay(command->displayName.empty() ? nullptr : command->displayName.c_str());
+  if (display == nullptr) return;
+  // The names xscreensaver's own colour options take: the server's database, as for any client.
+  const Colormap colormap = DefaultColormap(display, DefaultScreen(display));
+  ResolveColorNames(command, [display, colormap](const std::string& name, int channels[3]) {
+    XColor color;
+    if (XParseColor(display, colormap, name.c_str(), &color) == 0) return false;
+    channels[0] = EightBitChannel(color.red);
+    channels[1] = EightBitChannel(color.green);
+    channels[2] = EightBitChannel(color.blue);
+    return true;
+  });
+  XCloseDisplay(display);
+}
+
 int RunX11Saver(const LinuxCommand& command) {
+  // A daemon shows a crash for any failure, so values typed wrong on its page only warn.
+  for (const std::string& warning : command.warnings) {
+    std::fprintf(stderr, "sorvane3d: %s; ignored, the stored value is kept\n", warning.c_str());
+  }
   X11Saver& x = gX11Saver;
   x = X11Saver{};
   x.mode = command.mode;

@@ -21,6 +21,11 @@
 constexpr int kOwnWindowWidth = 1280;
 constexpr int kOwnWindowHeight = 720;
 
+// Reads the command's colour names (ResolveColorNames) from the X server of its display; a name
+// it does not know makes a strict mode BadOption. Does nothing in the modes without X, or when
+// the display cannot be opened (the mode then fails on that).
+void ResolveX11ColorNames(LinuxCommand* command);
+
 // Runs the modes above until the saver ends. gPlatform must be installed (the surface is filled
 // here). Returns the exit code: 0, 1 when the window or GL surface cannot be made (after the
 // "Error Creating Window" box), -1 when the window to draw into does not exist.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -184,6 +185,16 @@ TEST(LinuxCommandTest, SettingFlagsInXscreensaversStyle) {
         {"Filename Captions", "1"},
         {"PicDelay", "5"}}},
       {{"--color", "#00ff00"}, {{"Col1R", "0"}, {"Col1G", "255"}, {"Col1B", "0"}}},
+      // The forms people type on the settings page: no '#', blanks around, no leading zeros.
+      {{"--color", "ff8000"}, {{"Col1R", "255"}, {"Col1G", "128"}, {"Col1B", "0"}}},
+      {{"--color", " #FF8000 "}, {{"Col1R", "255"}, {"Col1G", "128"}, {"Col1B", "0"}}},
+      {{"--highlight", "0f0"}, {{"Col2R", "0"}, {"Col2G", "255"}, {"Col2B", "0"}}},
+      {{"--count-to", "2027-1-1"},
+       {{"CountToYear", "2027"}, {"CountToMonth", "0"}, {"CountToDay", "1"}}},
+      {{"--count-to", "2028-2-29 "},
+       {{"CountToYear", "2028"}, {"CountToMonth", "1"}, {"CountToDay", "29"}}},
+      {{"--count-to", "2027-12-5"},
+       {{"CountToYear", "2027"}, {"CountToMonth", "11"}, {"CountToDay", "5"}}},
       {{"--highlight", "#FFF"}, {{"Col2R", "255"}, {"Col2G", "255"}, {"Col2B", "255"}}},
       {{"--background", "#c80096"}, {{"BGCR", "200"}, {"BGCG", "0"}, {"BGCB", "150"}}},
       {{"--count-to", "2028-02-29"},
@@ -214,13 +225,16 @@ TEST(LinuxCommandTest, SettingFlagsInXscreensaversStyle) {
       {"--numlines"},
       {"--numlines", "many"},
       {"--numlines", "4294967296"},
-      {"--color", "green"},
       {"--color", "#12345"},
       {"--color", "#gg0000"},
-      {"--color", "00ff00"},
+      {"--color", "#red"},
+      {"--color", " "},
       {"--count-to", "2027-02-29"},
+      {"--count-to", "2027-2-29"},
       {"--count-to", "1899-12-31"},
-      {"--count-to", "2027-1-1"},
+      {"--count-to", "2027-001-01"},
+      {"--count-to", "1.1.2027"},
+      {"--count-to", "27-1-1"},
       {"--count-to", "2027-01-01 00:00:00"},
       {"--message"},
   };
@@ -230,6 +244,120 @@ TEST(LinuxCommandTest, SettingFlagsInXscreensaversStyle) {
     EXPECT_NE(refused.error.find(words[0]), std::string::npos) << refused.error;
   }
   EXPECT_EQ(Parse({"--no-numlines"}).mode, LinuxMode::Invalid);  // only on/off flags have no-
+}
+
+// A stand-in for the X server's colour database.
+bool FakeColorNames(const std::string& name, int channels[3]) {
+  if (name == "red" || name == "Red") {
+    channels[0] = 255, channels[1] = 0, channels[2] = 0;
+    return true;
+  }
+  if (name == "dark orange") {
+    channels[0] = 255, channels[1] = 140, channels[2] = 0;
+    return true;
+  }
+  return false;
+}
+
+TEST(LinuxCommandTest, ColourNamesAreResolvedInCommandLineOrder) {
+  using Pair = std::pair<std::string, std::string>;
+  LinuxCommand command = Parse({"--background", "Red", "-s", "--numlines", "800", "--color",
+                                "dark orange", "--set", "Col1G=7", "--highlight", "red"});
+  ASSERT_EQ(command.mode, LinuxMode::FullScreen) << command.error;
+  EXPECT_EQ(command.settingOverrides, (std::vector<Pair>{{"NumLines", "800"}, {"Col1G", "7"}}));
+  EXPECT_TRUE(ResolveColorNames(&command, FakeColorNames));
+  EXPECT_EQ(command.mode, LinuxMode::FullScreen);
+  // A later --set still wins over the name before it.
+  EXPECT_EQ(command.settingOverrides, (std::vector<Pair>{{"BGCR", "255"},
+                                                         {"BGCG", "0"},
+                                                         {"BGCB", "0"},
+                                                         {"NumLines", "800"},
+                                                         {"Col1R", "255"},
+                                                         {"Col1G", "140"},
+                                                         {"Col1B", "0"},
+                                                         {"Col1G", "7"},
+                                                         {"Col2R", "255"},
+                                                         {"Col2G", "0"},
+                                                         {"Col2B", "0"}}));
+  EXPECT_TRUE(command.colorNames.empty());
+}
+
+// What a daemon's settings page may pass on: every bad value is left out with a warning that
+// names it, and the good values around it still count.
+TEST(LinuxCommandTest, DaemonsGetWarningsForBadValues) {
+  struct DaemonCase {
+    std::vector<const char*> value;  // the bad flag and its value
+    const char* named;               // what the warning must quote
+  };
+  const DaemonCase cases[] = {
+      {{"--color", "#12345"}, "#12345"},
+      {{"--color", "#gg0000"}, "#gg0000"},
+      {{"--color", "no such colour"}, "no such colour"},
+      {{"--background", "reddish"}, "reddish"},
+      {{"--count-to", "1.1.2027"}, "1.1.2027"},
+      {{"--count-to", "2027-02-29"}, "2027-02-29"},
+      {{"--count-to", "2027/01/01"}, "2027/01/01"},
+      {{"--numlines", "many"}, "many"},
+      {{"--set", "Nothing=1"}, "Nothing"},
+      {{"--set", "NumLines=lots"}, "lots"},
+      {{"--message"}, "--message"},  // the value missing at the end
+  };
+  using Pair = std::pair<std::string, std::string>;
+  const std::vector<std::vector<const char*>> daemons = {
+      {"-root"}, {"--root"}, {"-window-id", "0x40"}, {"-p", "0x40"}};
+  setenv("XSCREENSAVER_WINDOW", "0x40", 1);  // makes -p a daemon's preview
+  for (const std::vector<const char*>& mode : daemons) {
+    for (const DaemonCase& c : cases) {
+      std::vector<const char*> words = mode;
+      words.insert(words.end(), {"--numlines", "800"});
+      words.insert(words.end(), c.value.begin(), c.value.end());
+      if (c.value.size() > 1) words.insert(words.end(), {"--clock"});
+      std::string line;
+      for (const char* w : words) line += std::string(w) + " ";
+      SCOPED_TRACE(line);
+      LinuxCommand command = Parse(words);
+      ASSERT_TRUE(ResolveColorNames(&command, FakeColorNames)) << command.error;
+      EXPECT_NE(command.mode, LinuxMode::BadOption) << command.error;
+      EXPECT_TRUE(command.daemon);
+      ASSERT_EQ(command.warnings.size(), 1u);
+      EXPECT_NE(command.warnings[0].find(c.named), std::string::npos) << command.warnings[0];
+      std::vector<Pair> kept = {{"NumLines", "800"}};
+      if (c.value.size() > 1) kept.push_back({"Show Clock", "1"});
+      EXPECT_EQ(command.settingOverrides, kept);
+    }
+  }
+  unsetenv("XSCREENSAVER_WINDOW");
+  EXPECT_FALSE(Parse({"-p", "0x40"}).daemon);
+  // A wrong word is still refused under a daemon: only values are forgiven.
+  EXPECT_EQ(Parse({"-root", "--color", "#1", "--frobnicate"}).mode, LinuxMode::Invalid);
+}
+
+// The same values refused with exit code 2 where a person ran the program.
+TEST(LinuxCommandTest, StrictModesRefuseBadValues) {
+  setenv("XSCREENSAVER_WINDOW", "0x40", 1);  // not a daemon's sign for these modes
+  const std::vector<std::vector<const char*>> modes = {
+      {"-s"}, {"-window"}, {"-c"}, {}, {"--render", "out"}};
+  for (const std::vector<const char*>& mode : modes) {
+    for (const std::vector<const char*>& value : std::vector<std::vector<const char*>>{
+             {"--color", "#12345"}, {"--count-to", "1.1.2027"}, {"--numlines", "many"}}) {
+      std::vector<const char*> words = mode;
+      words.insert(words.end(), value.begin(), value.end());
+      const LinuxCommand command = Parse(words);
+      EXPECT_EQ(command.mode, LinuxMode::BadOption) << words.back();
+      EXPECT_NE(command.error.find(value.back()), std::string::npos) << command.error;
+      EXPECT_TRUE(command.warnings.empty());
+    }
+  }
+  unsetenv("XSCREENSAVER_WINDOW");
+
+  // A name the server does not know, and any name offscreen.
+  LinuxCommand unknown = Parse({"-window", "--color", "reddish"});
+  EXPECT_FALSE(ResolveColorNames(&unknown, FakeColorNames));
+  EXPECT_EQ(unknown.mode, LinuxMode::BadOption);
+  EXPECT_NE(unknown.error.find("reddish"), std::string::npos) << unknown.error;
+  const LinuxCommand offscreen = Parse({"--render", "out", "--color", "red"});
+  EXPECT_EQ(offscreen.mode, LinuxMode::BadOption);
+  EXPECT_NE(offscreen.error.find("red"), std::string::npos) << offscreen.error;
 }
 
 TEST(LinuxCommandTest, EveryStoredValueHasOneFlag) {
