@@ -1,5 +1,6 @@
 #include "pictures/picture_source.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -63,11 +64,11 @@ void FitPicture(int32_t length) {
   if (h > w) {
     const float ratio = static_cast<float>(w) / static_cast<float>(h);
     p.pixelHeight = length;
-    p.pixelWidth = static_cast<int32_t>(length * ratio);
+    p.pixelWidth = std::max<int32_t>(1, static_cast<int32_t>(length * ratio));
   } else {
     const float ratio = static_cast<float>(h) / static_cast<float>(w);
     p.pixelWidth = length;
-    p.pixelHeight = static_cast<int32_t>(length * ratio);
+    p.pixelHeight = std::max<int32_t>(1, static_cast<int32_t>(length * ratio));
   }
 }
 

@@ -42,8 +42,9 @@ bool LoadPictureFile(const std::string& path);
 void MeasurePicture();
 
 // The longer side becomes length and the other follows in proportion (ratio in single
-// precision, product truncated); a square counts as landscape. 400 x 250 to 300: 300 x 187.
-// Sizes below 1 are left alone.
+// precision, product truncated, but at least 1, so a thin strip stays a picture); a square counts
+// as landscape. 400 x 250 to 300: 300 x 187; 1200 x 3 to 300: 300 x 1. Sizes below 1 are left
+// alone.
 void FitPicture(int32_t length);
 
 // Renders the held picture, stretched to pixelWidth x pixelHeight, into pixels. False, with

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The render command: PNG frames of the right number, names and size, drawn offscreen with no X
-# server, in the settings' colours, the same for the same options. Screenshots:
-# screenshots/linux-render-*.png.
+# server, in the settings' colours, the same for the same options; a picture folder as a Mac
+# leaves it shows its pictures. Screenshots: screenshots/linux-render-*.png.
 source "$(dirname "$0")/linux_lib.bash"
 
 unset DISPLAY
@@ -69,6 +69,40 @@ without=$(corner_green "$WORK/run/no-fps/frame-00030.png")
 echo "  share of text in the corner: $with with --fps, $without without"
 check "the corner shows the read-out" awk -v s="$with" 'BEGIN { exit !(s >= 0.01) }'
 check "... and nothing without --fps" awk -v s="$without" 'BEGIN { exit !(s == 0) }'
+
+echo "== a folder copied from a Mac: the ._ sidecars are no pictures, a 1200 x 3 strip is one"
+# tests/fixtures/pictures/mac-copy: a blue photo and a red strip, each beside its sidecar. Each
+# seed picks one of the two; a sidecar or a refused strip would put "Error loading picture file!"
+# on screen from the start, in the highlight colour, and leave the show without picture colours.
+mac_copy=$(cd "$(dirname "$0")/../fixtures/pictures/mac-copy" && pwd)/
+share_where() {  # share_where FX FRAME...: the share of pixels where FX holds in every frame
+  local frames=() f
+  for f in "${@:2}"; do frames+=("(" "$f" -fx "$1" ")"); done
+  /usr/bin/convert "${frames[@]}" -evaluate-sequence min -format '%[fx:mean]' info:
+}
+yellow='r>0.7&&g>0.7&&b<0.5'
+shown=""
+for seed in 1 2 3 4; do
+  out="$WORK/run/mac-$seed"
+  "$SAVER" --render "mac-$seed" --frames 360 --every 30 --step 0.1 --size 320x180 --seed "$seed" \
+    --time "2024-03-01 12:00:00" --set "Show My Pics=1" --set "Show Only My Pics=1" \
+    --set "Picture Path=$mac_copy" --set "Show Countdown=0" --highlight '#ffff00' \
+    2>>"$WORK/render.err"
+  # The rain's leading glyphs move on; a message stays where it is.
+  steady=$(share_where "$yellow" "$out/frame-00120.png" "$out/frame-00150.png" "$out/frame-00180.png")
+  check "seed $seed: no message on screen at 12, 15 and 18 s (steady highlight share $steady)" \
+    awk -v s="$steady" 'BEGIN { exit !(s == 0) }'
+  red=$(share_where 'r>0.8&&g<0.3&&b<0.3' "$out/frame-00360.png")
+  blue=$(share_where 'b>0.8&&r<0.3&&g<0.3' "$out/frame-00360.png")
+  echo "  seed $seed at 36 s: share of the strip's red $red, of the photo's blue $blue"
+  check "seed $seed: the picture's colours show" \
+    awk -v r="$red" -v b="$blue" 'BEGIN { exit !(r >= 0.001 || b >= 0.01) }'
+  awk -v r="$red" 'BEGIN { exit !(r >= 0.001) }' && shown="$shown strip"
+  awk -v b="$blue" 'BEGIN { exit !(b >= 0.01) }' && shown="$shown photo"
+done
+cp "$WORK/run/mac-1/frame-00360.png" "$SHOTS/linux-render-thin-picture.png"
+check "the strip and the photo each showed in some run (got:$shown)" \
+  bash -c '[[ "$1" == *strip* && "$1" == *photo* ]]' _ "$shown"
 
 echo "== refusals"
 check "a bad size gives 2" [ "$(exit_code_of "$SAVER" --render bad --size 0x5)" = 2 ]

@@ -217,6 +217,8 @@ std::vector<FolderFile> FolderFiles() {
       {"a corrupt JPEG", "a.jpg", Scrambled(jpeg, 200), false},
       {"a JPEG declaring 30000 x 30000", "a.jpg", WithJpegSize(jpeg, 30000, 30000), false},
       {"a BMP declaring 30000 x 30000", "a.bmp", HugeBmp(30000, 30000), false},
+      {"a 1200 x 3 strip", "strip.bmp", QuadrantBmp24(1200, 3), true},
+      {"a 3 x 1200 strip", "strip.bmp", QuadrantBmp24(3, 1200), true},
   };
 }
 

@@ -111,8 +111,16 @@ TEST_F(PictureSourceTest, FitMakesTheLongerSideTheLength) {
       {400, 250, 300, 300, 187},  // 187.5 truncated
       {250, 400, 300, 187, 300},  // portrait
       {123, 123, 300, 300, 300},  // a square counts as landscape
-      {300, 200, 300, 300, 200}, {3000, 2000, 300, 300, 200},
-      {64, 48, 300, 300, 225},   {0, 0, 300, 0, 0},  // nothing held: nothing to fit
+      {300, 200, 300, 300, 200},
+      {3000, 2000, 300, 300, 200},
+      {64, 48, 300, 300, 225},
+      {0, 0, 300, 0, 0},  // nothing held: nothing to fit
+      // A thin strip keeps at least one pixel across instead of being fitted to nothing.
+      {1200, 3, 300, 300, 1},
+      {3, 1200, 300, 1, 300},
+      {1200, 4, 300, 300, 1},
+      {1, 1, 300, 300, 300},
+      {30000, 1, 300, 300, 1},
   };
   for (const Case& c : cases) {
     gPictureSource.pixelWidth = c.width;

@@ -25,6 +25,38 @@ TEST_F(FileSystemTest, SearchFindsMatchingFilesButNoFolders) {
   EXPECT_EQ(CountPictureFiles(folder.path() + "missing\\", "*.jpg"), 0);
 }
 
+TEST_F(FileSystemTest, SearchSkipsHiddenAndSystemFiles) {
+  struct Case {
+    const char* name;
+    DWORD attributes;
+    bool found;
+  };
+  const Case cases[] = {
+      {"hidden.jpg", FILE_ATTRIBUTE_HIDDEN, false},
+      {"system.jpg", FILE_ATTRIBUTE_SYSTEM, false},
+      {"both.jpg", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, false},
+      {"plain.jpg", FILE_ATTRIBUTE_NORMAL, true},
+      {"readonly.jpg", FILE_ATTRIBUTE_READONLY, true},
+      {"archive.jpg", FILE_ATTRIBUTE_ARCHIVE, true},
+  };
+  TempFolder folder;
+  std::vector<std::string> want;
+  for (const Case& c : cases) {
+    folder.AddFile(c.name);
+    ASSERT_TRUE(SetFileAttributesA((folder.path() + c.name).c_str(), c.attributes)) << c.name;
+    if (c.found) want.push_back(c.name);
+  }
+  std::vector<std::string> found = files_.FindFiles(folder.path(), "*.jpg");
+  std::sort(found.begin(), found.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(found, want);
+  EXPECT_EQ(CountPictureFiles(folder.path(), "*.jpg"), static_cast<int>(want.size()));
+  // Plain again, so that the folder can be removed.
+  for (const Case& c : cases) {
+    SetFileAttributesA((folder.path() + c.name).c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+}
+
 TEST_F(FileSystemTest, CurrentDirectoryFollowsChangesAndRefusesMissingFolders) {
   TempFolder folder;
   ASSERT_TRUE(files_.ChangeDirectory(folder.path()));

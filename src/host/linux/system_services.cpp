@@ -138,7 +138,9 @@ std::vector<std::string> PosixFileSystem::FindFiles(const std::string& folderTex
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return found;
   while (const struct dirent* entry = readdir(dir)) {
-    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    // A leading dot hides a file (and names "." and ".."): the "._" sidecars a Mac leaves in a
+    // copied folder are no pictures, and one of them would fail the whole folder.
+    if (entry->d_name[0] == '.') continue;
     if (!WildcardMatches(namePattern.c_str(), entry->d_name)) continue;
     struct stat info;
     const std::string path = folder + "/" + entry->d_name;

@@ -50,7 +50,8 @@ class LocalCalendar : public Calendar {
 
 // getcwd/chdir; FindFiles lists the regular files (symbolic links followed) of the folder named
 // by folder text + pattern up to its last '/', whose names match the rest: '*' any run, '?' one
-// byte, letters matched without regard to ASCII case. Sorted by name in byte order.
+// byte, letters matched without regard to ASCII case. Hidden files (a leading dot) are left out.
+// Sorted by name in byte order.
 class PosixFileSystem : public FileSystem {
  public:
   char PathSeparator() const override { return '/'; }

@@ -95,8 +95,11 @@ std::vector<std::string> Win32FileSystem::FindFiles(const std::string& folderTex
   WIN32_FIND_DATAA entry;
   HANDLE search = FindFirstFileA(query.c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return found;
+  // Hidden and system files are no pictures (thumbnail caches, the sidecars a Mac leaves), and
+  // one of them that cannot be decoded would fail the whole folder.
+  const DWORD skipped = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
   do {
-    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) found.push_back(entry.cFileName);
+    if ((entry.dwFileAttributes & skipped) == 0) found.push_back(entry.cFileName);
   } while (FindNextFileA(search, &entry));
   FindClose(search);
   return found;

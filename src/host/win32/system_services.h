@@ -39,7 +39,8 @@ class Win32Calendar : public Calendar {
 };
 
 // GetCurrentDirectoryA (empty when it needs more than 259 characters), SetCurrentDirectoryA, and
-// FindFirstFileA/FindNextFileA on folder text + pattern, keeping files and skipping folders.
+// FindFirstFileA/FindNextFileA on folder text + pattern, keeping files and skipping folders and
+// files with the hidden or system attribute.
 class Win32FileSystem : public FileSystem {
  public:
   char PathSeparator() const override { return '\\'; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "settings/settings_store.h"
@@ -66,6 +67,33 @@ TEST_F(FindFilesTest, RegularFilesInByteOrder) {
   EXPECT_EQ(files_.FindFiles(Folder() + "nowhere/", "*.jpg"), Names{});
   // The folder text is a plain prefix: without its separator it becomes part of the names.
   EXPECT_EQ(files_.FindFiles(Folder() + "a", "*.jpg"), (Names{"a.jpg"}));
+}
+
+TEST(FindFilesHiddenTest, NamesWithALeadingDotAreNoFiles) {
+  struct Case {
+    const char* name;
+    bool found;
+  };
+  const Case cases[] = {
+      {"._photo.jpg", false},  // a Mac's sidecar of photo.jpg
+      {".hidden.jpg", false}, {".jpg", false},
+      {"photo.jpg", true},    {"photo..jpg", true},  // dots elsewhere do not hide
+      {"_.jpg", true},
+  };
+  TempFolder temp;
+  Names want;
+  for (const Case& c : cases) {
+    temp.Write(c.name, "data");
+    if (c.found) want.push_back(c.name);
+  }
+  // A visible link to a hidden file is a file; a hidden link to a visible one is not.
+  std::filesystem::create_symlink(temp.path() + "/.hidden.jpg", temp.path() + "/shown.jpg");
+  std::filesystem::create_symlink(temp.path() + "/photo.jpg", temp.path() + "/.link.jpg");
+  want.push_back("shown.jpg");
+  std::sort(want.begin(), want.end());
+  PosixFileSystem files;
+  EXPECT_EQ(files.FindFiles(temp.path() + "/", "*.jpg"), want);
+  EXPECT_EQ(files.FindFiles(temp.path() + "/", ".*"), Names{});
 }
 
 TEST_F(FindFilesTest, CountPictureFilesSeesTheSameList) {
