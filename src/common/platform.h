@@ -67,7 +67,8 @@ class FileSystem {
   virtual std::string CurrentDirectory() = 0;
   virtual bool ChangeDirectory(const std::string& folder) = 0;
   // Names (no folder) of the regular files whose path matches folderText followed directly by
-  // pattern (for example "*.jpg"), in the platform's stable search order. The folder text is a
+  // pattern (for example "*.jpg"), in the platform's stable search order; hidden files (a leading
+  // dot on Linux, the hidden or system attribute on Windows) are left out. The folder text is a
   // prefix used unchanged, so it ends with a separator.
   virtual std::vector<std::string> FindFiles(const std::string& folderText,
                                              const char* pattern) = 0;
