@@ -132,6 +132,12 @@ window=$(wait_window_named "Sorvane 3D")
 check "the window exists" [ -n "$window" ]
 size=$([ -n "$window" ] && xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
 check "it is 1280x720 (got $size)" [ "$size" = 1280x720 ]
+owner=$([ -n "$window" ] && xprop -id "$window" _NET_WM_PID WM_CLIENT_MACHINE 2>&1)
+names_owner() {  # the process and host, as desktop tools read them
+  grep -qx "_NET_WM_PID(CARDINAL) = $pid" <<<"$owner" &&
+    grep -qx "WM_CLIENT_MACHINE(STRING) = \"$(uname -n)\"" <<<"$owner"
+}
+check "it names its process and host for desktop tools (got: $(tr '\n' ' ' <<<"$owner"))" names_owner
 check "it shows the background" wait_for_share linux-window 1024x768+0+0 "$BACKGROUND_HEX" 0.8
 xdotool key --window "$window" a 2>/dev/null
 sleep 0.5

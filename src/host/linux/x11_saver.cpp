@@ -1,6 +1,7 @@
 #include "host/linux/x11_saver.h"
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -23,6 +24,7 @@
 
 // Xlib last: its macros (None, KeyPress, ...) would clash with names in our headers.
 #include <GL/glx.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
@@ -85,6 +87,20 @@ class GlxSwap : public GlSurfaceOps {
  public:
   void SwapBuffers() override { glXSwapBuffers(gX11Saver.display, gX11Saver.target); }
 };
+
+// What desktop tools read to tie a window to the process that made it: its pid and the host.
+void SetOwnerProperties(Display* display, Window window) {
+  const long pid = static_cast<long>(getpid());
+  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+  char host[256] = {};
+  if (gethostname(host, sizeof(host) - 1) != 0) return;
+  char* names[] = {host};
+  XTextProperty machine;
+  if (XStringListToTextProperty(names, 1, &machine) == 0) return;
+  XSetWMClientMachine(display, window, &machine);
+  XFree(machine.value);
+}
 
 void ShowCreationError(const char* text) {
   gPlatform.ui->ShowMessage(MessageSource::Program, "Error Creating Window", text,
@@ -340,6 +356,7 @@ bool CreateOwnWindows(const ChosenVisual& chosen) {
     hint.res_name = const_cast<char*>("sorvane3d");
     hint.res_class = const_cast<char*>("Sorvane3D");
     XSetClassHint(d, x.target, &hint);
+    SetOwnerProperties(d, x.target);
     x.deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(d, x.target, &x.deleteWindow, 1);
     XMapWindow(d, x.target);
@@ -375,6 +392,7 @@ bool CreateOwnWindows(const ChosenVisual& chosen) {
     return false;
   }
   XStoreName(d, x.saverWindow, "Screen Saver");
+  SetOwnerProperties(d, x.saverWindow);
   XMapWindow(d, x.target);
   XMapRaised(d, x.saverWindow);
   XEvent mapped;
