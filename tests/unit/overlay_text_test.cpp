@@ -15,17 +15,11 @@ namespace {
 
 bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
+// CalendarAt with the day of the year filled in, as the overlays read it.
 CalendarTime At(int year, int month, int day, int hour, int minute, int second, int ms = 0) {
   const int daysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-  CalendarTime t;
-  t.year = year;
-  t.month = month;
-  t.day = day;
+  CalendarTime t = CalendarAt(year, month, day, hour, minute, second, ms);
   t.yearDay = daysBefore[month] + (month > 1 && IsLeap(year) ? 1 : 0) + day - 1;
-  t.hour = hour;
-  t.minute = minute;
-  t.second = second;
-  t.millisecond = ms;
   return t;
 }
 
