@@ -136,7 +136,10 @@ check "XSecureLock runs the README's saver" \
 for pid in $(pgrep -u "$TEST_UID" -x xsecurelock); do kill -TERM "$pid"; done
 for i in $(seq 1 50); do pgrep -u "$TEST_UID" -x xsecurelock >/dev/null || break; sleep 0.1; done
 for i in $(seq 1 50); do pgrep -u "$TEST_UID" -x sorvane3d >/dev/null || break; sleep 0.1; done
-check "... and ends with it" bash -c "! pgrep -u $TEST_UID -x sorvane3d"
+check "... and ends with it" bash -c "! pgrep -u $TEST_UID -x sorvane3d >/dev/null"
+# Which saver outlived its locker (the daemon's, or XSecureLock's), and who started it.
+left=$(pgrep -u "$TEST_UID" -x sorvane3d | tr '\n' ',')
+[ -z "$left" ] || ps -o pid,ppid,etime,args -p "${left%,}" | sed 's/^/  left running: /'
 
 echo "== apt-get remove --purge sorvane3d sorvane3d-render"
 "${APT[@]}" remove --purge sorvane3d sorvane3d-render >"$WORK/remove.log" 2>&1
