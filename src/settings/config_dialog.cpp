@@ -13,6 +13,9 @@ const char* const kInvalidDateText = "Please enter a valid date!";
 const char* const kInvalidYearText = "Please enter a valid year!";
 const char* const kInvalidMonthText = "Please enter a valid month! (1-12)";
 const char* const kInvalidDayText = "Please enter a valid day of the month!";
+const char* const kSaveFailedCaption = "Sorvane 3D";
+const char* const kSaveFailedAdvice =
+    "The dialog stays open: press OK to try again, or Cancel to close it without saving.";
 
 namespace {
 
@@ -173,6 +176,12 @@ void BrowsePictureFolder(ConfigDialog* dialog) {
   dialog->ui->SetText(kDialogPictureFolder, folder);
 }
 
+void EndConfigDialog(ConfigDialog* dialog, int result) {
+  dialog->ended = true;
+  dialog->result = result;
+  dialog->ui->EndDialog(result);
+}
+
 bool FolderHasPictureFiles(const std::string& folder) {
   for (const char* pattern : {"*.jpg", "*.gif", "*.bmp"}) {
     if (CountPictureFiles(folder, pattern) > 0) return true;
@@ -222,10 +231,15 @@ void Confirm(ConfigDialog* dialog) {
                      kInvalidDayText)) {
     return;
   }
-  SaveSettings();  // a failure has shown its own message; the dialog closes all the same
-  dialog->ended = true;
-  dialog->result = 1;
-  dialog->ui->EndDialog(1);
+  std::string failure;
+  if (!SaveSettings(&failure)) {
+    // The edits are still in the controls and the record: the user may try again or cancel.
+    dialog->saveFailed = true;
+    dialog->ui->ShowMessage(kSaveFailedCaption, (failure + "\n\n" + kSaveFailedAdvice).c_str());
+    return;
+  }
+  dialog->saveFailed = false;
+  EndConfigDialog(dialog, kDialogClosed);
 }
 
 }  // namespace
@@ -405,9 +419,14 @@ std::string CutCountMessage(const std::string& text) {
   return text.substr(0, cut);
 }
 
+int ConfigDialogExitStatus(int result) {
+  return result == kDialogClosedUnsaved ? kExitSettingsUnsaved : 0;
+}
+
 void StartConfigDialog(ConfigDialog* dialog) {
   dialog->ended = false;
   dialog->result = 0;
+  dialog->saveFailed = false;
   LoadSettings();
   FillDialogControls(dialog);
   dialog->ui->SetText(kDialogPictureFolder, dialog->settings->picturePath);
@@ -448,9 +467,7 @@ bool DialogCommand(ConfigDialog* dialog, int id) {
       Confirm(dialog);
       break;
     case kDialogCancel:
-      dialog->ended = true;
-      dialog->result = 1;
-      dialog->ui->EndDialog(1);
+      EndConfigDialog(dialog, dialog->saveFailed ? kDialogClosedUnsaved : kDialogClosed);
       break;
     case kDialog2DMode:
     case kDialog3DMode:

@@ -9,6 +9,10 @@
 // inverts its flag without reading the mark (the front end toggles the mark itself, as an
 // automatic check box does), a scroll bar step stores its clamped value, a chosen colour is
 // stored at once. Cancel ends the dialog and the changes are lost with the process.
+//
+// A save that fails leaves the dialog open with the edits, after a box that says where and why,
+// so the user can confirm again or cancel. Cancelling then ends the dialog as unsaved, which the
+// hosts turn into a non-zero exit status.
 #pragma once
 
 #include <cstdint>
@@ -178,11 +182,25 @@ class DialogFrontEnd {
   virtual void EndDialog(int result) = 0;
 };
 
+// The result the dialog ends with (EndDialog's argument).
+constexpr int kDialogClosed = 1;         // saved, or cancelled with no save failed
+constexpr int kDialogClosedUnsaved = 2;  // cancelled after a save that failed
+constexpr int kExitSettingsUnsaved = 1;  // the process's status for kDialogClosedUnsaved
+
+// The exit status of a process whose dialog ended with result: kExitSettingsUnsaved for
+// kDialogClosedUnsaved, else 0 (a dialog that could not be shown included).
+int ConfigDialogExitStatus(int result);
+
+// The failed save's box: caption and the line after the store's sentence.
+extern const char* const kSaveFailedCaption;  // "Sorvane 3D"
+extern const char* const kSaveFailedAdvice;
+
 struct ConfigDialog {
   SaverSettings* settings = &gSettings;  // the record LoadSettings fills and SaveSettings stores
   DialogFrontEnd* ui = nullptr;
   bool ended = false;
   int result = 0;
+  bool saveFailed = false;  // the last save failed: a cancel now loses the edits
   // One chooser record per swatch (normal, highlight, background), kept for the dialog's life
   // and filled anew at each use.
   ColourChooserRecord choosers[3];

@@ -41,6 +41,16 @@ std::string StoredText(const OptionInfo& option, const std::string& text) {
   return text;
 }
 
+// A system's error text as the end of our sentence: without its own full stop and line breaks
+// ("Access denied.\r\n" from Windows).
+std::string SentencePart(std::string text) {
+  while (!text.empty() &&
+         (text.back() == '.' || text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
+    text.pop_back();
+  }
+  return text.empty() ? std::string("unknown error") : text;
+}
+
 bool FolderHasPictures(const std::string& folder) {
   for (const char* pattern : {"*.jpg", "*.gif", "*.bmp"}) {
     if (CountPictureFiles(folder, pattern) > 0) return true;
@@ -135,7 +145,7 @@ bool LoadSettings() {
   return true;
 }
 
-bool SaveSettings() {
+bool SaveSettings(std::string* failure) {
   const SaverSettings& s = gSettings;
   std::string error;
   std::unique_ptr<SettingsKey> key = gPlatform.settings->OpenForWrite(&error);
@@ -159,8 +169,10 @@ bool SaveSettings() {
     }
     if (key->Close(&error)) return true;
   }
-  gPlatform.ui->ShowMessage(MessageSource::Program, "GetLastError", error.c_str(),
-                            MessageIcon::Information);
+  if (failure != nullptr) {
+    *failure = "The settings could not be saved to " + gPlatform.settings->Location() + ": " +
+               SentencePart(error) + ".";
+  }
   return false;
 }
 

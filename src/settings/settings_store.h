@@ -31,6 +31,9 @@ class SettingsStore {
   virtual std::unique_ptr<SettingsKey> OpenForRead() = 0;
   // Opens or creates the key. Null and the system's error text on failure.
   virtual std::unique_ptr<SettingsKey> OpenForWrite(std::string* errorText) = 0;
+  // Where the values are kept, as the user would look for them (the settings file's full path,
+  // the registry key's full name), so that a failed save can say where it failed.
+  virtual std::string Location() const = 0;
 };
 
 // A number stored as text (the settings file, a REG_SZ where a number belongs): optional blanks,
@@ -48,11 +51,13 @@ void WriteStringSetting(SettingsKey* key, const char* name, const std::string& t
 // Fills gSettings from gPlatform.settings, settles the picture folder (trailing separator,
 // current directory, "Show My Pics" off when it holds no pictures). Always succeeds.
 bool LoadSettings();
-// Writes every value of gSettings. False, after the "GetLastError" box, when the key could not
-// be opened or created, or (on a file store) the values could not be written. A "Picture Path"
+// Writes every value of gSettings. False when the key could not be opened or created, or (on a
+// file store) the values could not be written; then *failure, when given, says where and why in
+// one sentence: "The settings could not be saved to <location>: <the store's reason>." Nothing
+// is shown: the caller decides what the user sees and what happens next. A "Picture Path"
 // that needs all 259 characters is written without its trailing separator, which the load adds
 // back: the read buffer holds 258 and a zero, so the path would otherwise be lost on the next load.
-bool SaveSettings();
+bool SaveSettings(std::string* failure = nullptr);
 
 // Files matching folder text + pattern ("*.jpg"), the folder text used unchanged as a prefix.
 int CountPictureFiles(const std::string& folderText, const char* pattern);

@@ -220,14 +220,38 @@ check "... and the folder kept" grep -qxF "Picture Path=$WORK/empty/" "$WORK/loa
 
 echo "== a save that fails"
 mv "$SETTINGS" "$WORK/kept.ini"
-mkdir "$SETTINGS"   # a folder where the file should be: the store cannot replace it
+mkdir "$SETTINGS"   # a folder where the file should be: the store cannot replace it (even as root)
+# The probe lists a box's text on one line, its line breaks as spaces.
+save_box="The settings could not be saved to $SETTINGS: Is a directory.  The dialog stays open: press OK to try again, or Cancel to close it without saving."
+open_dialog
+type_into 1009 "Kept for a retry"
+click 1
+check "the box names the file and the reason" wait_message "$save_box"
+check "... captioned Sorvane 3D" grep -qF "$(printf 'message\tSorvane 3D\t')" "$PROBE"
+check "... and closes on Return" dismiss_box "Sorvane 3D"
+dialog_shown() { wait_window_named "^Sorvane 3D Settings\$" >/dev/null; }
+check "... and the dialog stays open" dialog_shown
+check "... with the edit" wait_field 1009 11 "Kept for a retry"
+check "... in the same process" still_running "$DIALOG_PID"
+rmdir "$SETTINGS"
+mv "$WORK/kept.ini" "$SETTINGS"
+click 1
+wait_exit "$DIALOG_PID" 10; rc=$?
+check "OK again once the file can be written saves and ends with 0 (got $rc)" [ "$rc" = 0 ]
+check "... with the edit" grep -qxF "CountMessage=Kept for a retry" "$SETTINGS"
+
+cp "$SETTINGS" "$WORK/kept.ini"
+rm "$SETTINGS"
+mkdir "$SETTINGS"
 open_dialog
 click 1
-check "the store's message" wait_message "Is a directory"
-check "... captioned GetLastError" grep -qF "$(printf 'message\tGetLastError\t')" "$PROBE"
-dismiss_box GetLastError
+check "another failed save" wait_message "$save_box"
+dismiss_box "Sorvane 3D"
+wait_field 1009 11 "Kept for a retry" >/dev/null
+click 2
 wait_exit "$DIALOG_PID" 10; rc=$?
-check "... and the dialog still closes (got $rc)" [ "$rc" = 0 ]
+check "Cancel after it ends the dialog with 1 (got $rc)" [ "$rc" = 1 ]
+check "... and leaves the folder as it was" [ -d "$SETTINGS" ]
 rmdir "$SETTINGS"
 mv "$WORK/kept.ini" "$SETTINGS"
 

@@ -134,6 +134,35 @@ if open_dialog; then
   fi
 fi
 
+# ---------------------------------------------------------------- a save that fails
+# The saver's key refuses writes (a deny entry that Wine's server keeps until it restarts): the
+# box names the key and the reason, the dialog stays open, and a cancel then ends /c non-zero.
+windows_tests "the saver's key refuses writes" win32_tests-deny.log \
+  'WineDialogSaveFailure.DenyWritesToTheSaversKey' SORVANE_DENY_SAVERS_KEY=1
+if open_dialog; then
+  click_units 179 9       # the clock off: an edit to lose
+  click_units 47 204      # 1, Save: the box shows, modal, while the dialog waits
+  windows_tests "the failed save's box is captioned Sorvane 3D and names the key and the reason" \
+    win32_tests-save-box.log 'WineDialogSaveFailure.TheBoxNamesTheKeyAndTheReason' \
+    'SORVANE_SAVE_BOX_TEXT=The settings could not be saved to HKEY_CURRENT_USER\Software\Quillfen\Sorvane3D: Access denied.'
+  sleep 1  # the box gone, the dialog back
+  read -r win W H X Y <<< "$(dialog_window)" || true
+  if [ -n "${win:-}" ] && kill -0 "$saver_pid" 2>/dev/null; then
+    pass "after the box the dialog stays open"
+  else
+    fail "after the box the dialog is gone"
+  fi
+  click_units 122 204     # 2, Cancel
+  wait_saver 10
+  clock=$(reg_value "$key" 'Show Clock')
+  if [ "$saver_rc" != 0 ] && [ "$saver_rc" != 124 ] && [ "$clock" = 0x1 ]; then
+    pass "Cancel after the failed save ends /c with $saver_rc, the key as it was"
+  else
+    fail "Cancel after the failed save: exit $saver_rc, Show Clock $clock"
+  fi
+fi
+stop_wineserver  # forgets the deny entry
+
 # ---------------------------------------------------------------- 150 %
 w96=$W h96=$H
 stop_wineserver

@@ -165,7 +165,7 @@ std::unique_ptr<SettingsKey> FakeSettingsStore::OpenForRead() {
 
 std::unique_ptr<SettingsKey> FakeSettingsStore::OpenForWrite(std::string* errorText) {
   if (!canCreate) {
-    *errorText = "Access is denied.";
+    *errorText = openError;
     return nullptr;
   }
   keyExists = true;

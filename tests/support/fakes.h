@@ -143,6 +143,7 @@ class FakeSettingsStore : public SettingsStore {
  public:
   std::unique_ptr<SettingsKey> OpenForRead() override;
   std::unique_ptr<SettingsKey> OpenForWrite(std::string* errorText) override;
+  std::string Location() const override { return location; }
 
   void SetDword(const std::string& name, uint32_t value);
   void SetString(const std::string& name, const std::string& text);  // adds the zero
@@ -150,6 +151,8 @@ class FakeSettingsStore : public SettingsStore {
 
   bool keyExists = false;
   bool canCreate = true;
+  std::string openError = "Access is denied.";  // OpenForWrite's text when it cannot create
+  std::string location = "HKEY_CURRENT_USER\\Software\\Fake";
   std::map<std::string, FakeValue> values;
   int writesToReadKey = 0;  // writes through a key opened for reading: misuse (CoreTest checks)
 };

@@ -515,6 +515,76 @@ TEST_F(ConfigDialogTest, CancelStoresNothing) {
   EXPECT_TRUE(dialogUi.messages.empty());
 }
 
+// A save that fails keeps the dialog open with the edits; only a cancel after it, with no save
+// that worked since, ends the dialog as unsaved.
+TEST_F(ConfigDialogTest, AFailedSaveKeepsTheDialogOpenUntilARetryOrACancel) {
+  struct Step {
+    int command;     // kDialogConfirm or kDialogCancel
+    bool canCreate;  // whether the store can be written at that moment
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;  // after a first confirm that fails
+    int endResult;
+    int exitStatus;
+  };
+  const Case cases[] = {
+      {"retry that works", {{kDialogConfirm, true}}, kDialogClosed, 0},
+      {"cancel", {{kDialogCancel, true}}, kDialogClosedUnsaved, 1},
+      {"failing again, then cancel",
+       {{kDialogConfirm, false}, {kDialogCancel, false}},
+       kDialogClosedUnsaved,
+       1},
+      {"failing again, then a retry that works",
+       {{kDialogConfirm, false}, {kDialogConfirm, true}},
+       kDialogClosed,
+       0},
+  };
+  const std::string box = std::string("Sorvane 3D: The settings could not be saved to ") +
+                          "HKEY_CURRENT_USER\\Software\\Fake: Access is denied.\n\n" +
+                          kSaveFailedAdvice;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store.values.clear();
+    store.keyExists = false;
+    store.canCreate = false;
+    dialogUi = FakeDialogUi{};
+    Open();
+    StepScrollSetting(&dialog, kDialogNumLines, ScrollCode::RightEnd, 0);
+    dialogUi.texts[kDialogCountMessage] = "Edited";
+    DialogCommand(&dialog, kDialogConfirm);
+
+    EXPECT_EQ(dialogUi.messages, std::vector<std::string>{box});
+    EXPECT_TRUE(ui.messages.empty());  // one box, the dialog's own
+    EXPECT_FALSE(dialog.ended);
+    EXPECT_TRUE(dialogUi.endResults.empty());
+    EXPECT_TRUE(store.values.empty());
+    EXPECT_EQ(gSettings.numLines, 1500);  // the edits are kept for the retry
+    EXPECT_EQ(gSettings.countMessage, "Edited");
+    EXPECT_EQ(dialogUi.texts[kDialogCountMessage], "Edited");
+
+    for (const Step& step : c.steps) {
+      store.canCreate = step.canCreate;
+      dialogUi.Click(&dialog, step.command);
+    }
+    EXPECT_EQ(dialogUi.endResults, std::vector<int>{c.endResult});
+    EXPECT_TRUE(dialog.ended);
+    EXPECT_EQ(ConfigDialogExitStatus(dialog.result), c.exitStatus);
+    if (c.endResult == kDialogClosed) {
+      EXPECT_EQ(store.Dword("NumLines"), 1500u);
+      EXPECT_EQ(store.values["CountMessage"].bytes, std::string("Edited", 7));
+    } else {
+      EXPECT_TRUE(store.values.empty());
+    }
+  }
+}
+
+TEST(ConfigDialogExitStatusTest, OnlyACancelAfterAFailedSaveIsNonZero) {
+  EXPECT_EQ(ConfigDialogExitStatus(kDialogClosed), 0);
+  EXPECT_EQ(ConfigDialogExitStatus(-1), 0);  // a dialog that could not be shown, as before
+  EXPECT_NE(ConfigDialogExitStatus(kDialogClosedUnsaved), 0);
+}
+
 TEST_F(ConfigDialogTest, RestoreSetsEveryDefaultButLeavesThePathAlone) {
   files.folders[Folder("/pics")] = {"a.gif"};
   store.SetString("Picture Path", Folder("/pics"));

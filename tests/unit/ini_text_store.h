@@ -16,6 +16,7 @@ class IniTextStore : public SettingsStore {
   std::unique_ptr<SettingsKey> OpenForWrite(std::string*) override {
     return std::make_unique<MergeKey>(&text);
   }
+  std::string Location() const override { return "memory"; }
 
   std::string text;  // the file's bytes
 

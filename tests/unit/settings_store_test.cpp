@@ -162,13 +162,31 @@ TEST_F(SettingsStoreTest, SaveWritesEveryValueAsLoadReadsIt) {
   EXPECT_EQ(gSettings.twoDMode, 1);
 }
 
-TEST_F(SettingsStoreTest, FailedSaveShowsTheSystemTextAndWritesNothing) {
+// The store's place and its reason in one sentence, the system's own full stop and line break
+// not doubled; nothing is shown, since the caller decides what the user sees.
+TEST_F(SettingsStoreTest, FailedSaveSaysWhereAndWhyAndWritesNothing) {
+  struct Case {
+    const char* reason;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"Access is denied.", "Access is denied"},
+      {"Access denied.\r\n", "Access denied"},
+      {"Permission denied", "Permission denied"},
+      {"", "unknown error"},
+  };
   store.canCreate = false;
-  EXPECT_FALSE(SaveSettings());
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].caption, "GetLastError");
-  EXPECT_EQ(ui.messages[0].text, "Access is denied.");
-  EXPECT_EQ(ui.messages[0].source, MessageSource::Program);
+  store.location = "/home/user/.config/sorvane3d/settings.ini";
+  for (const Case& c : cases) {
+    store.openError = c.reason;
+    std::string failure;
+    EXPECT_FALSE(SaveSettings(&failure));
+    EXPECT_EQ(failure, std::string("The settings could not be saved to "
+                                   "/home/user/.config/sorvane3d/settings.ini: ") +
+                           c.said + ".");
+  }
+  EXPECT_FALSE(SaveSettings());  // no text wanted
+  EXPECT_TRUE(ui.messages.empty());
   EXPECT_TRUE(store.values.empty());
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "settings/config_dialog.h"
 #include "settings/settings_store.h"
 #include "win32/win32_fixture.h"
 
@@ -216,24 +217,124 @@ TEST_F(RegistryTest, LoadAppliesTheEncodingRulesAndSaveStoresThemBack) {
   EXPECT_EQ(size, gSettings.picturePath.size() + 1);
 }
 
-// A non-volatile key cannot be made below a volatile one: the save fails and says why.
-TEST_F(RegistryTest, AKeyThatCannotBeCreatedIsReportedWithTheSystemsText) {
-  HKEY parent = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, keyPath_.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
-                            KEY_WRITE, nullptr, &parent, nullptr),
-            ERROR_SUCCESS);
-  RegCloseKey(parent);
-  RegistrySettingsStore child(keyPath_ + "\\Child");
-  gPlatform.settings = &child;
+// Keeps the key readable but refuses new values and subkeys to everyone, as an administrator's
+// policy would; Wine's server honours such a deny entry until it restarts.
+bool DenyWrites(const std::string& path) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_READ | WRITE_DAC, nullptr,
+                      &key, nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+  PSID everyone = nullptr;
+  AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone);
+  alignas(DWORD) BYTE aclBytes[256];
+  PACL acl = reinterpret_cast<PACL>(aclBytes);
+  SECURITY_DESCRIPTOR descriptor;
+  const bool made =
+      everyone != nullptr && InitializeAcl(acl, sizeof(aclBytes), ACL_REVISION) &&
+      AddAccessDeniedAce(acl, ACL_REVISION, KEY_SET_VALUE | KEY_CREATE_SUB_KEY, everyone) &&
+      AddAccessAllowedAce(acl, ACL_REVISION, KEY_ALL_ACCESS, everyone) &&
+      InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
+      SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE) &&
+      RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor) == ERROR_SUCCESS;
+  if (everyone != nullptr) FreeSid(everyone);
+  RegCloseKey(key);
+  return made;
+}
 
-  EXPECT_FALSE(SaveSettings());
-  ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].caption, "GetLastError");
-  EXPECT_EQ(ui_.messages[0].source, MessageSource::Program);
-  SetLastError(ERROR_CHILD_MUST_BE_VOLATILE);
-  EXPECT_EQ(ui_.messages[0].text, ui_.LastErrorText());
-  SetLastError(ERROR_SUCCESS);
-  EXPECT_NE(ui_.messages[0].text, ui_.LastErrorText());
+void AllowEverything(const std::string& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, WRITE_DAC, &key) != ERROR_SUCCESS) return;
+  SECURITY_DESCRIPTOR descriptor;
+  InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+  SetSecurityDescriptorDacl(&descriptor, TRUE, nullptr, FALSE);  // no list: no limits
+  RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor);
+  RegCloseKey(key);
+}
+
+// A key that refuses writing, or a non-volatile key that cannot be made below a volatile one:
+// the save fails, names the full key and gives the system's text for the error.
+TEST_F(RegistryTest, AKeyThatCannotBeWrittenIsNamedWithTheSystemsText) {
+  struct Case {
+    const char* what;
+    bool volatileParent;  // else the key itself denies writes
+    DWORD error;
+  };
+  const Case cases[] = {
+      {"writes denied", false, ERROR_ACCESS_DENIED},
+      {"below a volatile key", true, ERROR_CHILD_MUST_BE_VOLATILE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RegDeleteTreeA(HKEY_CURRENT_USER, keyPath_.c_str());
+    std::string path = keyPath_;
+    if (c.volatileParent) {
+      HKEY parent = nullptr;
+      ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, keyPath_.c_str(), 0, nullptr,
+                                REG_OPTION_VOLATILE, KEY_WRITE, nullptr, &parent, nullptr),
+                ERROR_SUCCESS);
+      RegCloseKey(parent);
+      path += "\\Child";
+    } else {
+      ASSERT_TRUE(DenyWrites(path));
+    }
+    RegistrySettingsStore store(path);
+    EXPECT_EQ(store.Location(), "HKEY_CURRENT_USER\\" + path);
+    gPlatform.settings = &store;
+
+    std::string failure;
+    EXPECT_FALSE(SaveSettings(&failure));
+    EXPECT_TRUE(ui_.messages.empty());
+    SetLastError(c.error);
+    std::string reason = ui_.LastErrorText();
+    SetLastError(ERROR_SUCCESS);
+    ASSERT_FALSE(reason.empty());
+    if (reason.back() == '.') reason.pop_back();
+    EXPECT_EQ(failure, "The settings could not be saved to HKEY_CURRENT_USER\\" + path + ": " +
+                           reason + ".");
+    EXPECT_FALSE(StoredFacts("NumLines", nullptr, nullptr));
+    gPlatform.settings = store_.get();
+    AllowEverything(keyPath_);
+  }
+}
+
+// Steps of wine_dialog.sh around the real program's failed save, skipped elsewhere since the
+// saver's own key belongs to the user. SORVANE_DENY_SAVERS_KEY=1 makes the saver's key refuse
+// writes (until the wineserver restarts).
+TEST(WineDialogSaveFailure, DenyWritesToTheSaversKey) {
+  if (std::getenv("SORVANE_DENY_SAVERS_KEY") == nullptr) GTEST_SKIP() << "run by wine_dialog.sh";
+  ASSERT_TRUE(DenyWrites(kSettingsKeyPath));
+  HKEY key = nullptr;
+  EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKeyPath, 0, nullptr, 0, KEY_WRITE, nullptr,
+                            &key, nullptr),
+            ERROR_ACCESS_DENIED);
+}
+
+BOOL CALLBACK CollectText(HWND child, LPARAM texts) {
+  char text[1024] = {};
+  GetWindowTextA(child, text, sizeof(text));
+  reinterpret_cast<std::string*>(texts)->append(text).append("\n");
+  return TRUE;
+}
+
+// SORVANE_SAVE_BOX_TEXT: the failed save's box of the running dialog, captioned with the
+// product's name, holds this text and the advice to retry or cancel; it is then dismissed as
+// its OK button would.
+TEST(WineDialogSaveFailure, TheBoxNamesTheKeyAndTheReason) {
+  const char* expected = std::getenv("SORVANE_SAVE_BOX_TEXT");
+  if (expected == nullptr) GTEST_SKIP() << "run by wine_dialog.sh";
+  HWND box = nullptr;
+  for (int i = 0; i < 100 && box == nullptr; ++i) {
+    box = FindWindowA("#32770", "Sorvane 3D");
+    if (box == nullptr) Sleep(100);
+  }
+  ASSERT_NE(box, nullptr) << "no box captioned \"Sorvane 3D\"";
+  std::string texts;
+  EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(&texts));
+  EXPECT_NE(texts.find(expected), std::string::npos) << texts;
+  EXPECT_NE(texts.find(kSaveFailedAdvice), std::string::npos) << texts;
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
 }
 
 }  // namespace

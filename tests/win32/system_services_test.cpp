@@ -108,6 +108,7 @@ TEST_F(FileSystemTest, MyPicturesStayOnOnlyForAFolderWithPictures) {
       std::string path;
       std::unique_ptr<SettingsKey> OpenForRead() override { return std::make_unique<Key>(path); }
       std::unique_ptr<SettingsKey> OpenForWrite(std::string*) override { return nullptr; }
+      std::string Location() const override { return path; }
     } store;
     store.path = c.folder;
     gPlatform.settings = &store;

@@ -94,8 +94,7 @@ int RunConfigure(HINSTANCE instance, const SaverCommand& command) {
     if (!IsWindow(owner)) owner = nullptr;
   }
   if (!RegisterDialogClasses(instance)) return kExitOk;
-  RunConfigureDialog(instance, owner);
-  return kExitOk;
+  return ConfigDialogExitStatus(static_cast<int>(RunConfigureDialog(instance, owner)));
 }
 
 bool IsSuspendNotice(WPARAM event) {

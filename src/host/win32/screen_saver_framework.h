@@ -46,5 +46,6 @@ bool MessageClosesSaver(CloseOnInput* state, UINT message, WPARAM wParam, POINT 
 
 // Runs the mode named by the command line (after the program's name) and returns the process's
 // exit code: the message loop's quit code, 1 when the window cannot be made, -1 for a bad mode,
-// a preview handle that is no window, or the password dialog (only the 95 family had one).
+// a preview handle that is no window, or the password dialog (only the 95 family had one); for
+// the settings dialog 0, or 1 when it was cancelled after a failed save.
 int RunScreenSaver(HINSTANCE instance, const char* commandLine);

@@ -923,7 +923,8 @@ int RunGtkConfigDialog(const std::string& displayName) {
     dialog->inMainLoop = true;
     gtk_main();
   }
+  const int status = ConfigDialogExitStatus(dialog->logic.result);
   CloseGtkConfigDialog(dialog);
   gPlatform.ui = previous;
-  return 0;
+  return status;
 }

@@ -50,6 +50,7 @@ std::vector<DialogWidgetState> DescribeDialogControls(GtkConfigDialog* dialog);
 ScrollCode ScrollCodeFromGtk(GtkScrollType scroll);
 
 // The -c mode: opens GTK on displayName (empty: $DISPLAY), runs the dialog until it is saved or
-// cancelled, and returns the exit code: 0, or kExitNoDisplay after a message on stderr when no
-// display can be opened. gPlatform must be installed (the settings store, the file system).
+// cancelled, and returns the exit code: ConfigDialogExitStatus of the dialog's result (non-zero
+// when it was cancelled after a failed save), or kExitNoDisplay after a message on stderr when
+// no display can be opened. gPlatform must be installed (the settings store, the file system).
 int RunGtkConfigDialog(const std::string& displayName);

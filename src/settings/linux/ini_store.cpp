@@ -45,8 +45,8 @@ class IniFileWriteKey : public IniWriteKey {
     const std::string merged =
         cut ? std::string() : MergeIniValues(ParseIniText(old, false), values());
     if (cut || merged.size() > kSettingsFileReadLimit) {
-      *errorText = target + " is larger than 1 MiB, more than the saver reads; it was left " +
-                   "unchanged and the settings were not saved.";
+      *errorText =
+          "the file is larger than 1 MiB, more than the saver reads, and was left unchanged";
       return false;
     }
     if (!ReplaceFileAtomically(target, merged, mode)) {
@@ -96,6 +96,10 @@ std::unique_ptr<SettingsKey> IniSettingsStore::OpenForRead() {
   // The overrides are read as if they were the file's last lines: the last one of a name wins.
   values.insert(values.end(), overrides_.begin(), overrides_.end());
   return MakeIniReadKey(std::move(values));
+}
+
+std::string IniSettingsStore::Location() const {
+  return path_.empty() ? std::string("the settings file") : path_;
 }
 
 std::unique_ptr<SettingsKey> IniSettingsStore::OpenForWrite(std::string* errorText) {

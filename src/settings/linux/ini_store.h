@@ -13,7 +13,8 @@
 // LF and without CRs at its end, so the file stays one value a line and reads back the same; so
 // load, save, load gives the same settings and a second save the same bytes. A file over 1 MiB
 // is never saved over (what lies past the limit would be lost): the save fails and says so, as
-// does a save whose result would exceed the limit.
+// does a save whose result would exceed the limit. A failure's text is the reason alone; the
+// file is named by Location().
 //
 // The file is replaced atomically (settings/linux/posix_files.h): a temporary file in the same
 // folder (settings.ini.saving-XXXXXX, locked while the save runs), fsync, rename, fsync of the
@@ -43,6 +44,8 @@ class IniSettingsStore : public SettingsStore {
 
   std::unique_ptr<SettingsKey> OpenForRead() override;
   std::unique_ptr<SettingsKey> OpenForWrite(std::string* errorText) override;
+  // The file's full path ("the settings file" when no home folder was found).
+  std::string Location() const override;
 
   const std::string& path() const { return path_; }
 

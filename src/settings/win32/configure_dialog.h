@@ -21,8 +21,8 @@ constexpr const char* kReadMeDocument = "c:\\program files\\quillfen\\sorvane3d\
 INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam);
 
-// Shows template 2003 modally, owned by owner (null: no owner). The dialog's result: 1 once it
-// was closed, saved or not; -1 when it could not be shown.
+// Shows template 2003 modally, owned by owner (null: no owner). The dialog's result:
+// kDialogClosed or kDialogClosedUnsaved (settings/config_dialog.h); -1 when it could not be shown.
 INT_PTR RunConfigureDialog(HINSTANCE instance, HWND owner);
 
 // Fills each swatch (1018, 1019, 1031) with its colour inside its one-pixel black frame.

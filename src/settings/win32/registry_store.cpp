@@ -91,6 +91,8 @@ std::unique_ptr<SettingsKey> RegistrySettingsStore::OpenForRead() {
   return std::make_unique<RegistryKey>(key);
 }
 
+std::string RegistrySettingsStore::Location() const { return "HKEY_CURRENT_USER\\" + keyPath_; }
+
 std::unique_ptr<SettingsKey> RegistrySettingsStore::OpenForWrite(std::string* errorText) {
   HKEY key = nullptr;
   const LONG result = RegCreateKeyExA(HKEY_CURRENT_USER, keyPath_.c_str(), 0, nullptr,

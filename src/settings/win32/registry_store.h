@@ -25,6 +25,8 @@ class RegistrySettingsStore : public SettingsStore {
   std::unique_ptr<SettingsKey> OpenForRead() override;
   // On failure the error text is the system's text for the failure's error code.
   std::unique_ptr<SettingsKey> OpenForWrite(std::string* errorText) override;
+  // The key's full name: HKEY_CURRENT_USER\Software\Quillfen\Sorvane3D for the saver's own.
+  std::string Location() const override;
 
   const std::string& keyPath() const { return keyPath_; }
 

@@ -53,6 +53,7 @@ class IniStoreTest : public CoreTest {
 
 TEST_F(IniStoreTest, MissingFileGivesDefaultsAndCreatesNothing) {
   EXPECT_EQ(ini_->path(), FilePath());
+  EXPECT_EQ(ini_->Location(), FilePath());
   EXPECT_EQ(ini_->OpenForRead(), nullptr);
   gSettings.numLines = 7;
   ASSERT_TRUE(LoadSettings());
@@ -227,20 +228,20 @@ TEST_F(IniStoreTest, OnlyTheFirstMebibyteIsReadAndSuchAFileIsNeverSavedOver) {
 
   // A save would lose the group past the limit: it is refused, and says why.
   gSettings.numLines = 1000;
-  EXPECT_FALSE(SaveSettings());
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].caption, "GetLastError");
-  EXPECT_NE(ui.messages[0].text.find("larger than 1 MiB"), std::string::npos)
-      << ui.messages[0].text;
-  EXPECT_NE(ui.messages[0].text.find(FilePath()), std::string::npos);
+  std::string failure;
+  EXPECT_FALSE(SaveSettings(&failure));
+  EXPECT_EQ(failure, "The settings could not be saved to " + FilePath() +
+                         ": the file is larger than 1 MiB, more than the saver reads, and was "
+                         "left unchanged.");
+  EXPECT_TRUE(ui.messages.empty());  // the caller shows it
   EXPECT_TRUE(FileText() == text);
 
   // Just under the limit, but our values would carry the file past it: refused as well.
-  ui.messages.clear();
+  failure.clear();
   const std::string nearly = "[Other]\n#" + std::string(kSettingsFileReadLimit - 20, 'n') + "\n";
   WriteFile(nearly);
-  EXPECT_FALSE(SaveSettings());
-  EXPECT_EQ(ui.messages.size(), 1u);
+  EXPECT_FALSE(SaveSettings(&failure));
+  EXPECT_NE(failure.find("larger than 1 MiB"), std::string::npos) << failure;
   EXPECT_TRUE(FileText() == nearly);
 }
 
@@ -297,24 +298,23 @@ TEST_F(IniStoreTest, MissingFoldersAreMade) {
   EXPECT_TRUE(std::filesystem::is_regular_file(deeper + "/sorvane3d/settings.ini"));
 }
 
-TEST_F(IniStoreTest, UnwritableFolderShowsTheSystemErrorText) {
+TEST_F(IniStoreTest, UnwritableFolderNamesTheFileAndTheSystemErrorText) {
   // A file where the folder should be stops even root.
   temp_.Write("sorvane3d", "in the way");
   gSettings.numLines = 1100;
-  EXPECT_FALSE(SaveSettings());
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].caption, "GetLastError");
-  EXPECT_EQ(ui.messages[0].text, std::strerror(ENOTDIR));
-  EXPECT_EQ(ui.messages[0].source, MessageSource::Program);
+  std::string failure;
+  EXPECT_FALSE(SaveSettings(&failure));
+  EXPECT_EQ(failure, "The settings could not be saved to " + FilePath() + ": " +
+                         std::strerror(ENOTDIR) + ".");
+  EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(gSettings.numLines, 1100);  // the record is unchanged
 
   // The folder exists but the file's place is taken by a folder: the rename fails.
-  ui.messages.clear();
   std::filesystem::remove(temp_.path() + "/sorvane3d");
   std::filesystem::create_directories(FilePath() + "/inside");
-  EXPECT_FALSE(SaveSettings());
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text, std::strerror(EISDIR));
+  EXPECT_FALSE(SaveSettings(&failure));
+  EXPECT_EQ(failure, "The settings could not be saved to " + FilePath() + ": " +
+                         std::strerror(EISDIR) + ".");
   int entries = 0;
   for (const auto& entry : std::filesystem::directory_iterator(temp_.path() + "/sorvane3d")) {
     (void)entry;
