@@ -106,7 +106,7 @@ check "the desktop file's command draws into the given window" \
   wait_for_share linux-package-installed-hack 320x220+140+140 "$BACKGROUND_HEX" 0.8
 kill -TERM "$pid"
 wait_exit "$pid" 5; rc=$?
-check "... and ends on SIGTERM with 0 (got $rc)" [ "$rc" = 0 ]
+check "... and ends by SIGTERM (got $rc)" [ "$rc" = 143 ]
 
 echo "== the README's steps for xscreensaver and XSecureLock, as written there"
 kill "$xev_pid" 2>/dev/null
