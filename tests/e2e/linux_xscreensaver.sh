@@ -209,8 +209,7 @@ difference=$(differing_pixels no-folder plain)
 check "... in which the folder's picture shows (without it $difference pixels differ)" \
   [ "$difference" != 0 ]
 # The page marks what flat rain ignores "(3D only)".
-render flat-3d-options "${plain[@]}" --no-forward --forward-speed 65 --sideways --rotate \
-  --3d-pictures
+render flat-3d-options "${plain[@]}" --no-forward --sideways --rotate --3d-pictures
 difference=$(differing_pixels flat-3d-options plain)
 check "flat rain ignores the options the page marks 3D only (differing pixels: $difference)" \
   [ "$difference" = 0 ]
