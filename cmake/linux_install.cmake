@@ -82,9 +82,13 @@ set(CPACK_DEBIAN_SAVER_PACKAGE_SUGGESTS
     "sorvane3d-render, xscreensaver | xsecurelock | mate-screensaver")
 set(CPACK_DEBIAN_RENDER_PACKAGE_DEPENDS "sorvane3d (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Sorvane Ellivar 3D, a three-dimensional glyph-rain screen saver")
+# Each description's first line is its package's summary. CPACK_PACKAGE_DESCRIPTION_SUMMARY stays
+# unset (and project() has no DESCRIPTION): CPackDeb puts that one line before the description of
+# every package, the helper's too, unless it is CPack's own default. The package test checks
+# both summaries.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Columns of glowing glyphs fall through space while the camera drifts around
+    "Sorvane Ellivar 3D, a three-dimensional glyph-rain screen saver
+Columns of glowing glyphs fall through space while the camera drifts around
 them; leading glyphs shine in a highlight colour, far strands fade. A clock and
 a countdown banner can be shown over the rain, and a flat mode turns it into a
 wall of columns.
@@ -93,7 +97,8 @@ It is a hack for xscreensaver (with its page in xscreensaver-settings), a saver
 for XSecureLock and MATE's screen saver, and, with sorvane3d-render, renders
 frames to PNG files with no X server.")
 set(CPACK_DEBIAN_RENDER_DESCRIPTION
-    "The helper behind sorvane3d --render DIR: it draws the saver's frames
+    "offline frame renderer for the Sorvane 3D screen saver
+The helper behind sorvane3d --render DIR: it draws the saver's frames
 offscreen through Mesa to PNG files, with no X server and with scripted time,
 so the same options always give the same pictures.")
 include(CPack)

@@ -79,7 +79,7 @@ for value in '#12345' nosuchcolour 1.1.2027; do
 done
 kill -TERM "$pid"
 wait_exit "$pid" 5; rc=$?
-check "SIGTERM ends it with 0 (got $rc)" [ "$rc" = 0 ]
+check "SIGTERM ends it by the signal, as a daemon expects (got $rc)" [ "$rc" = 143 ]
 XSCREENSAVER_WINDOW=$HOST_WINDOW "$SAVER" -root --background 'dark orange' 2>"$WORK/daemon.err" &
 pid=$!
 check "a colour name is read from the X server" \
@@ -190,7 +190,7 @@ wait_exit "$pid" 5; rc=$?
 check "the left button ends -s with 0 (got $rc)" [ "$rc" = 0 ]
 
 # Last: what -root drew stays on the root window.
-echo "== -root: the root window, SIGTERM ends it with 0"
+echo "== -root: the root window, SIGTERM ends it by the signal"
 "$SAVER" -root 2>"$WORK/root.err" &
 pid=$!
 check "the root window shows the background" \
@@ -198,6 +198,6 @@ check "the root window shows the background" \
 check "-root is still running" still_running "$pid"
 kill -TERM "$pid"
 wait_exit "$pid" 5; rc=$?
-check "SIGTERM ends -root with 0 (got $rc)" [ "$rc" = 0 ]
+check "SIGTERM ends -root by the signal (got $rc)" [ "$rc" = 143 ]
 
 finish

@@ -101,7 +101,7 @@ check "-root with \"Mouse Control\" neither opens the mouse nor reports it" \
 check "... and input does not end it" still_running "$pid"
 kill -TERM "$pid"
 wait_exit "$pid" 5; rc=$?
-check "SIGTERM ends -root with 0 (got $rc)" [ "$rc" = 0 ]
+check "SIGTERM ends -root by the signal (got $rc)" [ "$rc" = 143 ]
 
 echo "== failure messages, from a scripted mouse"
 render_with_script() {  # render_with_script NAME SCRIPT: exit code; stderr in $WORK/NAME.err

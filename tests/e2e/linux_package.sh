@@ -51,6 +51,15 @@ rc=$?
 check "lintian finds no error or warning (got $rc)" [ "$rc" = 0 ]
 grep -E '^[EW]:' "$WORK/lintian.txt"
 
+echo "== each package's summary says what it is"
+summary=$(dpkg-deb -f "$deb" Description | head -n1)
+render_summary=$(dpkg-deb -f "$render_deb" Description | head -n1)
+echo "  sorvane3d: $summary"
+echo "  sorvane3d-render: $render_summary"
+check "the saver's names the screen saver" grep -q "screen saver$" <<<"$summary"
+check "the render helper's names a frame renderer" grep -q "frame renderer" <<<"$render_summary"
+check "... and is not the saver's" [ "$render_summary" != "$summary" ]
+
 echo "== apt-get install ./$(basename "$deb")"
 (cd "$WORK/package" && "${APT[@]}" install "./$(basename "$deb")") >"$WORK/install.log" 2>&1
 rc=$?
@@ -106,7 +115,7 @@ check "the desktop file's command draws into the given window" \
   wait_for_share linux-package-installed-hack 320x220+140+140 "$BACKGROUND_HEX" 0.8
 kill -TERM "$pid"
 wait_exit "$pid" 5; rc=$?
-check "... and ends on SIGTERM with 0 (got $rc)" [ "$rc" = 0 ]
+check "... and ends by SIGTERM (got $rc)" [ "$rc" = 143 ]
 
 echo "== the README's steps for xscreensaver and XSecureLock, as written there"
 kill "$xev_pid" 2>/dev/null

@@ -2,7 +2,8 @@
 # The hack in the real xscreensaver 6, run as an ordinary user: its settings tool (driven under
 # Xvfb) reads every value of our entry back, saves the entry wrapped across lines as it always
 # does (inside quoted values too), reads that again with the same values; the daemon runs the
-# saved entry and the saver draws with its options. Screenshots: screenshots/linux-xscreensaver-*.
+# saved entry, the saver draws with its options (the wrapped message and folder read whole), and
+# a hack the daemon stops ends as it expects. Screenshots: screenshots/linux-xscreensaver-*.
 source "$(dirname "$0")/linux_lib.bash"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
@@ -33,9 +34,12 @@ else
   with_our_page=()
 fi
 
-# Longer than a wrapped line holds, so the tool breaks it.
+# Longer than a wrapped line holds, so the tool breaks them. The folder holds a picture that
+# shows in the frames compared below.
 MESSAGE="Sorvane says that the new year starts in just a few more days"
-FOLDER="/tmp/my summer pictures"
+FOLDER="$WORK/pictures of the summer, by the sea"
+mkdir -p "$FOLDER"
+cp "$(ls "$SORVANE_SOURCE_DIR"/resources/pictures/*.jpg | head -n1)" "$FOLDER/beach.jpg"
 # One line, as a person would write it (the description names it in the tool's list); the tool
 # rewrites it.
 cat >"$TEST_HOME/.xscreensaver" <<EOF
@@ -48,7 +52,7 @@ splash:		False
 mode:		one
 selected:	0
 programs:								      \\
-  "Sorvane 3D"  $HACK --root --numlines 800 --2d --color '#ffff00' --highlight '#ffffff' --background '#c80096' --clock --count-to 2027-01-01 --message '$MESSAGE' --picture-folder '$FOLDER' --no-rotate --max-fps 30 \\n\\
+  "Sorvane 3D"  $HACK --root --numlines 800 --2d --color '#ffff00' --highlight '#ffffff' --background '#c80096' --clock --count-to 2027-01-01 --message '$MESSAGE' --my-pictures --only-my-pictures --picture-folder '$FOLDER' --no-rotate --max-fps 30 \\n\\
 EOF
 chown "$TEST_UID:$TEST_UID" "$TEST_HOME/.xscreensaver"
 
@@ -164,28 +168,66 @@ check "the daemon reports no crash" bash -c "! grep -i crashed '$WORK/daemon.log
 # words the daemon passed and with the same options typed plainly, the frames are identical.
 mapfile -d '' given < <(cat "/proc/$hack_pid/cmdline" 2>/dev/null)
 message_word=""
+folder_word=""
 for ((i = 1; i < ${#given[@]}; i++)); do
   [ "${given[i - 1]}" = "--message" ] && message_word=${given[i]}
+  [ "${given[i - 1]}" = "--picture-folder" ] && folder_word=${given[i]}
 done
-printf '  the message word: %q\n' "$message_word"
+printf '  the message word: %q\n  the folder word: %q\n' "$message_word" "$folder_word"
 check "the message reached the hack with the tool's line break in it" \
   grep -q $'\t' <<<"$message_word"
-render_options=(--render "$WORK/frames-given" --frames 45 --every 45 --size 480x270 --seed 5
-  --time "2026-12-31 23:59:00")
+check "... and so did the folder" grep -q $'\t' <<<"$folder_word"
+# Frame 240 is 24 s in: the first picture is showing.
+render_options=(--render "$WORK/frames-given" --frames 240 --every 240 --step 0.1 --size 480x270
+  --seed 5 --time "2026-12-31 23:59:00")
 words=()
 for word in "${given[@]:1}"; do [ "$word" = "--root" ] || words+=("$word"); done
 XDG_CONFIG_HOME="$WORK/empty-config" "$SAVER" "${words[@]}" "${render_options[@]}" 2>"$WORK/r1.err"
-check "the given words render (got $?)" [ -f "$WORK/frames-given/frame-00045.png" ]
-render_options[1]="$WORK/frames-plain"
-XDG_CONFIG_HOME="$WORK/empty-config" "$SAVER" --numlines 800 --2d --color '#ffff00' \
-  --highlight '#ffffff' --background '#c80096' --clock --count-to 2027-01-01 \
-  --message "$MESSAGE" --picture-folder "$FOLDER" --no-rotate --max-fps 30 "${render_options[@]}" \
-  2>"$WORK/r2.err"
-cp "$WORK/frames-given/frame-00045.png" "$SHOTS/linux-xscreensaver-options.png" 2>/dev/null
-difference=$(/usr/bin/compare -metric AE "$WORK/frames-given/frame-00045.png" \
-  "$WORK/frames-plain/frame-00045.png" null: 2>&1)
+check "the given words render (got $?)" [ -f "$WORK/frames-given/frame-00240.png" ]
+plain=(--numlines 800 --2d --color '#ffff00' --highlight '#ffffff' --background '#c80096' --clock
+  --count-to 2027-01-01 --message "$MESSAGE" --my-pictures --only-my-pictures
+  --picture-folder "$FOLDER" --no-rotate --max-fps 30)
+# render NAME OPTION...: frame 240 of the options, to $WORK/frames-NAME.
+render() {
+  local name=$1
+  shift
+  render_options[1]="$WORK/frames-$name"
+  XDG_CONFIG_HOME="$WORK/empty-config" "$SAVER" "$@" "${render_options[@]}" 2>"$WORK/r-$name.err"
+}
+# differing_pixels NAME NAME: how many pixels of their frames 240 differ.
+differing_pixels() {
+  /usr/bin/compare -metric AE "$WORK/frames-$1/frame-00240.png" "$WORK/frames-$2/frame-00240.png" \
+    null: 2>&1
+}
+render plain "${plain[@]}"
+cp "$WORK/frames-given/frame-00240.png" "$SHOTS/linux-xscreensaver-options.png" 2>/dev/null
+difference=$(differing_pixels given plain)
 check "... the same frame as the plain options (differing pixels: $difference)" \
   [ "$difference" = 0 ]
+render no-folder "${plain[@]}" --picture-folder "$WORK/no such folder"
+difference=$(differing_pixels no-folder plain)
+check "... in which the folder's picture shows (without it $difference pixels differ)" \
+  [ "$difference" != 0 ]
+# The page marks what flat rain ignores "(3D only)".
+render flat-3d-options "${plain[@]}" --no-forward --sideways --rotate --3d-pictures
+difference=$(differing_pixels flat-3d-options plain)
+check "flat rain ignores the options the page marks 3D only (differing pixels: $difference)" \
+  [ "$difference" = 0 ]
+
+echo "== the daemon stops the hack"
+# It cycles to the next hack (here the same one again) with SIGTERM, and logs how the hack ended:
+# killed by a signal is a normal end to it, any exit status (0 too) an abnormal one.
+as_test_user xscreensaver-command -cycle >/dev/null 2>&1
+ended=""
+for i in $(seq 1 100); do
+  ended=$(grep -F "child pid $hack_pid " "$WORK/daemon.log")
+  [ -n "$ended" ] && break
+  sleep 0.1
+done
+echo "  the daemon logged: ${ended#*: }"
+check "the hack ended by the daemon's SIGTERM" grep -q "exited normally with SIGTERM" <<<"$ended"
+check "... and the daemon logs no abnormal end of ours" \
+  bash -c "! grep -E 'sorvane3d\) exited abnormally' '$WORK/daemon.log'"
 
 as_test_user xscreensaver-command -exit >/dev/null 2>&1
 wait_exit "$DAEMON_PID" 10

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -16,7 +17,7 @@ LinuxEventLoop gEventLoop;
 
 namespace {
 
-void OnStopSignal(int) { gEventLoop.stopSignal = 1; }
+void OnStopSignal(int signal) { gEventLoop.stopSignal = signal; }
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
@@ -38,6 +39,17 @@ void InstallStopSignalHandlers() {
 }
 
 bool LoopShouldEnd() { return gEventLoop.quitRequested || gEventLoop.stopSignal != 0; }
+
+void EndByStopSignalForDaemon() {
+  if (gEventLoop.stopSignal != SIGTERM) return;
+  std::fflush(nullptr);  // the signal's default action flushes nothing
+  std::signal(SIGTERM, SIG_DFL);
+  sigset_t term;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  sigprocmask(SIG_UNBLOCK, &term, nullptr);
+  raise(SIGTERM);
+}
 
 void StderrUi::ShowMessage(MessageSource, const char* caption, const char* text, MessageIcon) {
   std::fprintf(stderr, "%s: %s\n", caption, text);

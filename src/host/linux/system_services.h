@@ -15,7 +15,7 @@
 struct LinuxEventLoop {
   bool quitRequested = false;
   int quitCode = 0;
-  volatile sig_atomic_t stopSignal = 0;  // set by the stop signals' handler, nothing else
+  volatile sig_atomic_t stopSignal = 0;  // the stop signal that arrived, set by its handler alone
 };
 
 extern LinuxEventLoop gEventLoop;
@@ -24,6 +24,12 @@ extern LinuxEventLoop gEventLoop;
 // normal teardown with exit code 0. SIGPIPE is ignored.
 void InstallStopSignalHandlers();
 bool LoopShouldEnd();  // quit requested or a stop signal arrived
+
+// For a run under a screen-saver daemon, after the teardown: when SIGTERM ended the run, the
+// process ends by that signal (its default action, raised again), since a daemon counts any exit
+// status after its SIGTERM, 0 too, as an abnormal end (xscreensaver logs "exited abnormally").
+// Returns when no SIGTERM arrived; the other stop signals end with the exit code as ever.
+void EndByStopSignalForDaemon();
 
 // "caption: text" on stderr. The quit request ends gEventLoop with the code.
 class StderrUi : public SystemUi {

@@ -571,5 +571,9 @@ int RunX11Saver(const LinuxCommand& command) {
   gPlatform.surface = nullptr;
   gPlatform.mouse = nullptr;
   ReleaseX();
-  return gEventLoop.quitRequested ? gEventLoop.quitCode : kExitOk;
+  const int status = gEventLoop.quitRequested ? gEventLoop.quitCode : kExitOk;
+  // A daemon's hack ends by the SIGTERM that stopped it, as the daemon expects; a person's run
+  // (-s, -window) keeps its exit code.
+  if (command.daemon && status == kExitOk) EndByStopSignalForDaemon();
+  return status;
 }

@@ -28,5 +28,6 @@ void ResolveX11ColorNames(LinuxCommand* command);
 
 // Runs the modes above until the saver ends. gPlatform must be installed (the surface is filled
 // here). Returns the exit code: 0, 1 when the window or GL surface cannot be made (after the
-// "Error Creating Window" box), -1 when the window to draw into does not exist.
+// "Error Creating Window" box), -1 when the window to draw into does not exist. Under a daemon
+// (command.daemon) a run that SIGTERM ended does not return: the process ends by that signal.
 int RunX11Saver(const LinuxCommand& command);

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 #include "settings/settings_store.h"
@@ -143,6 +145,22 @@ TEST(MonotonicTicksTest, NanosecondsThatNeverGoBack) {
   usleep(2000);
   const int64_t second = ticks.ReadCounter();
   EXPECT_GE(second - first, 2000000);
+}
+
+// In a child process: the handlers installed, the signal arrives, the run is over.
+[[noreturn]] void StopBySignal(int signal) {
+  InstallStopSignalHandlers();
+  raise(signal);
+  EndByStopSignalForDaemon();
+  std::exit(LoopShouldEnd() ? 0 : 3);
+}
+
+TEST(StopSignalTest, OnlySigtermEndsADaemonsHackByTheSignal) {
+  EXPECT_EXIT(StopBySignal(SIGTERM), testing::KilledBySignal(SIGTERM), "");
+  // The others end with the exit code, and SIGQUIT never with a core dump.
+  for (int signal : {SIGINT, SIGHUP, SIGQUIT}) {
+    EXPECT_EXIT(StopBySignal(signal), testing::ExitedWithCode(0), "") << signal;
+  }
 }
 
 }  // namespace
