@@ -182,13 +182,6 @@ void EndConfigDialog(ConfigDialog* dialog, int result) {
   dialog->ui->EndDialog(result);
 }
 
-bool FolderHasPictureFiles(const std::string& folder) {
-  for (const char* pattern : {"*.jpg", "*.gif", "*.bmp"}) {
-    if (CountPictureFiles(folder, pattern) > 0) return true;
-  }
-  return false;
-}
-
 // Reads a date field into its setting at once (adding offset), then checks its range. False
 // after the message when it fails.
 bool ReadDateField(ConfigDialog* dialog, int id, int64_t offset, int64_t minimum, int64_t maximum,
@@ -210,7 +203,7 @@ bool ReadDateField(ConfigDialog* dialog, int id, int64_t offset, int64_t minimum
 void Confirm(ConfigDialog* dialog) {
   SaverSettings& s = *dialog->settings;
   // A warning only: the option is saved off and the other checks go on.
-  if (s.showMyPics && !FolderHasPictureFiles(s.picturePath)) {
+  if (s.showMyPics && !FolderHasPictures(s.picturePath)) {
     s.showMyPics = 0;
     dialog->ui->SetCheck(kDialogShowMyPics, false);
     ApplyEnableRules(dialog);

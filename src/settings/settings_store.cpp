@@ -51,13 +51,6 @@ std::string SentencePart(std::string text) {
   return text.empty() ? std::string("unknown error") : text;
 }
 
-bool FolderHasPictures(const std::string& folder) {
-  for (const char* pattern : {"*.jpg", "*.gif", "*.bmp"}) {
-    if (CountPictureFiles(folder, pattern) > 0) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 bool ParseStoredNumber(const std::string& text, uint32_t* value) {
@@ -172,6 +165,13 @@ bool SaveSettings(std::string* failure) {
   if (failure != nullptr) {
     *failure = "The settings could not be saved to " + gPlatform.settings->Location() + ": " +
                SentencePart(error) + ".";
+  }
+  return false;
+}
+
+bool FolderHasPictures(const std::string& folder) {
+  for (const char* pattern : {"*.jpg", "*.gif", "*.bmp"}) {
+    if (CountPictureFiles(folder, pattern) > 0) return true;
   }
   return false;
 }

@@ -61,3 +61,6 @@ bool SaveSettings(std::string* failure = nullptr);
 
 // Files matching folder text + pattern ("*.jpg"), the folder text used unchanged as a prefix.
 int CountPictureFiles(const std::string& folderText, const char* pattern);
+
+// True when the folder holds a file the saver can show (*.jpg, *.gif or *.bmp).
+bool FolderHasPictures(const std::string& folder);
