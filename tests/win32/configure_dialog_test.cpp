@@ -426,8 +426,6 @@ bool IsMarkedKind(DialogControlKind kind) {
 // is drawn into the picture beside the control, a swatch's inside its frame. Every control gets
 // one from the keyboard, none while the marks are hidden from mouse users.
 TEST_F(DialogWindowTest, EveryCheckBoxRadioButtonAndSwatchShowsTheKeyboardFocus) {
-  SetDword("Show Clock", 1);  // everything enabled
-  SetDword("Show My Pics", 1);
   Open();
   ShowFocusMarks(true);
   int marked = 0;
@@ -439,7 +437,7 @@ TEST_F(DialogWindowTest, EveryCheckBoxRadioButtonAndSwatchShowsTheKeyboardFocus)
     if (c.kind != DialogControlKind::RadioButton) {
       EXPECT_TRUE(GetWindowLongA(Item(c.id), GWL_STYLE) & WS_TABSTOP);
     }
-    EnableWindow(Item(c.id), TRUE);  // the folder's two need pictures in it
+    EnableWindow(Item(c.id), TRUE);  // whatever the rules say, it shows the focus once enabled
     SetFocus(Item(kDialogConfirm));
     PumpMessages(0);
     const RECT box = PlaceOf(c.id);
@@ -476,7 +474,8 @@ TEST_F(DialogWindowTest, EveryCheckBoxRadioButtonAndSwatchShowsTheKeyboardFocus)
   PumpMessages(0);
   const Picture plain = Background();
   // Hidden from the mouse: no mark moves with the focus; shown again, the focused one's
-  // appears. Wine keeps no such state (the marks always show), so there only the rest holds.
+  // appears. Wine 8 answers WM_QUERYUISTATE with 0 whatever was set (the marks always show),
+  // so under it only the rest holds.
   ShowFocusMarks(false);
   if (SendMessageA(dialog_, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) {
     SetFocus(Item(kDialogShowClock));
