@@ -52,7 +52,7 @@ const DialogControl kDialogControls[] = {
             &S::countToDay),
     Numeric(kDialogCountMonth, K::DigitsEdit, {254, 70, 21, 12}, "countdown month, 1..12",
             E::ShowCountdown, &S::countToMonth),
-    Numeric(kDialogCountYear, K::DigitsEdit, {304, 70, 21, 12}, "countdown year", E::ShowCountdown,
+    Numeric(kDialogCountYear, K::DigitsEdit, {304, 70, 26, 12}, "countdown year", E::ShowCountdown,
             &S::countToYear),
     Control(kDialog2DMode, K::RadioButton, {175, 89, 9, 8}, "2D mode", E::Always),
     Control(kDialog3DMode, K::RadioButton, {175, 102, 9, 8}, "3D mode", E::Always),

@@ -2,9 +2,10 @@
 # The settings dialog of Sorvane3D.scr under Wine in its own Xvfb: the Windows dialog tests that
 # need a display; /c shows the dialog (screenshot, swatch colours); a save made by clicking and
 # typing with xdotool, read back with `reg query` and by the saver's own load; Escape stores
-# nothing; the window moves when dragged by its picture; and at 150 % (LogPixels 144) the dialog
-# comes out one and a half times as large, drawn for its size. Screenshots go to
-# $SORVANE_BUILD_DIR/screenshots/.
+# nothing; the window moves when dragged by its picture; Tab shows the focus at every tab stop,
+# Space on a swatch opens the colour chooser and disabled labels are grey; and at 150 %
+# (LogPixels 144) the dialog comes out one and a half times as large, drawn for its size.
+# Screenshots go to $SORVANE_BUILD_DIR/screenshots/.
 set -euo pipefail
 
 # A prefix of this test's own: its wineserver is restarted for the DPI change.
@@ -162,6 +163,113 @@ if open_dialog; then
   fi
 fi
 stop_wineserver  # forgets the deny entry
+
+# ---------------------------------------------------------------- the keyboard
+# On the defaults, Tab visits the 30 tab stops in the template's order (12-hour mode, the folder's
+# two and the folder button are disabled; 3D is the radio pair's stop) and each move shows the
+# focus where it lands: on the control, and for a check box or radio button around the label the
+# picture paints beside it. The moves are compared in that rectangle only, so that the mark
+# leaving the previous stop cannot pass for it. A scroll bar shows the focus as a blinking thumb,
+# so a move gets three looks.
+"$wine_run" reg delete "$key" /f >/dev/null 2>&1 || true
+# id x y width height: the rectangle in dialog units, in the order Tab visits them from Save.
+tab_stops=(
+  "2 87 197 70 14" "1021 175 3 63 12" "1000 175 24 82 12" "1024 249 6 60 15"
+  "1009 177 47 134 12" "1010 200 70 21 12" "1011 254 70 21 12" "1012 304 70 26 12"
+  "1004 175 100 45 12" "1033 273 88 87 12" "1023 273 100 67 12" "1005 178 126 85 11"
+  "1006 272 126 85 11" "1001 175 149 77 12" "1017 272 158 85 11" "1002 175 161 82 12"
+  "1015 177 185 85 11" "1018 269 199 40 15" "1019 315 199 40 15" "1008 175 208 60 12"
+  "1022 175 221 66 12" "1031 325 217 30 15" "1020 270 236 85 14" "1007 178 242 85 11"
+  "1016 272 261 85 11" "1032 175 271 73 12" "1026 10 212 51 12" "1029 47 270 85 14"
+  "1035 12 170 145 11" "1 12 197 70 14"
+)
+# units_geometry X Y W H: the crop geometry of a rectangle in dialog units.
+units_geometry() {
+  echo "$(($3 * W / 371 + 1))x$(($4 * H / 295 + 1))+$(($1 * W / 371))+$(($2 * H / 295))"
+}
+# region_differs A B X Y W H: true when the two shots differ in that rectangle.
+region_differs() {
+  local g n
+  g=$(units_geometry "$3" "$4" "$5" "$6")
+  /usr/bin/convert "$1" -crop "$g" +repage "$WORK/region-a.png"
+  /usr/bin/convert "$2" -crop "$g" +repage "$WORK/region-b.png"
+  n=$(/usr/bin/compare -metric AE "$WORK/region-a.png" "$WORK/region-b.png" null: 2>&1 || true)
+  [ "${n%% *}" != 0 ]
+}
+# brightest FILE X Y W H: the brightest pixel's "r g b" (by green) in that rectangle.
+brightest() {
+  /usr/bin/convert "$1" -crop "$(units_geometry "$2" "$3" "$4" "$5")" +repage -depth 8 txt:- |
+    sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
+    awk 'NR == 1 || $2 > best { best = $2; line = $0 } END { print line }'
+}
+if open_dialog; then
+  screenshot keys-00 "$win"
+  # The disabled 12-hour mode's label is grey, the enabled clock's above it white-green.
+  er=0 eg=0 eb=0 dr=0 dg=0 db=0
+  read -r er eg eb <<< "$(brightest "$SHOTS/keys-00.png" 185 5 47 8)" || true
+  read -r dr dg db <<< "$(brightest "$SHOTS/keys-00.png" 185 15 47 8)" || true
+  if [ "$((eg - er))" -gt 30 ] && [ "$((dg < eg - 60))" = 1 ] &&
+     [ "$(( (dg - dr) * (dg - dr) + (dg - db) * (dg - db) ))" -lt 64 ]; then
+    pass "a disabled check box's label is grey ($dr,$dg,$db), an enabled one's green ($er,$eg,$eb)"
+  else
+    fail "labels: disabled 12-hour mode ($dr,$dg,$db), enabled clock ($er,$eg,$eb)"
+  fi
+  /usr/bin/convert "$SHOTS/keys-00.png" -crop "$(units_geometry 270 66 64 20)" +repage \
+    -scale 400% "$SHOTS/wine-dialog-year.png"
+
+  unseen=""
+  previous=$SHOTS/keys-00.png
+  step=0
+  for stop in "${tab_stops[@]}"; do
+    read -r id ux uy uw uh <<< "$stop"
+    step=$((step + 1))
+    xdotool key Tab
+    seen=""
+    for look in 1 2 3; do
+      sleep 0.35
+      shot=$SHOTS/keys-$(printf %02d "$step").png
+      screenshot "keys-$(printf %02d "$step")" "$win"
+      if region_differs "$previous" "$shot" "$ux" "$uy" "$uw" "$uh"; then seen=1; break; fi
+    done
+    [ -n "$seen" ] || unseen="$unseen $id"
+    previous=$shot
+
+    if [ "$id" = 1018 ]; then
+      # Space on the normal colour's swatch opens the colour chooser; Escape closes it and the
+      # colour stays.
+      before=$(pixel "$shot" "$((289 * W / 371))" "$((206 * H / 295))")
+      xdotool key space
+      if chooser=$(wait_window_named '^Color$'); then
+        pass "Space on a swatch opens the colour chooser"
+        xdotool key Escape
+        for _ in $(seq 1 50); do
+          xdotool search --onlyvisible --name '^Color$' >/dev/null 2>&1 || break
+          sleep 0.1
+        done
+        sleep 0.5
+        screenshot keys-chooser-closed "$win"
+        after=$(pixel "$SHOTS/keys-chooser-closed.png" "$((289 * W / 371))" "$((206 * H / 295))")
+        if xdotool search --onlyvisible --name '^Color$' >/dev/null 2>&1; then
+          fail "Escape left the colour chooser open"
+        elif [ "$after" = "$before" ] && [ -n "$(dialog_window)" ]; then
+          pass "Escape closes the chooser and the swatch keeps its colour ($after)"
+        else
+          fail "after Escape in the chooser: swatch $before -> $after, dialog '$(dialog_window)'"
+        fi
+        previous=$SHOTS/keys-chooser-closed.png
+      else
+        fail "Space on the swatch opened no colour chooser"
+      fi
+    fi
+  done
+  if [ -z "$unseen" ]; then
+    pass "each of the ${#tab_stops[@]} Tab moves shows the focus where it lands"
+  else
+    fail "no focus shown by Tab on:$unseen"
+  fi
+  xdotool key Escape
+  wait_saver 10
+fi
 
 # ---------------------------------------------------------------- 150 %
 w96=$W h96=$H

@@ -5,10 +5,13 @@
 // Without a display no window can be made and the tests skip; wine_dialog.sh runs them on one.
 #include "settings/win32/configure_dialog.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "host/win32/screen_saver_framework.h"
 #include "settings/config_dialog.h"
@@ -92,6 +95,93 @@ class DialogWindowTest : public Win32Test {
     const COLORREF colour = GetPixel(dc, x, y);
     ReleaseDC(Item(id), dc);
     return colour;
+  }
+
+  // Every pixel of a control's client area, row by row.
+  std::vector<COLORREF> PixelsOf(int id) {
+    RECT size;
+    GetClientRect(Item(id), &size);
+    std::vector<COLORREF> pixels;
+    HDC dc = GetDC(Item(id));
+    for (int y = 0; y < size.bottom; ++y) {
+      for (int x = 0; x < size.right; ++x) pixels.push_back(GetPixel(dc, x, y));
+    }
+    ReleaseDC(Item(id), dc);
+    return pixels;
+  }
+  // The background picture's pixels as the picture control shows them: blue, green, red, 0.
+  struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> bgra;
+    const uint8_t* At(int x, int y) const {
+      return &bgra[(static_cast<size_t>(y) * width + x) * 4];
+    }
+  };
+  Picture Background() {
+    Picture picture;
+    HBITMAP shown = reinterpret_cast<HBITMAP>(
+        SendMessageA(Item(kDialogBackground), STM_GETIMAGE, IMAGE_BITMAP, 0));
+    BITMAP facts;
+    if (GetObjectA(shown, sizeof(facts), &facts) != static_cast<int>(sizeof(facts))) return picture;
+    BITMAPINFO info;
+    ZeroMemory(&info, sizeof(info));
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = facts.bmWidth;
+    info.bmiHeader.biHeight = -facts.bmHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    picture.width = facts.bmWidth;
+    picture.height = facts.bmHeight;
+    picture.bgra.resize(static_cast<size_t>(facts.bmWidth) * facts.bmHeight * 4);
+    HDC dc = GetDC(nullptr);
+    GetDIBits(dc, shown, 0, facts.bmHeight, picture.bgra.data(), &info, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, dc);
+    return picture;
+  }
+  // A control's place in the dialog's client area (which the picture covers).
+  RECT PlaceOf(int id) {
+    RECT rect;
+    GetWindowRect(Item(id), &rect);
+    MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+  }
+  // The smallest rectangle holding every pixel that differs between two pictures; empty when none.
+  static RECT Changed(const Picture& a, const Picture& b) {
+    RECT box = {a.width, a.height, 0, 0};
+    for (int y = 0; y < a.height; ++y) {
+      for (int x = 0; x < a.width; ++x) {
+        if (std::memcmp(a.At(x, y), b.At(x, y), 3) == 0) continue;
+        box.left = std::min<LONG>(box.left, x);
+        box.top = std::min<LONG>(box.top, y);
+        box.right = std::max<LONG>(box.right, x + 1);
+        box.bottom = std::max<LONG>(box.bottom, y + 1);
+      }
+    }
+    if (box.right == 0) box = RECT{};
+    return box;
+  }
+  static bool Same(const Picture& a, const Picture& b) { return a.bgra == b.bgra; }
+  void ShowFocusMarks(bool shown) {
+    SendMessageA(dialog_, WM_CHANGEUISTATE, MAKEWPARAM(shown ? UIS_CLEAR : UIS_SET, UISF_HIDEFOCUS),
+                 0);
+    PumpMessages(0);
+  }
+  // A key pressed and released on the focused control, through the dialog manager as the
+  // dialog's message loop would.
+  void PressKey(WPARAM key) {
+    for (UINT message : {WM_KEYDOWN, WM_KEYUP}) {
+      MSG press = {};
+      press.hwnd = GetFocus();
+      press.message = message;
+      press.wParam = key;
+      press.lParam = message == WM_KEYDOWN ? 1 : static_cast<LPARAM>(0xC0000001u);
+      if (!IsDialogMessageA(dialog_, &press)) {
+        TranslateMessage(&press);
+        DispatchMessageA(&press);
+      }
+    }
+    PumpMessages(0);
   }
 
   HWND dialog_ = nullptr;
@@ -325,6 +415,221 @@ TEST_F(DialogWindowTest, CancelStoresNothing) {
   Click(kDialogCancel);
   EXPECT_FALSE(IsWindowVisible(dialog_));
   EXPECT_FALSE(KeyExists());
+}
+
+bool IsMarkedKind(DialogControlKind kind) {
+  return kind == DialogControlKind::CheckBox || kind == DialogControlKind::RadioButton ||
+         kind == DialogControlKind::ColourSwatch;
+}
+
+// The painted labels have no window of their own: the focus mark of a check box or radio button
+// is drawn into the picture beside the control, a swatch's inside its frame. Every control gets
+// one from the keyboard, none while the marks are hidden from mouse users.
+TEST_F(DialogWindowTest, EveryCheckBoxRadioButtonAndSwatchShowsTheKeyboardFocus) {
+  Open();
+  ShowFocusMarks(true);
+  int marked = 0;
+  for (int i = 0; i < kDialogControlCount; ++i) {
+    const DialogControl& c = kDialogControls[i];
+    if (!IsMarkedKind(c.kind)) continue;
+    SCOPED_TRACE(c.id);
+    // The chosen radio button is the pair's tab stop; everything else is one of its own.
+    if (c.kind != DialogControlKind::RadioButton) {
+      EXPECT_TRUE(GetWindowLongA(Item(c.id), GWL_STYLE) & WS_TABSTOP);
+    }
+    EnableWindow(Item(c.id), TRUE);  // whatever the rules say, it shows the focus once enabled
+    SetFocus(Item(kDialogConfirm));
+    PumpMessages(0);
+    const RECT box = PlaceOf(c.id);
+    if (c.kind == DialogControlKind::ColourSwatch) {
+      RECT size;
+      GetClientRect(Item(c.id), &size);
+      const std::vector<COLORREF> before = PixelsOf(c.id);
+      const COLORREF colour = PixelOf(c.id, size.right / 2, size.bottom / 2);
+      SetFocus(Item(c.id));
+      PumpMessages(0);
+      const std::vector<COLORREF> after = PixelsOf(c.id);
+      int changed = 0;
+      for (size_t p = 0; p < after.size(); ++p) changed += after[p] != before[p];
+      EXPECT_GT(changed, size.right);  // a dotted frame inside the swatch's
+      EXPECT_EQ(before[0], after[0]);  // the black frame stays
+      EXPECT_EQ(PixelOf(c.id, size.right / 2, size.bottom / 2), colour);
+    } else {
+      const Picture before = Background();
+      SetFocus(Item(c.id));
+      PumpMessages(0);
+      const RECT mark = Changed(before, Background());
+      // Right of the box, on its row: around the label.
+      EXPECT_GT(mark.left, box.right);
+      EXPECT_LT(mark.left, box.right + (box.bottom - box.top));
+      EXPECT_LT(mark.top, box.bottom);
+      EXPECT_GT(mark.bottom, box.top);
+      EXPECT_GT(mark.right - mark.left, 3 * (box.bottom - box.top));  // the whole label
+    }
+    ++marked;
+  }
+  EXPECT_EQ(marked, 19);  // 14 check boxes, 2 radio buttons, 3 swatches
+
+  SetFocus(Item(kDialogConfirm));
+  PumpMessages(0);
+  const Picture plain = Background();
+  // Hidden from the mouse: no mark moves with the focus; shown again, the focused one's
+  // appears. Wine 8 answers WM_QUERYUISTATE with 0 whatever was set (the marks always show),
+  // so under it only the rest holds.
+  ShowFocusMarks(false);
+  if (SendMessageA(dialog_, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) {
+    SetFocus(Item(kDialogShowClock));
+    PumpMessages(0);
+    EXPECT_TRUE(Same(plain, Background()));
+    ShowFocusMarks(true);
+    EXPECT_GT(Changed(plain, Background()).left, PlaceOf(kDialogShowClock).right);
+    SetFocus(Item(kDialogConfirm));
+    PumpMessages(0);
+  }
+  ShowFocusMarks(true);
+  EXPECT_TRUE(Same(plain, Background()));  // no mark left behind: the picture as it was made
+}
+
+TEST_F(DialogWindowTest, DisabledCheckBoxesAndTheirLabelsLookDisabled) {
+  SetDword("Show Clock", 1);
+  Open();
+  // The clicks take the focus; its mark is not what this test looks at.
+  auto clickShowClock = [this] {
+    Click(kDialogShowClock);
+    SetFocus(Item(kDialogConfirm));
+    PumpMessages(50);
+  };
+  const Picture enabled = Background();
+  const std::vector<COLORREF> enabledBox = PixelsOf(kDialog12HrClock);
+  clickShowClock();  // 12-hour mode off
+  ASSERT_FALSE(IsWindowEnabled(Item(kDialog12HrClock)));
+  const Picture disabled = Background();
+  const RECT label = Changed(enabled, disabled);
+  ASSERT_FALSE(IsRectEmpty(&label));
+  const RECT box = PlaceOf(kDialog12HrClock);
+  EXPECT_GT(label.left, box.right);  // the 12-hour label and nothing else
+  EXPECT_LT(label.top, box.bottom);
+  EXPECT_GT(label.bottom, box.top);
+  // The label's brightest pixel: white-green when enabled, grey and darker when disabled.
+  auto brightest = [&label](const Picture& picture) {
+    const uint8_t* best = picture.At(label.left, label.top);
+    for (int y = label.top; y < label.bottom; ++y) {
+      for (int x = label.left; x < label.right; ++x) {
+        if (picture.At(x, y)[1] > best[1]) best = picture.At(x, y);
+      }
+    }
+    return RGB(best[2], best[1], best[0]);
+  };
+  const COLORREF green = brightest(enabled), grey = brightest(disabled);
+  EXPECT_GT(GetGValue(green) - GetRValue(green), 30);
+  EXPECT_LT(std::abs(GetGValue(grey) - GetRValue(grey)), 8);
+  EXPECT_LT(std::abs(GetGValue(grey) - GetBValue(grey)), 8);
+  EXPECT_LT(GetGValue(grey), GetGValue(green) - 60);
+
+  // The box: white inside when enabled; when disabled grey lines on the black surface, its
+  // check mark among them.
+  auto count = [](const std::vector<COLORREF>& pixels, bool (*what)(COLORREF)) {
+    return std::count_if(pixels.begin(), pixels.end(), what);
+  };
+  auto white = [](COLORREF c) { return c == RGB(255, 255, 255); };
+  auto bright = [](COLORREF c) {
+    return std::max({GetRValue(c), GetGValue(c), GetBValue(c)}) > 200;
+  };
+  auto greyLine = [](COLORREF c) { return GetRValue(c) > 60 && GetRValue(c) <= 200; };
+  EXPECT_GT(count(enabledBox, white), 20);
+  const std::vector<COLORREF> unchecked = PixelsOf(kDialog12HrClock);
+  EXPECT_EQ(count(unchecked, bright), 0);
+  EXPECT_GT(count(unchecked, greyLine), 20);
+  CheckDlgButton(dialog_, kDialog12HrClock, BST_CHECKED);
+  PumpMessages(50);
+  const std::vector<COLORREF> checked = PixelsOf(kDialog12HrClock);
+  EXPECT_EQ(count(checked, bright), 0);
+  EXPECT_GT(count(checked, greyLine), count(unchecked, greyLine) + 5);
+  // Painted again as it is: the same pixels.
+  RedrawWindow(Item(kDialog12HrClock), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(PixelsOf(kDialog12HrClock), checked);
+  CheckDlgButton(dialog_, kDialog12HrClock, BST_UNCHECKED);
+
+  // Enabled again: the very pixels it had.
+  clickShowClock();
+  EXPECT_TRUE(Same(enabled, Background()));
+  EXPECT_EQ(PixelsOf(kDialog12HrClock), enabledBox);
+}
+
+// Finds a colour chooser (a dialog of the thread other than the settings dialog), notes it and
+// closes it with Escape's command.
+struct ChooserProbe {
+  HWND settings = nullptr;
+  HWND chooser = nullptr;
+  HWND owner = nullptr;
+};
+ChooserProbe gChooser;
+
+BOOL CALLBACK FindChooser(HWND window, LPARAM) {
+  if (window != gChooser.settings && ClassOf(window) == "#32770" && IsWindowVisible(window)) {
+    gChooser.chooser = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CALLBACK CancelTheChooser(HWND, UINT, UINT_PTR timer, DWORD) {
+  EnumThreadWindows(GetCurrentThreadId(), FindChooser, 0);
+  if (gChooser.chooser == nullptr) return;
+  KillTimer(nullptr, timer);
+  gChooser.owner = GetWindow(gChooser.chooser, GW_OWNER);
+  PostMessageA(gChooser.chooser, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+TEST_F(DialogWindowTest, SpaceOrEnterOnASwatchOpensItsColourChooser) {
+  Open();
+  for (int swatch : {kDialogNormalColour, kDialogHighlightColour, kDialogBackgroundColour}) {
+    for (WPARAM key : {static_cast<WPARAM>(VK_SPACE), static_cast<WPARAM>(VK_RETURN)}) {
+      SCOPED_TRACE(std::to_string(swatch) + (key == VK_SPACE ? " Space" : " Enter"));
+      const Rgb colour = SwatchColour(gSettings, swatch);
+      SetFocus(Item(swatch));
+      ASSERT_EQ(GetFocus(), Item(swatch));
+      gChooser = ChooserProbe{};
+      gChooser.settings = dialog_;
+      const UINT_PTR timer = SetTimer(nullptr, 0, 50, CancelTheChooser);
+      PressKey(key);
+      if (gChooser.chooser == nullptr) KillTimer(nullptr, timer);
+      EXPECT_NE(gChooser.chooser, nullptr);
+      EXPECT_EQ(gChooser.owner, dialog_);
+      EXPECT_TRUE(SwatchColour(gSettings, swatch) == colour);  // cancelled: unchanged
+      EXPECT_TRUE(IsWindowVisible(dialog_));                   // Enter did not save and close
+    }
+  }
+  EXPECT_FALSE(KeyExists());
+}
+
+// Each date field shows the widest value it takes whole, in the dialog's own font.
+TEST_F(DialogWindowTest, TheDateFieldsShowTheirWidestValuesWhole) {
+  Open();
+  const struct {
+    int id;
+    const char* text;
+  } cases[] = {{kDialogCountDay, "28"},
+               {kDialogCountMonth, "12"},
+               {kDialogCountYear, "2003"},
+               {kDialogCountYear, "8888"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    HWND field = Item(c.id);
+    SetWindowTextA(field, c.text);
+    HDC dc = GetDC(field);
+    HGDIOBJ font = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(field, WM_GETFONT, 0, 0)));
+    SIZE extent;
+    GetTextExtentPoint32A(dc, c.text, static_cast<int>(std::strlen(c.text)), &extent);
+    SelectObject(dc, font);
+    ReleaseDC(field, dc);
+    RECT client;
+    GetClientRect(field, &client);
+    const LRESULT margins = SendMessageA(field, EM_GETMARGINS, 0, 0);
+    const int first = LOWORD(SendMessageA(field, EM_POSFROMCHAR, 0, 0));
+    EXPECT_LE(first + extent.cx, client.right - HIWORD(margins))
+        << "text " << extent.cx << " from " << first << " in " << client.right;
+  }
 }
 
 // Finds the dialog while DialogBoxParam runs it, notes its owner and cancels it.
