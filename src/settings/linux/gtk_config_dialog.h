@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/platform.h"
 #include "settings/config_dialog.h"
 
 constexpr int kExitNoDisplay = 1;  // the dialog could not open a display
@@ -29,7 +30,17 @@ struct DialogWidgetState {
   std::string colour;      // swatches: #rrggbb
   std::string label;       // the words that name it on screen
   std::string text;        // entries, push buttons and value texts
+  std::string mnemonic;    // the key that Alt takes to it ("a"), empty when none
+  bool focused = false;    // the window's focus widget
   int x = 0, y = 0, width = 0, height = 0;  // on the screen, once shown
+  int minimumWidth = 0, minimumHeight = 0;  // the least it asks for, in pixels
+};
+
+// A message box as the dialog showed it.
+struct DialogMessage {
+  std::string caption;
+  std::string text;
+  std::string icon;  // the icon name the box shows, once it is shown
 };
 
 struct GtkConfigDialog;
@@ -45,6 +56,11 @@ bool DialogEnded(const GtkConfigDialog* dialog);
 // Walks the window's widget tree (internal children too) and lists every widget that stands for
 // a control of the table, in the order found.
 std::vector<DialogWidgetState> DescribeDialogControls(GtkConfigDialog* dialog);
+
+// A modal message box (not yet shown) transient for parent, with one OK button and the icon of
+// its kind beside the text.
+GtkWidget* NewMessageBox(GtkWindow* parent, const char* caption, const char* text,
+                         MessageIcon icon);
 
 // A GtkRange's scroll type in the logic's terms (a scale reports keys, clicks and drags so).
 ScrollCode ScrollCodeFromGtk(GtkScrollType scroll);
