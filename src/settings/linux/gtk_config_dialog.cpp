@@ -141,6 +141,7 @@ struct GtkConfigDialog {
   int updating = 0;  // > 0 while the logic sets controls: their signals are no user actions
   bool ended = false;
   bool inMainLoop = false;
+  guint firstShown = 0;  // the timeout that writes the probe once the window is shown
   std::string probePath;
   std::vector<DialogMessage> messages;  // shown so far
 };
@@ -434,13 +435,16 @@ void OnFocusMoved(GtkWindow*, GtkWidget*, gpointer data) {
 }
 
 gboolean OnFirstShown(gpointer data) {
-  WriteProbe(static_cast<GtkConfigDialog*>(data));
+  auto* d = static_cast<GtkConfigDialog*>(data);
+  d->firstShown = 0;
+  WriteProbe(d);
   return G_SOURCE_REMOVE;
 }
 
 gboolean OnMapped(GtkWidget*, GdkEvent*, gpointer data) {
   // Once the first layout has settled, so that the positions written are the final ones.
-  g_timeout_add(200, OnFirstShown, data);
+  auto* d = static_cast<GtkConfigDialog*>(data);
+  if (d->firstShown == 0) d->firstShown = g_timeout_add(200, OnFirstShown, d);
   return FALSE;
 }
 
@@ -1011,6 +1015,7 @@ GtkConfigDialog* OpenGtkConfigDialog() {
 
 void CloseGtkConfigDialog(GtkConfigDialog* dialog) {
   if (dialog == nullptr) return;
+  if (dialog->firstShown != 0) g_source_remove(dialog->firstShown);
   if (dialog->window != nullptr) gtk_widget_destroy(dialog->window);
   if (dialog->css != nullptr) g_object_unref(dialog->css);
   delete dialog;
