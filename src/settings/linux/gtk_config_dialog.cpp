@@ -761,14 +761,13 @@ void StyleWidget(GtkWidget* widget, gpointer data) {
 }
 
 // The groups scroll when the screen cannot hold them (large fonts); otherwise the window opens
-// at their natural size and shows no scroll bars. Focus moved by Tab or a mnemonic scrolls the
-// control into view.
+// at their natural size. The scroll bars are GTK's overlay ones: bars that take room would add
+// their width to the natural size, and the window would no longer look as it did. Focus moved by
+// Tab or a mnemonic scrolls the control into view.
 GtkWidget* Scroller(GtkWidget* content) {
   GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
   gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_AUTOMATIC,
                                  GTK_POLICY_AUTOMATIC);
-  // Bars that show only on hover would hide that there is more.
-  gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(scroller), FALSE);
   gtk_scrolled_window_set_propagate_natural_width(GTK_SCROLLED_WINDOW(scroller), TRUE);
   gtk_scrolled_window_set_propagate_natural_height(GTK_SCROLLED_WINDOW(scroller), TRUE);
   gtk_scrolled_window_set_min_content_width(GTK_SCROLLED_WINDOW(scroller), kScrollerMinWidth);
