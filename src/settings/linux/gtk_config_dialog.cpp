@@ -736,9 +736,8 @@ GtkWidget* FrameGroup(GtkConfigDialog* d, Frame frame) {
 }
 
 // The dark look is the dialog's own: the theme's dark variant (just above the user's theme, which
-// GTK gives the settings' priority) and
-// our colours, given to every widget of the window and to nothing else, so that the choosers and
-// the message boxes keep the user's theme.
+// GTK loads at the settings' priority) and our colours, given to every widget of the window and
+// to nothing else, so that the choosers, the message boxes and the tooltips keep the user's theme.
 void LoadStyle(GtkConfigDialog* d) {
   d->css = gtk_css_provider_new();
   gtk_css_provider_load_from_data(d->css, kStyle, -1, nullptr);

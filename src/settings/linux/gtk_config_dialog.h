@@ -1,10 +1,13 @@
 // The settings dialog of the Linux program: a GTK 3 window with every control of the dialog's
 // table, driven by the portable logic (settings/config_dialog.h). The artwork is the left part
 // of bitmap 104 (the title over a still of the rain; 1104 on a display scaled 2x or more); the
-// controls sit in framed groups with their labels, named as the Windows dialog's painted ones.
+// controls sit in framed groups with their labels, named as the Windows dialog's painted ones,
+// most with a mnemonic. The groups scroll when the screen cannot hold them; the window's dark
+// look is its own, so the choosers and message boxes it opens keep the user's theme.
 //
-// GTK is initialised only here, so the saver modes never pay for it. The settings go through
-// LoadSettings and SaveSettings over gPlatform.settings (the settings file), like the saver's.
+// GTK is initialised only here, so the saver modes never pay for it; without a session bus it is
+// kept from autolaunching one. The settings go through LoadSettings and SaveSettings over
+// gPlatform.settings (the settings file), like the saver's.
 //
 // Test hook: $SORVANE3D_DIALOG_PROBE makes the open dialog list its controls in a file
 // (gtk_dialog_probe.h).
