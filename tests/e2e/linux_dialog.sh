@@ -247,7 +247,6 @@ wait_exit "$DIALOG_PID" 10; rc=$?
 check "SIGTERM ends it with 0 (got $rc), nothing saved" \
   [ "$rc" = 0 ] && cmp -s "$SETTINGS" "$WORK/before.ini"
 
-
 echo "== mnemonics: Alt and the underlined key"
 write_settings ""
 cp "$SETTINGS" "$WORK/before.ini"
@@ -268,14 +267,14 @@ while read -r key id effect what; do
     chooses) want=1 ;;
   esac
   xdotool key --clearmodifiers "alt+$key"
-  check "Alt+$key $what" wait_field "$id" 4 "$want"
+  check "Alt+$key $effect $what" wait_field "$id" 4 "$want"
   check "... and focuses it" wait_field "$id" 13 1
 done <<'EOF'
-k 1021 flips checks Show the clock
-1 1025 flips checks 12-hour clock, which the clock enabled
-2 1003 chooses chooses Flat 2D rain
-3 1004 chooses chooses 3D scene again
-g 1005 focuses focuses Glyph size
+k 1021 flips Show the clock
+1 1025 flips 12-hour clock, which the clock enabled
+2 1003 chooses Flat 2D rain
+3 1004 chooses 3D scene again
+g 1005 focuses Glyph size
 EOF
 xdotool key Right
 check "... whose scale then takes the arrow keys" wait_field 1005 5 $((glyphs + 1))
