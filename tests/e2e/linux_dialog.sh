@@ -374,9 +374,18 @@ none_marked() {  # none_marked MARK: within 5 s no such process is left
   marked "$1" | sed 's/^/  left: /'
   return 1
 }
+# The rows with a bus need dbus-daemon, and at-spi2-core for the accessibility bus; a minimal
+# system may have neither.
+have_bus=yes have_a11y=yes
+command -v dbus-run-session >/dev/null && command -v dbus-daemon >/dev/null || have_bus=no
+[ -f /usr/share/dbus-1/services/org.a11y.Bus.service ] || have_a11y=no
 # NAME|WRAPPER|ACCESSIBILITY: -c run through WRAPPER, without DBUS_SESSION_BUS_ADDRESS or
 # NO_AT_BRIDGE; whether the accessibility bus starts.
 while IFS='|' read -r name wrapper a11y; do
+  if [ -n "$wrapper" ] && [ "$have_bus" = no ]; then
+    echo "  $name: left out, dbus-daemon is not installed"
+    continue
+  fi
   mark="SORVANE3D_BUS_TEST=$name $$"
   rm -f "$WORK/autolaunch.txt"
   # shellcheck disable=SC2086  # the wrapper is words
@@ -387,7 +396,9 @@ while IFS='|' read -r name wrapper a11y; do
   check "$name: the dialog opens" [ -n "$window" ]
   sleep 1
   launchers=$(marked "$mark" | grep -c "at-spi-bus-laun")
-  if [ "$a11y" = yes ]; then
+  if [ "$a11y" = yes ] && [ "$have_a11y" = no ]; then
+    echo "  $name: at-spi2-core is not installed, so accessibility is not looked for"
+  elif [ "$a11y" = yes ]; then
     check "$name: accessibility is on (the bus started at-spi-bus-launcher)" [ "$launchers" -ge 1 ]
   else
     check "$name: no accessibility bus (got $launchers launchers)" [ "$launchers" = 0 ]
