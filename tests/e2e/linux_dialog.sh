@@ -271,4 +271,172 @@ wait_exit "$DIALOG_PID" 10; rc=$?
 check "SIGTERM ends it with 0 (got $rc), nothing saved" \
   [ "$rc" = 0 ] && cmp -s "$SETTINGS" "$WORK/before.ini"
 
+echo "== mnemonics: Alt and the underlined key"
+write_settings ""
+cp "$SETTINGS" "$WORK/before.ini"
+open_dialog
+keys=$(awk -F'\t' '$1 != "message" && $12 != "-" { print $12 }' "$PROBE")
+check "the controls have keys ($(echo "$keys" | wc -w))" [ -n "$keys" ]
+check "... no two the same" [ -z "$(echo "$keys" | sort | uniq -d)" ]
+xdotool windowfocus --sync "$DIALOG_WINDOW"
+xdotool keydown alt; sleep 0.3
+screenshot linux-dialog-mnemonics "$DIALOG_WINDOW"   # the keys underlined while Alt is down
+xdotool keyup alt
+glyphs=$(field 1005 5)
+# KEY ID EFFECT WHAT: Alt and KEY focuses ID and flips it, chooses it or only focuses it.
+while read -r key id effect what; do
+  want=$(field "$id" 4)
+  case $effect in
+    flips) want=$((1 - want)) ;;
+    chooses) want=1 ;;
+  esac
+  xdotool key --clearmodifiers "alt+$key"
+  check "Alt+$key $effect $what" wait_field "$id" 4 "$want"
+  check "... and focuses it" wait_field "$id" 13 1
+done <<'EOF'
+k 1021 flips Show the clock
+1 1025 flips 12-hour clock, which the clock enabled
+2 1003 chooses Flat 2D rain
+3 1004 chooses 3D scene again
+g 1005 focuses Glyph size
+EOF
+xdotool key Right
+check "... whose scale then takes the arrow keys" wait_field 1005 5 $((glyphs + 1))
+xdotool key --clearmodifiers alt+n
+chooser=$(wait_window_named "^Normal colour\$")
+check "Alt+n opens the normal colour's chooser" [ -n "$chooser" ]
+xdotool windowfocus --sync "$chooser" key Escape
+sleep 0.5
+xdotool windowfocus --sync "$DIALOG_WINDOW" key --clearmodifiers alt+m
+check "Alt+m focuses the countdown message" wait_field 1009 13 1
+xdotool key Escape
+wait_exit "$DIALOG_PID" 10; rc=$?
+check "Escape still cancels (got $rc)" [ "$rc" = 0 ]
+check "... and nothing was saved" cmp -s "$SETTINGS" "$WORK/before.ini"
+
+echo "== a message box shows its icon"
+wait_message_icon() {  # wait_message_icon TEXT ICON: the probe lists the box showing ICON
+  local i
+  for i in $(seq 1 50); do
+    awk -F'\t' -v text="$1" -v icon="$2" '$1 == "message" && $3 == text && $4 == icon { found = 1 }
+      END { exit !found }' "$PROBE" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+open_dialog
+type_into 1011 "13"
+xdotool key Return
+check "month 13: the box shows the error icon" \
+  wait_message_icon "Please enter a valid month! (1-12)" dialog-error
+box=$(wait_window_named "^Error\$")
+screenshot linux-dialog-message "$box"
+dismiss_box Error
+xdotool windowfocus --sync "$DIALOG_WINDOW" key Escape
+wait_exit "$DIALOG_PID" 10
+
+echo "== a large font"
+# At twice the font size the groups are wider than the 1024 x 768 screen.
+GDK_DPI_SCALE=2 open_dialog
+screenshot linux-dialog-large-font
+eval "$(xdotool getwindowgeometry --shell "$DIALOG_WINDOW")"
+check "the window fits the screen (${WIDTH}x$HEIGHT at $X,$Y)" \
+  awk -v x="$X" -v y="$Y" -v w="$WIDTH" -v h="$HEIGHT" \
+  'BEGIN { exit !(x >= 0 && y >= 0 && x + w <= 1024 && y + h <= 768) }'
+short=$(awk -F'\t' '$1 != "message" && ($8 < $14 || $9 < $15) { print $1 ": " $8 "x" $9 " of " $14 "x" $15 }' "$PROBE")
+check "no control has less room than it asks for" [ -z "$short" ]
+[ -n "$short" ] && echo "$short"
+on_screen() {  # on_screen ID: the control lies wholly on the screen
+  awk -F'\t' -v id="$1" '$1 == id { found = $6 >= 0 && $7 >= 0 && $6 + $8 <= 1024 && $7 + $9 <= 768 }
+    END { exit !found }' "$PROBE"
+}
+beyond_screen() { ! on_screen "$1"; }
+check "Pictures in relief lies beyond the screen's edge: the groups scroll" beyond_screen 1022
+for id in 1 2 1029; do
+  check "the button $id below the groups is on the screen" on_screen "$id"
+done
+xdotool windowfocus --sync "$DIALOG_WINDOW" key --clearmodifiers alt+i
+check "Alt+i checks Pictures in relief" wait_field 1022 4 1
+check "... and scrolls it onto the screen" on_screen 1022
+screenshot linux-dialog-large-font-scrolled
+xdotool key Escape
+wait_exit "$DIALOG_PID" 10; rc=$?
+check "... and Escape cancels (got $rc)" [ "$rc" = 0 ]
+
+echo "== -c leaves no bus behind"
+mkdir -p "$WORK/bin" "$WORK/runtime"
+chmod 700 "$WORK/runtime"
+# A dbus-launch that only notes that it was asked: without a bus, GLib and libdbus look for one on
+# PATH (libdbus first beside itself, where a desktop's real one would start a daemon that stays).
+cat >"$WORK/bin/dbus-launch" <<EOF
+#!/bin/sh
+echo "dbus-launch \$*" >>"$WORK/autolaunch.txt"
+exit 1
+EOF
+# with-runtime-bus COMMAND...: a bus at \$XDG_RUNTIME_DIR/bus and none named in the environment,
+# as a systemd user session gives it.
+cat >"$WORK/bin/with-runtime-bus" <<'EOF'
+#!/bin/sh
+dbus-daemon --session --nofork --address="unix:path=$XDG_RUNTIME_DIR/bus" &
+bus=$!
+for i in $(seq 1 50); do [ -S "$XDG_RUNTIME_DIR/bus" ] && break; sleep 0.1; done
+"$@"
+rc=$?
+kill "$bus"; wait "$bus"; rm -f "$XDG_RUNTIME_DIR/bus"
+exit "$rc"
+EOF
+chmod +x "$WORK/bin/dbus-launch" "$WORK/bin/with-runtime-bus"
+marked() {  # marked MARK: "pid name" of every process whose environment holds MARK
+  local p
+  for p in /proc/[0-9]*; do
+    grep -qzxF "$1" "$p/environ" 2>/dev/null && echo "${p#/proc/} $(cat "$p/comm" 2>/dev/null)"
+  done
+}
+none_marked() {  # none_marked MARK: within 5 s no such process is left
+  local i
+  for i in $(seq 1 50); do [ -z "$(marked "$1")" ] && return 0; sleep 0.1; done
+  marked "$1" | sed 's/^/  left: /'
+  return 1
+}
+# The rows with a bus need dbus-daemon, and at-spi2-core for the accessibility bus; a minimal
+# system may have neither.
+have_bus=yes have_a11y=yes
+command -v dbus-run-session >/dev/null && command -v dbus-daemon >/dev/null || have_bus=no
+[ -f /usr/share/dbus-1/services/org.a11y.Bus.service ] || have_a11y=no
+# NAME|WRAPPER|ACCESSIBILITY: -c run through WRAPPER, without DBUS_SESSION_BUS_ADDRESS or
+# NO_AT_BRIDGE; whether the accessibility bus starts.
+while IFS='|' read -r name wrapper a11y; do
+  if [ -n "$wrapper" ] && [ "$have_bus" = no ]; then
+    echo "  $name: left out, dbus-daemon is not installed"
+    continue
+  fi
+  mark="SORVANE3D_BUS_TEST=$name $$"
+  rm -f "$WORK/autolaunch.txt"
+  # shellcheck disable=SC2086  # the wrapper is words
+  env -u DBUS_SESSION_BUS_ADDRESS -u NO_AT_BRIDGE XDG_RUNTIME_DIR="$WORK/runtime" \
+    PATH="$WORK/bin:$PATH" "$mark" $wrapper "$SAVER" -c >"$WORK/bus.err" 2>&1 &
+  pid=$!
+  window=$(wait_window_named "^Sorvane 3D Settings\$")
+  check "$name: the dialog opens" [ -n "$window" ]
+  sleep 1
+  launchers=$(marked "$mark" | grep -c "at-spi-bus-laun")
+  if [ "$a11y" = yes ] && [ "$have_a11y" = no ]; then
+    echo "  $name: at-spi2-core is not installed, so accessibility is not looked for"
+  elif [ "$a11y" = yes ]; then
+    check "$name: accessibility is on (the bus started at-spi-bus-launcher)" [ "$launchers" -ge 1 ]
+  else
+    check "$name: no accessibility bus (got $launchers launchers)" [ "$launchers" = 0 ]
+  fi
+  xdotool windowfocus --sync "$window" key Escape
+  wait_exit "$pid" 10; rc=$?
+  check "$name: Escape ends it with 0 (got $rc)" [ "$rc" = 0 ]
+  check "$name: no process it started is left" none_marked "$mark"
+  check "$name: no bus was autolaunched" [ ! -s "$WORK/autolaunch.txt" ]
+  [ -s "$WORK/autolaunch.txt" ] && cat "$WORK/autolaunch.txt"
+done <<'EOF'
+no session bus||no
+a session bus by address|dbus-run-session --|yes
+a session bus at XDG_RUNTIME_DIR/bus|with-runtime-bus|yes
+EOF
+
 finish

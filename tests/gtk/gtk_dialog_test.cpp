@@ -1,6 +1,7 @@
 // The GTK settings dialog's widget tree against the dialog's table: every control exists once,
 // as the right kind of widget, shows its setting and is sensitive exactly when its rule says;
-// clicks, scale keys and the digits fields go through the real widgets' signals. Needs a display
+// clicks, scale keys, mnemonics and the digits fields go through the real widgets' signals; the
+// dialog's dark look stays on its own widgets; message boxes show their icon. Needs a display
 // (tests/e2e/linux_dialog.sh runs it under Xvfb).
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
@@ -43,6 +44,45 @@ const char* WidgetTypeOf(DialogControlKind kind) {
     default:
       return "GtkButton";  // push buttons and the swatches
   }
+}
+
+// Every widget of a tree, internal children too, that has the type.
+struct WidgetSearch {
+  GType type;
+  std::vector<GtkWidget*> found;
+};
+
+void CollectWidgets(GtkWidget* widget, gpointer data) {
+  auto* search = static_cast<WidgetSearch*>(data);
+  if (G_TYPE_CHECK_INSTANCE_TYPE(widget, search->type)) search->found.push_back(widget);
+  if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), CollectWidgets, data);
+}
+
+std::vector<GtkWidget*> WidgetsOfType(GtkWidget* root, GType type) {
+  WidgetSearch search{type, {}};
+  CollectWidgets(root, &search);
+  return search.found;
+}
+
+GdkRGBA TextColour(GtkWidget* widget) {
+  GdkRGBA colour;
+  GtkStyleContext* context = gtk_widget_get_style_context(widget);
+  gtk_style_context_get_color(context, gtk_style_context_get_state(context), &colour);
+  return colour;
+}
+
+void RunMainLoop(int milliseconds) {
+  const gint64 end = g_get_monotonic_time() + milliseconds * G_GINT64_CONSTANT(1000);
+  while (g_get_monotonic_time() < end) {
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(5000);
+  }
+}
+
+std::string ColourText(const GdkRGBA& c) {
+  gchar* text = gdk_rgba_to_string(&c);
+  std::string out = text;
+  g_free(text);
+  return out;
 }
 
 class GtkDialogTest : public testing::Test {
@@ -234,6 +274,126 @@ TEST_F(GtkDialogTest, RestoreKeepsTheFolderAndDefaultColoursRepaint) {
   EXPECT_EQ(states.at(kDialogPictureFolder).text, pictures_);
   EXPECT_EQ(states.at(kDialogGlyphSize).value, 20);
   ExpectTreeMatches("restored");
+}
+
+TEST_F(GtkDialogTest, NoTwoMnemonicsOfOneWindowClash) {
+  Open({});
+  GtkWidget* window = DialogWindow(dialog_);
+  GtkWidget* errorBox = NewMessageBox(GTK_WINDOW(window), "Error", "A text", MessageIcon::Error);
+  GtkWidget* infoBox =
+      NewMessageBox(GTK_WINDOW(window), "GetLastError", "A text", MessageIcon::Information);
+  // The dialog's labels hold 26 keys (no j, q or x) and use them all.
+  const std::vector<std::tuple<const char*, GtkWidget*, size_t>> windows = {
+      {"the dialog", window, 26},
+      {"an error box", errorBox, 1},
+      {"an information box", infoBox, 1}};
+  for (const auto& [name, root, keys] : windows) {
+    SCOPED_TRACE(name);
+    std::map<guint, std::string> takenBy;
+    for (GtkWidget* label : WidgetsOfType(root, GTK_TYPE_LABEL)) {
+      const guint key = gtk_label_get_mnemonic_keyval(GTK_LABEL(label));
+      if (key == GDK_KEY_VoidSymbol) continue;
+      const std::string text = gtk_label_get_label(GTK_LABEL(label));
+      const auto taken = takenBy.emplace(key, text);
+      EXPECT_TRUE(taken.second) << "\"" << text << "\" and \"" << taken.first->second
+                                << "\" both take Alt+" << gdk_keyval_name(key);
+      GtkWidget* target = gtk_label_get_mnemonic_widget(GTK_LABEL(label));
+      ASSERT_NE(target, nullptr) << text;
+      EXPECT_EQ(gtk_widget_get_toplevel(target), root) << text;
+    }
+    EXPECT_EQ(takenBy.size(), keys);
+  }
+  gtk_widget_destroy(errorBox);
+  gtk_widget_destroy(infoBox);
+}
+
+TEST_F(GtkDialogTest, AltAndTheMnemonicFocusesOrTogglesTheControl) {
+  const Overrides clockOn = {{"Show Clock", "1"}};  // so that 12-hour clock takes its key too
+  Open(clockOn);
+  std::vector<DialogWidgetState> keyed;
+  for (const DialogWidgetState& s : DescribeDialogControls(dialog_)) {
+    // Push buttons act on their key (save, open a chooser): the Xvfb test presses those.
+    if (!s.mnemonic.empty() && s.kind != "GtkButton") keyed.push_back(s);
+  }
+  ASSERT_FALSE(keyed.empty());
+  for (const DialogWidgetState& before : keyed) {
+    SCOPED_TRACE("control " + std::to_string(before.id) + ", Alt+" + before.mnemonic);
+    Open(clockOn);
+    GtkWidget* window = DialogWindow(dialog_);
+    gtk_widget_show(window);
+    EXPECT_TRUE(gtk_window_mnemonic_activate(
+        GTK_WINDOW(window), gdk_keyval_from_name(before.mnemonic.c_str()), GDK_MOD1_MASK));
+    // A shown button shows itself pressed for a moment before it clicks.
+    const DialogControl* control = FindDialogControl(before.id);
+    const bool toggles = control->kind == DialogControlKind::CheckBox ||
+                         (control->kind == DialogControlKind::RadioButton && !before.active);
+    const gint64 end = g_get_monotonic_time() + G_USEC_PER_SEC;
+    DialogWidgetState after;
+    do {
+      RunMainLoop(10);
+      after = States().at(before.id);
+    } while (toggles && after.active == before.active && g_get_monotonic_time() < end);
+    EXPECT_TRUE(after.focused);
+    if (control->kind == DialogControlKind::CheckBox) {
+      EXPECT_NE(after.active, before.active);
+      EXPECT_EQ(gSettings.*control->flag != 0, after.active);  // as a click does
+    } else if (control->kind == DialogControlKind::RadioButton) {
+      EXPECT_TRUE(after.active);
+    }
+  }
+}
+
+TEST_F(GtkDialogTest, TheDarkLookStaysOnTheDialogsOwnWidgets) {
+  // Someone else's button before the dialog opened: the user's theme.
+  GtkWidget* before = gtk_button_new_with_label("Before");
+  const std::string userText = ColourText(TextColour(before));
+  Open({});
+  gboolean preferDark = TRUE;
+  g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &preferDark,
+               nullptr);
+  EXPECT_FALSE(preferDark);
+  GtkWidget* after = gtk_button_new_with_label("After");
+  GtkWidget* box =
+      NewMessageBox(GTK_WINDOW(DialogWindow(dialog_)), "Error", "A text", MessageIcon::Error);
+  GtkWidget* ok = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+  EXPECT_EQ(ColourText(TextColour(after)), userText);
+  EXPECT_EQ(ColourText(TextColour(ok)), userText);
+  // Ours: the theme's dark variant, with our colours over it.
+  const GdkRGBA ours = TextColour(Widget(kDialogDefaultColours));
+  EXPECT_GT(ours.red + ours.green + ours.blue, 2.4) << ColourText(ours);
+  GtkWidget* checkLabel = gtk_bin_get_child(GTK_BIN(Widget(kDialogWantPics)));
+  EXPECT_EQ(ColourText(TextColour(checkLabel)), "rgb(200,255,210)");
+  gtk_widget_destroy(box);
+  gtk_widget_destroy(after);
+  gtk_widget_destroy(before);
+}
+
+TEST_F(GtkDialogTest, MessageBoxesShowTheIconOfTheirKind) {
+  const std::vector<std::tuple<MessageIcon, GtkMessageType, const char*>> kinds = {
+      {MessageIcon::Error, GTK_MESSAGE_ERROR, "dialog-error"},
+      {MessageIcon::Information, GTK_MESSAGE_INFO, "dialog-information"},
+  };
+  for (const auto& [icon, type, name] : kinds) {
+    SCOPED_TRACE(name);
+    GtkWidget* box = NewMessageBox(nullptr, "The caption", "The text", icon);
+    gtk_widget_show(box);
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(box)), "The caption");
+    GtkMessageType shownType = GTK_MESSAGE_OTHER;
+    g_object_get(box, "message-type", &shownType, nullptr);
+    EXPECT_EQ(shownType, type);
+    std::vector<std::string> shown;
+    for (GtkWidget* image : WidgetsOfType(box, GTK_TYPE_IMAGE)) {
+      const gchar* iconName = nullptr;
+      if (gtk_widget_get_mapped(image) &&
+          gtk_image_get_storage_type(GTK_IMAGE(image)) == GTK_IMAGE_ICON_NAME) {
+        gtk_image_get_icon_name(GTK_IMAGE(image), &iconName, nullptr);
+      }
+      if (iconName != nullptr) shown.push_back(iconName);
+    }
+    EXPECT_EQ(shown, std::vector<std::string>{name});
+    EXPECT_TRUE(gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), name));
+    gtk_widget_destroy(box);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 #include <glib-unix.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <csignal>
@@ -29,9 +30,15 @@ constexpr int kScaleWidth = 150;  // pixels; the window fits a 1024 x 768 screen
 constexpr int kSwatchWidth = 54;
 constexpr int kSwatchHeight = 20;
 constexpr int kFolderCaptionChars = 36;  // the folder button's width; longer paths are elided
+constexpr int kScrollerMinWidth = 320;   // pixels: how small the window lets itself be made
+constexpr int kScrollerMinHeight = 200;
 
 // What names each control on screen (the words painted beside it in the Windows dialog's
-// artwork), and for a scale the words at its two ends.
+// artwork), and for a scale the words at its two ends. A '_' marks the label's mnemonic (Alt and
+// that key). The labels hold 26 keys only (no j, q or x), and two controls of one window must not
+// share one, so nine go without: Cancel (Escape), the ones Tab reaches from a neighbour with a
+// key (Month, Year, Highlight, Only mine, File names as captions, the folder) and the two buttons
+// that change many settings at once (Default colours, Restore defaults).
 struct ControlWords {
   int id;
   const char* label;
@@ -40,41 +47,41 @@ struct ControlWords {
 };
 
 constexpr ControlWords kControlWords[] = {
-    {kDialogConfirm, "Save", nullptr, nullptr},
+    {kDialogConfirm, "_Save", nullptr, nullptr},
     {kDialogCancel, "Cancel", nullptr, nullptr},
-    {kDialogShowClock, "Show the clock", nullptr, nullptr},
-    {kDialog12HrClock, "12-hour clock", nullptr, nullptr},
-    {kDialogShowCountdown, "Show the countdown", nullptr, nullptr},
-    {kDialogAttemptStretch, "Stretch across all monitors", nullptr, nullptr},
-    {kDialogCountMessage, "Countdown message", nullptr, nullptr},
-    {kDialogCountDay, "Day", nullptr, nullptr},
+    {kDialogShowClock, "Show the cloc_k", nullptr, nullptr},
+    {kDialog12HrClock, "_12-hour clock", nullptr, nullptr},
+    {kDialogShowCountdown, "Show the co_untdown", nullptr, nullptr},
+    {kDialogAttemptStretch, "Stretch a_cross all monitors", nullptr, nullptr},
+    {kDialogCountMessage, "Countdown _message", nullptr, nullptr},
+    {kDialogCountDay, "_Day", nullptr, nullptr},
     {kDialogCountMonth, "Month", nullptr, nullptr},
     {kDialogCountYear, "Year", nullptr, nullptr},
-    {kDialog2DMode, "Flat 2D rain", nullptr, nullptr},
-    {kDialog3DMode, "3D scene", nullptr, nullptr},
-    {kDialogMouseControl, "Mouse turns the scene", nullptr, nullptr},
-    {kDialogCodeRotation, "Camera rotation", nullptr, nullptr},
-    {kDialogGlyphSize, "Glyph size", "Small", "Big"},
-    {kDialogNumLines, "Line density", "Low", "Very high"},
-    {kDialogForwardMotion, "Forward movement", nullptr, nullptr},
-    {kDialogForwardSpeed, "Forward speed", "Slow", "Fast"},
-    {kDialogSidewaysMotion, "Sideways movement", nullptr, nullptr},
-    {kDialogFallSpeed, "Fall speed", "Slow", "Fast"},
-    {kDialogNormalColour, "Normal", nullptr, nullptr},
+    {kDialog2DMode, "Flat _2D rain", nullptr, nullptr},
+    {kDialog3DMode, "_3D scene", nullptr, nullptr},
+    {kDialogMouseControl, "Mouse _turns the scene", nullptr, nullptr},
+    {kDialogCodeRotation, "Camera _rotation", nullptr, nullptr},
+    {kDialogGlyphSize, "_Glyph size", "Small", "Big"},
+    {kDialogNumLines, "_Line density", "Low", "Very high"},
+    {kDialogForwardMotion, "Forward mo_vement", nullptr, nullptr},
+    {kDialogForwardSpeed, "Forward s_peed", "Slow", "Fast"},
+    {kDialogSidewaysMotion, "Side_ways movement", nullptr, nullptr},
+    {kDialogFallSpeed, "F_all speed", "Slow", "Fast"},
+    {kDialogNormalColour, "_Normal", nullptr, nullptr},
     {kDialogHighlightColour, "Highlight", nullptr, nullptr},
-    {kDialogWantPics, "Show pictures", nullptr, nullptr},
-    {kDialog3DPics, "Pictures in relief", nullptr, nullptr},
-    {kDialogBackgroundColour, "Background", nullptr, nullptr},
+    {kDialogWantPics, "S_how pictures", nullptr, nullptr},
+    {kDialog3DPics, "Pictures _in relief", nullptr, nullptr},
+    {kDialogBackgroundColour, "_Background", nullptr, nullptr},
     {kDialogDefaultColours, "Default colours", nullptr, nullptr},
-    {kDialogPictureScale, "Picture size", "Full size", "One third"},
-    {kDialogPicDelay, "Picture delay", "Shorter", "Longer"},
-    {kDialogGreenOnly, "No picture colours", nullptr, nullptr},
-    {kDialogShowMyPics, "My pictures", nullptr, nullptr},
+    {kDialogPictureScale, "Picture si_ze", "Full size", "One third"},
+    {kDialogPicDelay, "Picture dela_y", "Shorter", "Longer"},
+    {kDialogGreenOnly, "No picture c_olours", nullptr, nullptr},
+    {kDialogShowMyPics, "My pictur_es", nullptr, nullptr},
     {kDialogFilenameCaptions, "File names as captions", nullptr, nullptr},
     {kDialogShowOnlyMyPics, "Only mine", nullptr, nullptr},
     {kDialogPictureFolder, "Picture folder", nullptr, nullptr},
     {kDialogRestoreSettings, "Restore defaults", nullptr, nullptr},
-    {kDialogMaxFps, "Frame rate limit", "No limit", "240"},
+    {kDialogMaxFps, "_Frame rate limit", "No limit", "240"},
     {kDialogMaxFpsValue, "Frame rate limit", nullptr, nullptr},
     {kDialogBackground, "Sorvane 3D", nullptr, nullptr},
 };
@@ -85,6 +92,15 @@ const ControlWords& WordsOf(int id) {
   }
   static const ControlWords kNone = {0, "", nullptr, nullptr};
   return kNone;
+}
+
+// The words as they read, without the mnemonic's mark.
+std::string PlainWords(const char* words) {
+  std::string plain;
+  for (const char* c = words; *c != '\0'; ++c) {
+    if (*c != '_') plain += *c;
+  }
+  return plain;
 }
 
 // Dark, in the artwork's colours: white-green text on black, green accents, dim green frames.
@@ -117,14 +133,17 @@ struct GtkUi;
 
 struct GtkConfigDialog {
   GtkWidget* window = nullptr;
-  std::map<int, GtkWidget*> widgets;  // by control id
+  GtkCssProvider* css = nullptr;        // our colours, on our widgets alone
+  GtkCssProvider* darkTheme = nullptr;  // the theme's dark variant, GTK's own (no reference held)
+  std::map<int, GtkWidget*> widgets;    // by control id
   ConfigDialog logic;
   std::unique_ptr<GtkUi> ui;
   int updating = 0;  // > 0 while the logic sets controls: their signals are no user actions
   bool ended = false;
   bool inMainLoop = false;
+  guint firstShown = 0;  // the timeout that writes the probe once the window is shown
   std::string probePath;
-  std::vector<std::pair<std::string, std::string>> messages;  // shown so far
+  std::vector<DialogMessage> messages;  // shown so far
 };
 
 namespace {
@@ -162,14 +181,38 @@ void StartInFolder(GtkFileChooser* chooser, const std::string& folder) {
   }
 }
 
-// A modal box with one OK button, listed in the probe. Transient for the dialog, so that no
-// window manager can put it behind the dialog.
-void ShowBox(GtkConfigDialog* d, const char* caption, const char* text, GtkMessageType type) {
-  d->messages.emplace_back(caption, text);
+// The icon name of the first image shown in a widget tree; empty when none is.
+std::string ShownIcon(GtkWidget* widget) {
+  if (GTK_IS_IMAGE(widget) && gtk_widget_get_mapped(widget) &&
+      gtk_image_get_storage_type(GTK_IMAGE(widget)) == GTK_IMAGE_ICON_NAME) {
+    const gchar* name = nullptr;
+    gtk_image_get_icon_name(GTK_IMAGE(widget), &name, nullptr);
+    return name != nullptr ? name : "";
+  }
+  std::string found;
+  if (GTK_IS_CONTAINER(widget)) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* child = children; child != nullptr && found.empty(); child = child->next) {
+      found = ShownIcon(static_cast<GtkWidget*>(child->data));
+    }
+    g_list_free(children);
+  }
+  return found;
+}
+
+void OnBoxMapped(GtkWidget* box, gpointer data) {
+  auto* d = static_cast<GtkConfigDialog*>(data);
+  d->messages.back().icon = ShownIcon(box);
   WriteProbe(d);
-  GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(d->window), GTK_DIALOG_MODAL, type,
-                                          GTK_BUTTONS_OK, "%s", text);
-  gtk_window_set_title(GTK_WINDOW(box), caption);
+}
+
+// A modal box with one OK button, listed in the probe (again once it shows, with its icon).
+// Transient for the dialog, so that no window manager can put it behind the dialog.
+void ShowBox(GtkConfigDialog* d, const char* caption, const char* text, MessageIcon icon) {
+  d->messages.push_back(DialogMessage{caption, text, ""});
+  WriteProbe(d);
+  GtkWidget* box = NewMessageBox(GTK_WINDOW(d->window), caption, text, icon);
+  g_signal_connect(box, "map", G_CALLBACK(OnBoxMapped), d);
   gtk_dialog_run(GTK_DIALOG(box));
   gtk_widget_destroy(box);
 }
@@ -227,7 +270,7 @@ struct GtkUi : public DialogFrontEnd {
     }
   }
   void ShowMessage(const char* caption, const char* text) override {
-    ShowBox(d, caption, text, GTK_MESSAGE_ERROR);
+    ShowBox(d, caption, text, MessageIcon::Error);  // as the Windows dialog shows them
   }
   bool ChooseColour(const ColourChooserRecord& record, Rgb* chosen) override {
     const char* title = record.swatchId == kDialogNormalColour      ? "Normal colour"
@@ -386,14 +429,22 @@ gboolean OnWindowPress(GtkWidget* window, GdkEventButton* event, gpointer) {
   return TRUE;
 }
 
-gboolean OnFirstShown(gpointer data) {
+// Tab, a click or a mnemonic moved the focus (after the window has moved it).
+void OnFocusMoved(GtkWindow*, GtkWidget*, gpointer data) {
   WriteProbe(static_cast<GtkConfigDialog*>(data));
+}
+
+gboolean OnFirstShown(gpointer data) {
+  auto* d = static_cast<GtkConfigDialog*>(data);
+  d->firstShown = 0;
+  WriteProbe(d);
   return G_SOURCE_REMOVE;
 }
 
 gboolean OnMapped(GtkWidget*, GdkEvent*, gpointer data) {
   // Once the first layout has settled, so that the positions written are the final ones.
-  g_timeout_add(200, OnFirstShown, data);
+  auto* d = static_cast<GtkConfigDialog*>(data);
+  if (d->firstShown == 0) d->firstShown = g_timeout_add(200, OnFirstShown, d);
   return FALSE;
 }
 
@@ -401,13 +452,18 @@ gboolean OnMapped(GtkWidget*, GdkEvent*, gpointer data) {
 
 void Register(GtkConfigDialog* d, int id, GtkWidget* widget, GtkWidget* buddy = nullptr) {
   g_object_set_data(G_OBJECT(widget), kControlKey, GINT_TO_POINTER(id));
-  g_object_set_data(G_OBJECT(widget), kLabelKey, const_cast<char*>(WordsOf(id).label));
+  g_object_set_data_full(G_OBJECT(widget), kLabelKey,
+                         g_strdup(PlainWords(WordsOf(id).label).c_str()), g_free);
   if (buddy != nullptr) g_object_set_data(G_OBJECT(widget), kBuddyKey, buddy);
   d->widgets[id] = widget;
 }
 
-GtkWidget* Label(const char* text, const char* styleClass = nullptr) {
-  GtkWidget* label = gtk_label_new(text);
+// A label; with a mnemonic widget, its '_' marks the key that focuses (or clicks) that widget.
+GtkWidget* Label(const char* text, const char* styleClass = nullptr,
+                 GtkWidget* mnemonicOf = nullptr) {
+  GtkWidget* label =
+      mnemonicOf != nullptr ? gtk_label_new_with_mnemonic(text) : gtk_label_new(text);
+  if (mnemonicOf != nullptr) gtk_label_set_mnemonic_widget(GTK_LABEL(label), mnemonicOf);
   gtk_widget_set_halign(label, GTK_ALIGN_START);
   if (styleClass != nullptr) {
     gtk_style_context_add_class(gtk_widget_get_style_context(label), styleClass);
@@ -416,7 +472,7 @@ GtkWidget* Label(const char* text, const char* styleClass = nullptr) {
 }
 
 GtkWidget* Check(GtkConfigDialog* d, int id) {
-  GtkWidget* check = gtk_check_button_new_with_label(WordsOf(id).label);
+  GtkWidget* check = gtk_check_button_new_with_mnemonic(WordsOf(id).label);
   Register(d, id, check);
   g_signal_connect(check, "toggled", G_CALLBACK(OnToggled), d);
   return check;
@@ -424,16 +480,16 @@ GtkWidget* Check(GtkConfigDialog* d, int id) {
 
 GtkWidget* Radio(GtkConfigDialog* d, int id, GtkWidget* groupOf) {
   GtkWidget* radio = groupOf == nullptr
-                         ? gtk_radio_button_new_with_label(nullptr, WordsOf(id).label)
-                         : gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(groupOf),
-                                                                       WordsOf(id).label);
+                         ? gtk_radio_button_new_with_mnemonic(nullptr, WordsOf(id).label)
+                         : gtk_radio_button_new_with_mnemonic_from_widget(GTK_RADIO_BUTTON(groupOf),
+                                                                          WordsOf(id).label);
   Register(d, id, radio);
   g_signal_connect(radio, "toggled", G_CALLBACK(OnToggled), d);
   return radio;
 }
 
 GtkWidget* Button(GtkConfigDialog* d, int id, const char* caption) {
-  GtkWidget* button = gtk_button_new_with_label(caption);
+  GtkWidget* button = gtk_button_new_with_mnemonic(caption);
   Register(d, id, button);
   g_signal_connect(button, "clicked", G_CALLBACK(OnClicked), d);
   return button;
@@ -443,10 +499,10 @@ GtkWidget* Button(GtkConfigDialog* d, int id, const char* caption) {
 GtkWidget* Scale(GtkConfigDialog* d, int id) {
   const ControlWords& words = WordsOf(id);
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-  GtkWidget* label = Label(words.label);
   // Arrow keys step by 1, Page Up and Down by 10, Home and End go to the ends.
   GtkAdjustment* adjustment = gtk_adjustment_new(0, 0, 1, 1, 10, 0);
   GtkWidget* scale = gtk_scale_new(GTK_ORIENTATION_HORIZONTAL, adjustment);
+  GtkWidget* label = Label(words.label, nullptr, scale);
   gtk_scale_set_draw_value(GTK_SCALE(scale), FALSE);
   gtk_range_set_round_digits(GTK_RANGE(scale), 0);
   gtk_widget_set_size_request(scale, kScaleWidth, -1);
@@ -495,7 +551,7 @@ GtkWidget* Swatch(GtkConfigDialog* d, int id) {
   gtk_widget_set_size_request(area, kSwatchWidth, kSwatchHeight);
   gtk_container_add(GTK_CONTAINER(button), area);
   gtk_widget_set_tooltip_text(button, "Choose the colour");
-  gtk_box_pack_start(GTK_BOX(box), Label(WordsOf(id).label), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), Label(WordsOf(id).label, nullptr, button), FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box), button, FALSE, FALSE, 0);
   Register(d, id, button);
   g_signal_connect(button, "clicked", G_CALLBACK(OnClicked), d);
@@ -608,8 +664,8 @@ constexpr Placement kLayout[] = {
 GtkWidget* LabelledEntry(GtkConfigDialog* d, int id) {
   const bool digits = FindDialogControl(id)->kind == DialogControlKind::DigitsEdit;
   GtkWidget* box = gtk_box_new(digits ? GTK_ORIENTATION_HORIZONTAL : GTK_ORIENTATION_VERTICAL, 6);
-  GtkWidget* label = Label(WordsOf(id).label);
   GtkWidget* entry = Entry(d, digits, !digits ? 30 : id == kDialogCountYear ? 5 : 3);
+  GtkWidget* label = Label(WordsOf(id).label, nullptr, entry);
   gtk_box_pack_start(GTK_BOX(box), label, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box), entry, FALSE, FALSE, 0);
   Register(d, id, entry, label);
@@ -619,8 +675,8 @@ GtkWidget* LabelledEntry(GtkConfigDialog* d, int id) {
 // The folder button under its label; its caption, the folder, is elided in the middle.
 GtkWidget* FolderButton(GtkConfigDialog* d) {
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
-  GtkWidget* label = Label(WordsOf(kDialogPictureFolder).label);
   GtkWidget* folder = gtk_button_new_with_label("");
+  GtkWidget* label = Label(WordsOf(kDialogPictureFolder).label, nullptr, folder);
   GtkWidget* caption = gtk_bin_get_child(GTK_BIN(folder));
   gtk_label_set_ellipsize(GTK_LABEL(caption), PANGO_ELLIPSIZE_MIDDLE);
   gtk_label_set_width_chars(GTK_LABEL(caption), kFolderCaptionChars);
@@ -679,24 +735,58 @@ GtkWidget* FrameGroup(GtkConfigDialog* d, Frame frame) {
   return Group(kFrameTitles[static_cast<int>(frame)], grid);
 }
 
-void ApplyStyle() {
-  static bool applied = false;
-  if (applied) return;
-  applied = true;
-  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
-  GtkCssProvider* css = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(css, kStyle, -1, nullptr);
-  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
-                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  g_object_unref(css);
+// The dark look is the dialog's own: the theme's dark variant (just above the user's theme, which
+// GTK loads at the settings' priority) and our colours, given to every widget of the window and
+// to nothing else, so that the choosers, the message boxes and the tooltips keep the user's theme.
+void LoadStyle(GtkConfigDialog* d) {
+  d->css = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(d->css, kStyle, -1, nullptr);
+  gchar* theme = nullptr;
+  g_object_get(gtk_settings_get_default(), "gtk-theme-name", &theme, nullptr);
+  d->darkTheme = gtk_css_provider_get_named(theme != nullptr ? theme : "Adwaita", "dark");
+  g_free(theme);
+}
+
+void StyleWidget(GtkWidget* widget, gpointer data) {
+  auto* d = static_cast<GtkConfigDialog*>(data);
+  GtkStyleContext* context = gtk_widget_get_style_context(widget);
+  if (d->darkTheme != nullptr) {
+    gtk_style_context_add_provider(context, GTK_STYLE_PROVIDER(d->darkTheme),
+                                   GTK_STYLE_PROVIDER_PRIORITY_SETTINGS + 1);
+  }
+  gtk_style_context_add_provider(context, GTK_STYLE_PROVIDER(d->css),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), StyleWidget, data);
+}
+
+// The groups scroll when the screen cannot hold them (large fonts); otherwise the window opens
+// at their natural size. The scroll bars are GTK's overlay ones: bars that take room would add
+// their width to the natural size, and the window would no longer look as it did. Focus moved by
+// Tab or a mnemonic scrolls the control into view.
+GtkWidget* Scroller(GtkWidget* content) {
+  GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_AUTOMATIC,
+                                 GTK_POLICY_AUTOMATIC);
+  gtk_scrolled_window_set_propagate_natural_width(GTK_SCROLLED_WINDOW(scroller), TRUE);
+  gtk_scrolled_window_set_propagate_natural_height(GTK_SCROLLED_WINDOW(scroller), TRUE);
+  gtk_scrolled_window_set_min_content_width(GTK_SCROLLED_WINDOW(scroller), kScrollerMinWidth);
+  gtk_scrolled_window_set_min_content_height(GTK_SCROLLED_WINDOW(scroller), kScrollerMinHeight);
+  GtkAdjustment* h = gtk_scrolled_window_get_hadjustment(GTK_SCROLLED_WINDOW(scroller));
+  GtkAdjustment* v = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(scroller));
+  GtkWidget* viewport = gtk_viewport_new(h, v);
+  gtk_viewport_set_shadow_type(GTK_VIEWPORT(viewport), GTK_SHADOW_NONE);
+  gtk_container_add(GTK_CONTAINER(viewport), content);
+  gtk_container_add(GTK_CONTAINER(scroller), viewport);
+  gtk_container_set_focus_hadjustment(GTK_CONTAINER(content), h);
+  gtk_container_set_focus_vadjustment(GTK_CONTAINER(content), v);
+  return scroller;
 }
 
 void BuildWindow(GtkConfigDialog* d) {
-  ApplyStyle();
+  LoadStyle(d);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   d->window = window;
   gtk_window_set_title(GTK_WINDOW(window), kWindowTitle);
-  gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
   gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
   gtk_window_set_type_hint(GTK_WINDOW(window), GDK_WINDOW_TYPE_HINT_DIALOG);
   gtk_style_context_add_class(gtk_widget_get_style_context(window), "sorvane");
@@ -735,9 +825,10 @@ void BuildWindow(GtkConfigDialog* d) {
 
   GtkWidget* page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
   gtk_container_set_border_width(GTK_CONTAINER(page), 14);
-  gtk_box_pack_start(GTK_BOX(page), columns, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(page), Scroller(columns), TRUE, TRUE, 0);
   gtk_box_pack_start(GTK_BOX(page), buttons, FALSE, FALSE, 0);
   gtk_container_add(GTK_CONTAINER(window), page);
+  StyleWidget(window, d);
   gtk_widget_show_all(page);
   gtk_window_set_default(GTK_WINDOW(window), save);
   gtk_widget_grab_focus(save);
@@ -746,6 +837,7 @@ void BuildWindow(GtkConfigDialog* d) {
   g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), d);
   g_signal_connect(window, "button-press-event", G_CALLBACK(OnWindowPress), d);
   g_signal_connect(window, "map-event", G_CALLBACK(OnMapped), d);
+  g_signal_connect_after(window, "set-focus", G_CALLBACK(OnFocusMoved), d);
 }
 
 // ------------------------------------------------------------------ the widget walk
@@ -773,8 +865,16 @@ void Walk(GtkWidget* widget, std::vector<DialogWidgetState>* out) {
       GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget));
       if (GTK_IS_LABEL(child)) s.text = gtk_label_get_text(GTK_LABEL(child));
     }
-    if (GTK_IS_TOGGLE_BUTTON(widget)) s.label = gtk_button_get_label(GTK_BUTTON(widget));
-    else s.label = static_cast<const char*>(g_object_get_data(G_OBJECT(widget), kLabelKey));
+    s.label = static_cast<const char*>(g_object_get_data(G_OBJECT(widget), kLabelKey));
+    GList* labels = gtk_widget_list_mnemonic_labels(widget);
+    for (GList* l = labels; l != nullptr; l = l->next) {
+      const guint key = gtk_label_get_mnemonic_keyval(GTK_LABEL(l->data));
+      if (key != GDK_KEY_VoidSymbol) s.mnemonic = gdk_keyval_name(gdk_keyval_to_lower(key));
+    }
+    g_list_free(labels);
+    s.focused = gtk_widget_is_focus(widget);
+    gtk_widget_get_preferred_width(widget, &s.minimumWidth, nullptr);
+    gtk_widget_get_preferred_height_for_width(widget, s.minimumWidth, &s.minimumHeight, nullptr);
     GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
     GdkWindow* top = gtk_widget_get_window(toplevel);
     int x = 0, y = 0;
@@ -807,8 +907,7 @@ class GtkMessageUi : public SystemUi {
       if (fallback_ != nullptr) fallback_->ShowMessage(source, caption, text, icon);
       return;
     }
-    ShowBox(dialog, caption, text,
-            icon == MessageIcon::Error ? GTK_MESSAGE_ERROR : GTK_MESSAGE_INFO);
+    ShowBox(dialog, caption, text, icon);
   }
   void RequestQuit(int exitCode) override {
     if (fallback_ != nullptr) fallback_->RequestQuit(exitCode);
@@ -829,6 +928,25 @@ class GtkMessageUi : public SystemUi {
 gboolean OnStopSignal(gpointer) {
   std::exit(0);
   return G_SOURCE_REMOVE;
+}
+
+// Without a session bus, GTK's accessibility bridge (and GIO, for the choosers' settings) would
+// autolaunch one with dbus-launch, and that daemon, with the accessibility bus it starts, stays
+// when the dialog has gone. So when no bus is given the bridge is left off and the bus address
+// names a transport that no one has, on which GLib and libdbus fail at once rather than
+// launching. A bus given by address or by the socket at $XDG_RUNTIME_DIR/bus changes nothing:
+// a desktop keeps its accessibility.
+void KeepFromAutolaunchingABus() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address != nullptr && address[0] != '\0') return;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  struct stat socket;
+  if (runtime != nullptr && runtime[0] == '/' &&
+      stat((std::string(runtime) + "/bus").c_str(), &socket) == 0 && S_ISSOCK(socket.st_mode)) {
+    return;
+  }
+  setenv("NO_AT_BRIDGE", "1", 1);
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
 }  // namespace
@@ -863,6 +981,26 @@ ScrollCode ScrollCodeFromGtk(GtkScrollType scroll) {
   }
 }
 
+GtkWidget* NewMessageBox(GtkWindow* parent, const char* caption, const char* text,
+                         MessageIcon icon) {
+  const bool error = icon == MessageIcon::Error;
+  GtkWidget* box =
+      gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, error ? GTK_MESSAGE_ERROR : GTK_MESSAGE_INFO,
+                             GTK_BUTTONS_OK, "%s", text);
+  gtk_window_set_title(GTK_WINDOW(box), caption);
+  // GTK 3 draws no picture for a message's kind: the icon goes where the box keeps room for one,
+  // first in the row that holds the text.
+  GtkWidget* image = gtk_image_new_from_icon_name(error ? "dialog-error" : "dialog-information",
+                                                  GTK_ICON_SIZE_DIALOG);
+  gtk_widget_set_valign(image, GTK_ALIGN_START);
+  GtkWidget* row =
+      gtk_widget_get_parent(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box)));
+  gtk_box_pack_start(GTK_BOX(row), image, FALSE, FALSE, 0);
+  gtk_box_reorder_child(GTK_BOX(row), image, 0);
+  gtk_widget_show(image);
+  return box;
+}
+
 GtkConfigDialog* OpenGtkConfigDialog() {
   auto* d = new GtkConfigDialog;
   d->ui = std::make_unique<GtkUi>(d);
@@ -875,7 +1013,9 @@ GtkConfigDialog* OpenGtkConfigDialog() {
 
 void CloseGtkConfigDialog(GtkConfigDialog* dialog) {
   if (dialog == nullptr) return;
+  if (dialog->firstShown != 0) g_source_remove(dialog->firstShown);
   if (dialog->window != nullptr) gtk_widget_destroy(dialog->window);
+  if (dialog->css != nullptr) g_object_unref(dialog->css);
   delete dialog;
 }
 
@@ -898,6 +1038,7 @@ int RunGtkConfigDialog(const std::string& displayName) {
   char* args[] = {program, &displayArg[0], nullptr};
   int argc = displayName.empty() ? 1 : 2;
   char** argv = args;
+  KeepFromAutolaunchingABus();
   if (!gtk_init_check(&argc, &argv)) {
     const char* shown = !displayName.empty()                ? displayName.c_str()
                         : std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY")

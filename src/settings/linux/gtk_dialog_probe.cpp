@@ -34,8 +34,7 @@ std::string DialogProbePath() {
 }
 
 void WriteDialogProbe(const std::string& path, const std::vector<DialogWidgetState>& controls,
-                      const SaverSettings& settings,
-                      const std::vector<std::pair<std::string, std::string>>& messages) {
+                      const SaverSettings& settings, const std::vector<DialogMessage>& messages) {
   std::string text;
   for (const DialogWidgetState& s : controls) {
     const DialogControl* control = FindDialogControl(s.id);
@@ -51,10 +50,15 @@ void WriteDialogProbe(const std::string& path, const std::vector<DialogWidgetSta
       text += "-";
     }
     std::snprintf(numbers, sizeof(numbers), "\t%d\t%d\t%d\t%d\t", s.x, s.y, s.width, s.height);
-    text += numbers + Field(s.label) + "\t" + Field(s.text) + "\n";
+    text += numbers + Field(s.label) + "\t" + Field(s.text) + "\t";
+    text += s.mnemonic.empty() ? "-" : Field(s.mnemonic);
+    std::snprintf(numbers, sizeof(numbers), "\t%d\t%d\t%d\n", s.focused ? 1 : 0, s.minimumWidth,
+                  s.minimumHeight);
+    text += numbers;
   }
-  for (const auto& message : messages) {
-    text += "message\t" + Field(message.first) + "\t" + Field(message.second) + "\n";
+  for (const DialogMessage& message : messages) {
+    text += "message\t" + Field(message.caption) + "\t" + Field(message.text) + "\t" +
+            (message.icon.empty() ? "-" : Field(message.icon)) + "\n";
   }
   const std::string temporary = path + ".new";
   if (g_file_set_contents(temporary.c_str(), text.data(), static_cast<gssize>(text.size()),
