@@ -252,6 +252,13 @@ click 2
 wait_exit "$DIALOG_PID" 10; rc=$?
 check "Cancel after it ends the dialog with 1 (got $rc)" [ "$rc" = 1 ]
 check "... and leaves the folder as it was" [ -d "$SETTINGS" ]
+open_dialog
+click 1
+check "a third failed save" wait_message "$save_box"
+dismiss_box "Sorvane 3D"
+kill -TERM "$DIALOG_PID"
+wait_exit "$DIALOG_PID" 10; rc=$?
+check "SIGTERM after it ends the dialog with 1 too (got $rc)" [ "$rc" = 1 ]
 rmdir "$SETTINGS"
 mv "$WORK/kept.ini" "$SETTINGS"
 
@@ -268,8 +275,8 @@ check "... and the file is as it was" cmp -s "$SETTINGS" "$WORK/before.ini"
 open_dialog
 kill -TERM "$DIALOG_PID"
 wait_exit "$DIALOG_PID" 10; rc=$?
-check "SIGTERM ends it with 0 (got $rc), nothing saved" \
-  [ "$rc" = 0 ] && cmp -s "$SETTINGS" "$WORK/before.ini"
+check "SIGTERM ends it with 0 (got $rc)" [ "$rc" = 0 ]
+check "... and nothing is saved" cmp -s "$SETTINGS" "$WORK/before.ini"
 
 echo "== mnemonics: Alt and the underlined key"
 write_settings ""

@@ -32,7 +32,7 @@ cpack -G DEB -B "$WORK/package" --config "$SORVANE_BUILD_DIR/CPackConfig.cmake" 
   >"$WORK/cpack.log" 2>&1
 deb=$(ls "$WORK"/package/sorvane3d_*_amd64.deb 2>/dev/null | head -n1)
 render_deb=$(ls "$WORK"/package/sorvane3d-render_*_amd64.deb 2>/dev/null | head -n1)
-check "cpack makes both" [ -n "$deb" ] && [ -n "$render_deb" ]
+check "cpack makes both" test -n "$deb" -a -n "$render_deb"
 [ -n "$deb" ] && [ -n "$render_deb" ] || { cat "$WORK/cpack.log"; finish; exit 1; }
 depends=$(dpkg-deb -f "$deb" Depends)
 render_depends=$(dpkg-deb -f "$render_deb" Depends)

@@ -922,11 +922,13 @@ class GtkMessageUi : public SystemUi {
   SystemUi* fallback_;
 };
 
-// SIGTERM, SIGINT or SIGHUP end the dialog as Cancel does. Signals arrive through the main loop,
-// never in the middle of a save, so ending the process here loses nothing but the changes, even
-// with a message box or a chooser open.
-gboolean OnStopSignal(gpointer) {
-  std::exit(0);
+// SIGTERM, SIGINT or SIGHUP end the dialog as Cancel does, with Cancel's status. Signals arrive
+// through the main loop, never in the middle of a save, so ending the process here loses nothing
+// but the changes, even with a message box or a chooser open.
+gboolean OnStopSignal(gpointer messages) {
+  const GtkConfigDialog* dialog = static_cast<GtkMessageUi*>(messages)->dialog;
+  const bool unsaved = dialog != nullptr && dialog->logic.saveFailed;
+  std::exit(ConfigDialogExitStatus(unsaved ? kDialogClosedUnsaved : kDialogClosed));
   return G_SOURCE_REMOVE;
 }
 
@@ -1056,7 +1058,7 @@ int RunGtkConfigDialog(const std::string& displayName) {
   SystemUi* previous = gPlatform.ui;
   GtkMessageUi messages(previous);
   gPlatform.ui = &messages;
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, OnStopSignal, nullptr);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, OnStopSignal, &messages);
   GtkConfigDialog* dialog = OpenGtkConfigDialog();
   messages.dialog = dialog;
   gtk_widget_show(dialog->window);
