@@ -392,6 +392,11 @@ def write_credits(pictures):
         "map made with xplanet, scenes are renders made with povray. Pictures under a",
         "share-alike licence are under that licence as adapted here.",
         "",
+        "This table is where the credits are kept. What the packages carry follows it, by",
+        "hand: `packaging/copyright` (the Debian package), `packaging/windows/readme.htm`",
+        "and the installer's `packaging/windows/license.txt`; `tests/credits_test.py`",
+        "checks that each names every picture with the author and licence given here.",
+        "",
         "| Id | File | Package | Source | Author | Licence |",
         "|---|---|---|---|---|---|",
     ]
