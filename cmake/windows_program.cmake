@@ -57,7 +57,7 @@ if(SORVANE_MAKENSIS)
       -DSCR=$<TARGET_FILE:sorvane3d_scr> -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
       -DOUTFILE=${SORVANE_INSTALLER} ${SORVANE_NSI}
     DEPENDS sorvane3d_scr ${SORVANE_NSI} ${CMAKE_SOURCE_DIR}/packaging/windows/readme.htm
-      ${CMAKE_SOURCE_DIR}/LICENSE ${SORVANE_ICONS}
+      ${CMAKE_SOURCE_DIR}/packaging/windows/license.txt ${SORVANE_ICONS}
     COMMENT "Building the installer Sorvane3D-${PROJECT_VERSION}-setup.exe"
     VERBATIM)
   add_custom_target(installer ALL DEPENDS ${SORVANE_INSTALLER})

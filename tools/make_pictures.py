@@ -7,6 +7,8 @@ resources/PICTURES.md, the credits. Run it with Debian's Python after
 
     /usr/bin/python3 tools/make_pictures.py            # the pictures and the credits
     /usr/bin/python3 tools/make_pictures.py --sheet DIR  # also contact sheets in DIR
+    /usr/bin/python3 tools/make_pictures.py --packages DIR --only 214
+        # the sources from packages unpacked into DIR (apt-get download; dpkg-deb -x PKG DIR)
 
 Each picture is cut from its source (a file in a package, a globe that xplanet
 projects from a map, or a scene that povray renders), put on black where the
@@ -28,6 +30,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PICTURES = os.path.join(ROOT, "resources", "pictures")
 CREDITS = os.path.join(ROOT, "resources", "PICTURES.md")
 CODE_GLYPHS = os.path.join(ROOT, "resources", "bitmaps", "102-code-glyphs.bmp")
+# Where the source packages' files are read: "/" when they are installed, or the folder they were
+# unpacked into (--packages). The credits always name the installed paths.
+packages_root = "/"
 
 IDS = [i for i in range(201, 245) if i != 243]
 MIN_SIZE = (200, 120)   # smallest width and height the saver's pictures have
@@ -176,8 +181,11 @@ SET = [
     drawing(212, "tiger", "animals/mammals/big_cats/tiger_graig_ryan_smith_-_01.png",
             "graig ryan smith", box=(256, 256)),
     drawing(213, "robot-rb1", "recreation/toys/robot_ganson.png", "ganson", box=(240, 330)),
-    drawing(214, "robot-saku", "electronics/saku_robot__anton_yu_01.png",
-            "anton yu", box=(256, 256)),
+    # Cut above the signature in the corner, which the credits carry instead.
+    Picture(214, "dragonfly", "openclipart-png",
+            CLIPART + "animals/bugs/blue_dragonfly_ghuul_ghu_01.png", "ghuul ghu",
+            CLIPART_LICENCE, trim=0.03, crop=(0.06, 0.04, 0.92, 0.88), box=(256, 256),
+            contrast=1.8, brightness=1.3),
     drawing(215, "lighthouse", "buildings/lighthouse_matthew_gates_.png",
             "matthew gates", box=(220, 437)),
     drawing(216, "sailing", "recreation/holiday/sailing_sunset.png", "not named", box=(280, 256)),
@@ -232,7 +240,7 @@ SET = [
             "mirko maisc", box=(256, 256)),
     drawing(241, "butterfly", "animals/bugs/farfalla_butterfly_fra1.png",
             "not named", box=(256, 256)),
-    Picture(242, "pacman-nebula", "stellarium-data", NEBULAE + "n281.png",
+    Picture(242, "ngc-281", "stellarium-data", NEBULAE + "n281.png",
             "Andrey Kuznetsov, Kepler Observatory",
             CC_BY_3 + STELLARIUM % "section 4.15",
             crop=(0.15, 0.15, 0.85, 0.85), box=(256, 256), autocontrast=0.5, brightness=1.3),
@@ -240,6 +248,11 @@ SET = [
             "Oleg Bryzgalov", CC_BY_3 + STELLARIUM % "section 4.16",
             crop=(0.2, 0.2, 0.8, 0.8), box=(240, 240), autocontrast=0.5, brightness=1.4),
 ]
+
+
+def located(path):
+    """The source path as installed, under the folder the packages are read from."""
+    return os.path.join(packages_root, os.path.relpath(path, "/"))
 
 
 def on_black(image):
@@ -265,9 +278,11 @@ def render_globe(picture, work):
         f.write("[default]\nshade=%d\n[%s]\n" % (g["shade"], g["body"]))
         for key, value in sorted(g["maps"].items()):
             if key == "night_map" and g["night_gain"] != 1.0:
-                lights = ImageEnhance.Brightness(Image.open(value).convert("RGB"))
+                lights = ImageEnhance.Brightness(Image.open(located(value)).convert("RGB"))
                 value = os.path.join(work, "night-%d.png" % picture.id)
                 lights.enhance(g["night_gain"]).save(value)
+            else:
+                value = located(value)
             f.write("%s=%s\n" % (key, value))
     out = os.path.join(work, "globe-%d.png" % picture.id)
     run(["xplanet", "-config", config, "-body", g["body"], "-num_times", "1", "-output", out,
@@ -280,8 +295,9 @@ def render_globe(picture, work):
 def render_scene(picture, work):
     out = os.path.join(work, "scene-%d.png" % picture.id)
     w, h = picture.render_size
-    run(["povray", "+I" + picture.source, "+O" + out, "+W%d" % w, "+H%d" % h, "+A0.3",
-         "+FN", "-D", "-V", "Display=off", "+WT2"], cwd=os.path.dirname(picture.source))
+    source = located(picture.source)
+    run(["povray", "+I" + source, "+O" + out, "+W%d" % w, "+H%d" % h, "+A0.3",
+         "+FN", "-D", "-V", "Display=off", "+WT2"], cwd=os.path.dirname(source))
     return Image.open(out)
 
 
@@ -310,7 +326,7 @@ def make(picture, work):
     elif picture.kind == "povray":
         image = render_scene(picture, work)
     else:
-        image = Image.open(picture.source)
+        image = Image.open(located(picture.source))
         image.seek(0)
     image = on_black(image)
     if picture.trim is not None:
@@ -375,6 +391,11 @@ def write_credits(pictures):
         "adjusted in brightness or contrast or inverted; globes are projections of a",
         "map made with xplanet, scenes are renders made with povray. Pictures under a",
         "share-alike licence are under that licence as adapted here.",
+        "",
+        "This table is where the credits are kept. What the packages carry follows it, by",
+        "hand: `packaging/copyright` (the Debian package), `packaging/windows/readme.htm`",
+        "and the installer's `packaging/windows/license.txt`; `tests/credits_test.py`",
+        "checks that each names every picture with the author and licence given here.",
         "",
         "| Id | File | Package | Source | Author | Licence |",
         "|---|---|---|---|---|---|",
@@ -450,9 +471,15 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--sheet", help="also draw contact sheets into this folder")
     parser.add_argument("--only", type=int, nargs="*", help="make only these ids")
+    parser.add_argument("--packages", metavar="DIR",
+                        help="read the source packages' files from DIR, where they were unpacked "
+                        "(dpkg-deb -x), instead of from the installed packages")
     parser.add_argument("--sheets-only", action="store_true",
                         help="draw the contact sheets of the committed pictures, make nothing")
     args = parser.parse_args()
+    global packages_root
+    if args.packages:
+        packages_root = os.path.abspath(args.packages)
 
     ids = sorted(p.id for p in SET)
     if ids != IDS:

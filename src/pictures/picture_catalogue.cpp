@@ -6,7 +6,7 @@ const PictureCatalogueEntry PictureCatalogue[kPictureCatalogueSize] = {
     {212, "Tiger, tiger, burning bright"},  // tiger
     {212, "Eyes in the long grass"},
     {213, "Robot RB-1 reporting"},         // robot-rb1
-    {214, "Tin soldier on patrol"},        // robot-saku
+    {214, "Dragonfly on the wing"},        // dragonfly
     {215, "Keeper of the light"},          // lighthouse
     {216, "Two sails on a summer sea"},    // sailing
     {217, "Who watches at night?"},        // owl
@@ -48,7 +48,7 @@ const PictureCatalogueEntry PictureCatalogue[kPictureCatalogueSize] = {
     {240, "Red-eyed tree frog"},  // tree-frog
     {240, "Hop to it"},
     {241, "Wings of a butterfly"},   // butterfly
-    {242, "The Pacman Nebula"},      // pacman-nebula
+    {242, "Nebula NGC 281"},         // ngc-281
     {201, "Commander in orange"},    // astronaut
     {202, "Night launch"},           // night-launch
     {203, "The blue marble"},        // earth-africa

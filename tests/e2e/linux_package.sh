@@ -74,6 +74,11 @@ done
 check "/usr/bin/sorvane3d leads to the hack" \
   [ "$(readlink -f /usr/bin/sorvane3d)" = /usr/libexec/xscreensaver/sorvane3d ]
 check "man finds the page" [ "$(man -w 6 sorvane3d 2>/dev/null)" = /usr/share/man/man6/sorvane3d.6.gz ]
+# The credits test checks packaging/copyright against the pictures; this is the one shipped.
+check "the installed copyright file credits the pictures as packaging/copyright does" \
+  cmp -s /usr/share/doc/sorvane3d/copyright "$SORVANE_SOURCE_DIR/packaging/copyright"
+check "... and the man page says where they are" \
+  zgrep -q '/usr/share/doc/sorvane3d/copyright' /usr/share/man/man6/sorvane3d.6.gz
 menu_entry() {  # the menu entry runs the dialog of the program on the PATH
   local entry=/usr/share/applications/sorvane3d-settings.desktop
   [ "$(sed -n 's/^Exec=//p' "$entry")" = "sorvane3d -c" ] &&
