@@ -1,5 +1,6 @@
 #include "host/linux/system_services.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,6 +96,19 @@ TEST(FindFilesKindsTest, OnlyRegularFilesAndLinksToThemAreFiles) {
             (Names{"empty.jpg", "file.jpg", "hard.jpg", "to-file.jpg", "to-link.jpg"}));
   EXPECT_EQ(files.FindFiles(dir, "y.jpg"), Names{});
   EXPECT_EQ(files.FindFiles(dir, "to-*"), (Names{"to-file.jpg", "to-link.jpg"}));
+
+  // A file system that gives no entry types (DT_UNKNOWN) gets the same answers by a stat.
+  DIR* folder = opendir(dir.c_str());
+  ASSERT_NE(folder, nullptr);
+  int entries = 0;
+  while (const struct dirent* entry = readdir(folder)) {
+    const bool typed = DirectoryEntryIsFile(dirfd(folder), entry->d_name, entry->d_type);
+    EXPECT_EQ(DirectoryEntryIsFile(dirfd(folder), entry->d_name, DT_UNKNOWN), typed)
+        << entry->d_name;
+    ++entries;
+  }
+  closedir(folder);
+  EXPECT_EQ(entries, 14);  // the twelve and "." and ".."
 }
 
 TEST(FindFilesHiddenTest, NamesWithALeadingDotAreNoFiles) {
