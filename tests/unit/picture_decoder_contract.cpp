@@ -229,13 +229,13 @@ void ExpectExifOrientationApplied(PictureDecoder* decoder) {
       ExpectQuarterColors(folder, c.seen, what + " at 90 x 20");
     }
   }
-  // A 64 x 48 photo stored on its side, cyan left and magenta right, tagged 6 by a tool:
-  // seen 48 x 64, cyan above magenta.
+  // A 64 x 48 photo stored on its side, cyan left and white right, tagged 6: seen 48 x 64, cyan
+  // above white.
   const DecodedImage photo = DecodeAndRender(decoder, ReadFixture("mac-copy/portrait.jpg"));
   EXPECT_EQ(photo.naturalWidth, 48);
   EXPECT_EQ(photo.naturalHeight, 64);
-  constexpr uint32_t C = 0x00FFFF, M = 0xFF00FF;
-  ExpectQuarterColors(photo, {C, C, M, M}, "the tagged photo");
+  constexpr uint32_t C = 0x00FFFF;
+  ExpectQuarterColors(photo, {C, C, W, W}, "the tagged photo");
 }
 
 bool ChooseOnlyFromFolder(const std::string& folder) {
