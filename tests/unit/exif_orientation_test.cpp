@@ -20,8 +20,8 @@ Bytes Patched(Bytes segment, size_t at, uint32_t value, int bytes, bool bigEndia
 // An APP1 segment of other data (XMP's), which is no Exif.
 Bytes XmpSegment() {
   const std::string id = "http://ns.adobe.com/xap/1.0/";
-  const std::string segment = std::string("\xFF\xE1") + '\0' +
-                              static_cast<char>(id.size() + 1 + 2) + id + '\0';
+  const std::string segment =
+      std::string("\xFF\xE1") + '\0' + static_cast<char>(id.size() + 1 + 2) + id + '\0';
   return Bytes(segment.begin(), segment.end());
 }
 
