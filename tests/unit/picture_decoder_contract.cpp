@@ -12,6 +12,7 @@
 #include "pictures/picture_source.h"
 #include "settings/run_options.h"
 #include "settings/saver_settings.h"
+#include "support/fakes.h"
 
 DecodedImage DecodeAndRender(PictureDecoder* decoder, const Bytes& bytes, int32_t width,
                              int32_t height, int32_t reducedSide) {
@@ -236,6 +237,34 @@ void ExpectExifOrientationApplied(PictureDecoder* decoder) {
   EXPECT_EQ(photo.naturalHeight, 64);
   constexpr uint32_t C = 0x00FFFF;
   ExpectQuarterColors(photo, {C, C, W, W}, "the tagged photo");
+
+  // As a folder picture it is fitted as the portrait it is: 225 wide, 300 high.
+  FakeFiles files;
+  files.contents["/p/portrait.jpg"] = ReadFixture("mac-copy/portrait.jpg");
+  const Platform saved = gPlatform;
+  gPlatform.files = &files;
+  gPlatform.pictures = decoder;
+  const bool loaded = LoadPictureFile("/p/portrait.jpg");
+  MeasurePicture();
+  FitPicture(kFolderPictureSide);
+  const int32_t fittedWidth = gPictureSource.pixelWidth;
+  const int32_t fittedHeight = gPictureSource.pixelHeight;
+  uint32_t top = 0, bottom = 0;
+  if (fittedWidth == 225 && fittedHeight == 300 && RenderPicture()) {
+    const auto at = [](int x, int y) {
+      const uint8_t* p = gPictureSource.pixels + (static_cast<size_t>(y) * 225 + x) * 4;
+      return static_cast<uint32_t>((p[2] << 16) | (p[1] << 8) | p[0]);
+    };
+    top = at(112, 75);
+    bottom = at(112, 225);
+  }
+  ReleasePicture();
+  gPlatform = saved;
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(fittedWidth, 225);
+  EXPECT_EQ(fittedHeight, 300);
+  EXPECT_TRUE(Near(top, C, 8)) << std::hex << top;
+  EXPECT_TRUE(Near(bottom, W, 8)) << std::hex << bottom;
 }
 
 bool ChooseOnlyFromFolder(const std::string& folder) {
