@@ -1,12 +1,14 @@
 // What pictures cost a frame, drawn offscreen through OSMesa with the real decoders: an ordinary
 // frame, a frame with a show's picture strands, and the frame that decodes, renders and starts
 // sampling the next picture, from the built-in set and from a folder of large, odd and broken
-// files; then the decoding of each folder file alone. Wall-clock milliseconds (each frame ended
-// by glFinish), and the process's peak memory.
+// files; then the decoding of each folder file alone; then the pick of a file from a folder of
+// 10,000, on a tmpfs and on the disk. Wall-clock milliseconds (each frame ended by glFinish), and
+// the process's peak memory. --picks-only runs the picks alone.
 //
-//   picture_bench [--frames N]
+//   picture_bench [--frames N] [--picks N] [--picks-only]
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <sys/resource.h>
+#include <sys/vfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -149,17 +151,91 @@ void WriteLargeJpeg(const std::string& path, int width, int height) {
   g_object_unref(p);
 }
 
+const char* FileSystemName(const std::string& folder) {
+  struct statfs info;
+  if (statfs(folder.c_str(), &info) != 0) return "?";
+  switch (static_cast<uint64_t>(info.f_type)) {
+    case 0x01021994:
+      return "tmpfs";
+    case 0xEF53:
+      return "ext4";
+    case 0x794C7630:
+      return "overlay";
+    case 0x9123683E:
+      return "btrfs";
+    case 0x58465342:
+      return "xfs";
+  }
+  return "other";
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty()      ? 0
+         : v.size() % 2 ? v[v.size() / 2]
+                        : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The pick the cycle makes before each folder picture, from a fresh folder of 10,000 JPEG names
+// (one byte each: only their names are read) under parent, repeated; the search alone besides.
+// The first pick fills the kernel's caches and is not counted.
+void MeasurePicks(const std::string& parent, int picks) {
+  char pattern[] = "sorvane-picks-XXXXXX";
+  std::string folder = parent + "/" + pattern;
+  if (mkdtemp(folder.data()) == nullptr) {
+    std::printf("picks under %s: no folder\n", parent.c_str());
+    return;
+  }
+  constexpr int kFiles = 10000;
+  for (int i = 0; i < kFiles; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "/IMG_%05d.jpg", i);
+    std::ofstream(folder + name) << 'x';
+  }
+  LinuxServices services;
+  InstallLinuxServices(&services, nullptr);
+  ResetSaverRecords();
+  const std::string text = folder + "/";
+  std::string name;
+  PickRandomPictureFile(text, &name);
+  std::vector<double> pick, search;
+  for (int i = 0; i < picks; ++i) {
+    double t0 = Now();
+    PickRandomPictureFile(text, &name);
+    pick.push_back((Now() - t0) * 1e3);
+    t0 = Now();
+    const size_t found = services.files.FindFiles(text, "*.jpg").size();
+    search.push_back((Now() - t0) * 1e3);
+    if (found != kFiles) std::printf("  (found %zu files, not %d)\n", found, kFiles);
+  }
+  std::printf("pick from %d files on %-7s (%s)  median of %d: pick %6.2f ms, one search %6.2f ms\n",
+              kFiles, FileSystemName(folder), parent.c_str(), picks, Median(pick), Median(search));
+  gPlatform = Platform{};
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int frames = 60;
+  int picks = 51;
+  bool picksOnly = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
       frames = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--picks") == 0 && i + 1 < argc) {
+      picks = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--picks-only") == 0) {
+      picksOnly = true;
     } else {
-      std::fprintf(stderr, "usage: %s [--frames N]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--frames N] [--picks N] [--picks-only]\n", argv[0]);
       return 2;
     }
+  }
+  if (picksOnly) {
+    MeasurePicks("/dev/shm", picks);
+    MeasurePicks("/var/tmp", picks);
+    return 0;
   }
   char pattern[] = "/tmp/sorvane-bench-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return 1;
@@ -242,6 +318,8 @@ int main(int argc, char** argv) {
     }
   }
   std::filesystem::remove_all(root);
+  MeasurePicks("/dev/shm", picks);
+  MeasurePicks("/var/tmp", picks);
   struct rusage usage;
   getrusage(RUSAGE_SELF, &usage);
   std::printf("peak memory: %.1f MiB\n", usage.ru_maxrss / 1024.0);

@@ -101,11 +101,10 @@ void ReleasePicture() {
 }
 
 bool FindPictureFile(const std::string& folder, std::string* out, const char* pattern, int n) {
-  const int count = CountPictureFiles(folder, pattern);
-  if (count <= 0 || n < 0 || n > count) return false;
-  // Searched again, as the walk of a search handle would: the folder may have changed.
+  // One search: a count before it would only walk the folder again to say what its size says.
+  if (n < 0) return false;
   const std::vector<std::string> found = gPlatform.files->FindFiles(folder, pattern);
-  if (found.empty() || static_cast<size_t>(n) >= found.size()) return false;
+  if (static_cast<size_t>(n) >= found.size()) return false;
   *out = found[static_cast<size_t>(n)];
   return true;
 }

@@ -59,8 +59,8 @@ void FreePictureBitmap();
 void ReleasePicture();
 
 // The bare name of match number n (from 0) of pattern (such as "*.jpg") in folder (a prefix
-// ending with a separator) into out. False, out unchanged, when there are not n + 1 matches or
-// the folder changed between the count and the walk so that match n is gone.
+// ending with a separator) into out, from one search. False, out unchanged, when there are not
+// n + 1 matches (the folder may have changed since the caller counted).
 bool FindPictureFile(const std::string& folder, std::string* out, const char* pattern, int n);
 
 // The bare name of one of the folder's *.jpg, *.gif and *.bmp files, each equally likely, into

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The render command: PNG frames of the right number, names and size, drawn offscreen with no X
 # server, in the settings' colours, the same for the same options; a picture folder as a Mac
-# leaves it shows its pictures. Screenshots: screenshots/linux-render-*.png.
+# leaves it shows its pictures, a phone's portrait upright. Screenshots:
+# screenshots/linux-render-*.png.
 source "$(dirname "$0")/linux_lib.bash"
 
 unset DISPLAY
@@ -70,21 +71,40 @@ echo "  share of text in the corner: $with with --fps, $without without"
 check "the corner shows the read-out" awk -v s="$with" 'BEGIN { exit !(s >= 0.01) }'
 check "... and nothing without --fps" awk -v s="$without" 'BEGIN { exit !(s == 0) }'
 
-echo "== a folder copied from a Mac: the ._ sidecars are no pictures, a 1200 x 3 strip is one"
-# tests/fixtures/pictures/mac-copy: a blue photo and a red strip, each beside its sidecar. Each
-# seed picks one of the two; a sidecar or a refused strip would put "Error loading picture file!"
-# on screen from the start, in the highlight colour, and leave the show without picture colours.
+echo "== a folder copied from a Mac: the ._ sidecars are no pictures, a 1200 x 3 strip is one, a"
+echo "   portrait photo tagged to be turned shows upright"
+# tests/fixtures/pictures/mac-copy: a blue photo, a red strip and a portrait stored on its side
+# (cyan left, white right, Exif orientation 6: cyan above white once turned), each beside its
+# sidecar. Each seed picks one of the three; a sidecar or a refused strip would put "Error
+# loading picture file!" on screen from the start, in the highlight colour, and leave the show
+# without picture colours.
 mac_copy=$(cd "$(dirname "$0")/../fixtures/pictures/mac-copy" && pwd)/
 share_where() {  # share_where FX FRAME...: the share of pixels where FX holds in every frame
   local frames=() f
   for f in "${@:2}"; do frames+=("(" "$f" -fx "$1" ")"); done
   /usr/bin/convert "${frames[@]}" -evaluate-sequence min -format '%[fx:mean]' info:
 }
+# centre_where FX FRAME: the mean x and y (0..1 of the frame's width and height) of the pixels
+# where FX holds.
+centre_where() {
+  local share x y
+  share=$(share_where "$1" "$2")
+  x=$(/usr/bin/convert "$2" -fx "($1)*i/w" -format '%[fx:mean]' info:)
+  y=$(/usr/bin/convert "$2" -fx "($1)*j/h" -format '%[fx:mean]' info:)
+  awk -v s="$share" -v x="$x" -v y="$y" 'BEGIN { printf "%.3f %.3f\n", x / s, y / s }'
+}
 yellow='r>0.7&&g>0.7&&b<0.5'
+red='r>0.8&&g<0.3&&b<0.3'
+blue='b>0.8&&r<0.3&&g<0.3'
+cyan='g>0.8&&b>0.8&&r<0.3'
+white='r>0.85&&g>0.85&&b>0.85'
 shown=""
-for seed in 1 2 3 4; do
+both=0          # frames of the portrait's show with both its colours on screen
+upright=0       # ... of which show the cyan above the white, not beside it
+portrait_shot=""
+for seed in 1 2 3 4 5 6; do
   out="$WORK/run/mac-$seed"
-  "$SAVER" --render "mac-$seed" --frames 360 --every 30 --step 0.1 --size 320x180 --seed "$seed" \
+  "$SAVER" --render "mac-$seed" --frames 540 --every 10 --step 0.1 --size 320x180 --seed "$seed" \
     --time "2024-03-01 12:00:00" --set "Show My Pics=1" --set "Show Only My Pics=1" \
     --set "Picture Path=$mac_copy" --set "Show Countdown=0" --highlight '#ffff00' \
     2>>"$WORK/render.err"
@@ -92,17 +112,37 @@ for seed in 1 2 3 4; do
   steady=$(share_where "$yellow" "$out/frame-00120.png" "$out/frame-00150.png" "$out/frame-00180.png")
   check "seed $seed: no message on screen at 12, 15 and 18 s (steady highlight share $steady)" \
     awk -v s="$steady" 'BEGIN { exit !(s == 0) }'
-  red=$(share_where 'r>0.8&&g<0.3&&b<0.3' "$out/frame-00360.png")
-  blue=$(share_where 'b>0.8&&r<0.3&&g<0.3' "$out/frame-00360.png")
-  echo "  seed $seed at 36 s: share of the strip's red $red, of the photo's blue $blue"
+  r=$(share_where "$red" "$out/frame-00360.png")
+  b=$(share_where "$blue" "$out/frame-00360.png")
+  c=$(share_where "$cyan" "$out/frame-00360.png")
+  echo "  seed $seed at 36 s: share of the strip's red $r, the photo's blue $b, the portrait's cyan $c"
   check "seed $seed: the picture's colours show" \
-    awk -v r="$red" -v b="$blue" 'BEGIN { exit !(r >= 0.001 || b >= 0.01) }'
-  awk -v r="$red" 'BEGIN { exit !(r >= 0.001) }' && shown="$shown strip"
-  awk -v b="$blue" 'BEGIN { exit !(b >= 0.01) }' && shown="$shown photo"
+    awk -v r="$r" -v b="$b" -v c="$c" 'BEGIN { exit !(r >= 0.001 || b >= 0.01 || c >= 0.01) }'
+  awk -v r="$r" 'BEGIN { exit !(r >= 0.001) }' && shown="$shown strip"
+  awk -v b="$b" 'BEGIN { exit !(b >= 0.01) }' && shown="$shown photo"
+  awk -v c="$c" 'BEGIN { exit !(c >= 0.01) }' || continue
+  shown="$shown portrait"
+  # The show pans over the picture, which is taller than the view: where both halves are in
+  # sight, the cyan is above the white. On its side the two would stand side by side.
+  for f in "$out"/frame-00[345]?0.png; do
+    awk -v c="$(share_where "$cyan" "$f")" -v w="$(share_where "$white" "$f")" \
+      'BEGIN { exit !(c >= 0.003 && w >= 0.003) }' || continue
+    read -r cx cy <<<"$(centre_where "$cyan" "$f")"
+    read -r wx wy <<<"$(centre_where "$white" "$f")"
+    echo "  seed $seed $(basename "$f"): cyan's centre ($cx, $cy), white's ($wx, $wy)"
+    both=$((both + 1))
+    awk -v cx="$cx" -v cy="$cy" -v wx="$wx" -v wy="$wy" \
+      'BEGIN { dx = wx - cx; if (dx < 0) dx = -dx; exit !(wy - cy >= 0.1 && dx <= 0.1) }' &&
+      upright=$((upright + 1)) && portrait_shot=${portrait_shot:-$f}
+  done
 done
 cp "$WORK/run/mac-1/frame-00360.png" "$SHOTS/linux-render-thin-picture.png"
-check "the strip and the photo each showed in some run (got:$shown)" \
-  bash -c '[[ "$1" == *strip* && "$1" == *photo* ]]' _ "$shown"
+[ -n "${portrait_shot:-}" ] && cp "$portrait_shot" "$SHOTS/linux-render-portrait.png"
+check "the strip, the photo and the portrait each showed in some run (got:$shown)" \
+  bash -c '[[ "$1" == *strip* && "$1" == *photo* && "$1" == *portrait* ]]' _ "$shown"
+check "the portrait's two halves were in sight together (in $both frames)" [ "$both" -ge 1 ]
+check "... and in each the cyan top stood above the white bottom ($upright of $both)" \
+  [ "$upright" = "$both" ]
 
 echo "== refusals"
 check "a bad size gives 2" [ "$(exit_code_of "$SAVER" --render bad --size 0x5)" = 2 ]

@@ -1,13 +1,15 @@
-// A file of the user's picture folder on any bytes: the header check, then (when it lets the
-// bytes through) the Linux decoder and a render at the size the saver fits pictures to. Never a
-// read outside the bytes, never a picture beyond the header's limits, and a decoded picture of
-// the size its header declared.
+// A file of the user's picture folder on any bytes: the header check and the Exif orientation
+// reader, then (when the check lets the bytes through) the Linux decoder, a render at the size
+// the saver fits pictures to, and that rendering laid out as the orientation says. Never a read
+// outside the bytes, an orientation outside 1..8, a picture beyond the header's limits, or a
+// decoded picture of another size than its header declared.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "pictures/exif_orientation.h"
 #include "pictures/linux/gdk_picture_decoder.h"
 #include "pictures/picture_header.h"
 
@@ -21,6 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PictureHeader header;
   const bool known = ReadPictureHeader(data, size, &header);
   const bool decodable = PictureBytesAreDecodable(data, size);
+  const int orientation = JpegExifOrientation(data, size);
+  FUZZ_CHECK(orientation >= 1 && orientation <= 8);
   FUZZ_CHECK(!decodable || known);
   if (!decodable) return 0;
   FUZZ_CHECK(header.format != PictureFormat::Unknown);
@@ -37,6 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t w = width >= height ? kFittedSide : std::max(1, kFittedSide * width / height);
   const int32_t h = width >= height ? std::max(1, kFittedSide * height / width) : kFittedSide;
   std::vector<uint8_t> bgrx(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-  picture->Render(w, h, bgrx.data());
+  if (!picture->Render(w, h, bgrx.data())) return 0;
+  std::vector<uint8_t> turned(bgrx.size());
+  OrientPixels(orientation, bgrx.data(), w, h, turned.data());
   return 0;
 }

@@ -259,6 +259,41 @@ Bytes WithJpegSize(Bytes jpeg, uint16_t width, uint16_t height) {
   return jpeg;
 }
 
+Bytes ExifSegment(uint16_t orientation, bool bigEndian, uint16_t type, uint32_t count) {
+  Bytes segment;
+  const auto put = [&](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+      const int shift = 8 * (bigEndian ? bytes - 1 - i : i);
+      segment.push_back(static_cast<uint8_t>(v >> shift));
+    }
+  };
+  for (char c : std::string("\xFF\xE1..Exif", 8)) segment.push_back(static_cast<uint8_t>(c));
+  segment.push_back(0);
+  segment.push_back(0);
+  for (int i = 0; i < 2; ++i) segment.push_back(bigEndian ? 'M' : 'I');
+  put(42, 2);
+  put(8, 4);  // IFD0 right after the header
+  put(2, 2);
+  put(0x010F, 2);  // the camera's make, an ASCII text of 4 bytes held in the entry
+  put(2, 2);
+  put(4, 4);
+  for (char c : std::string("Cam", 4)) segment.push_back(static_cast<uint8_t>(c));
+  put(0x0112, 2);
+  put(type, 2);
+  put(count, 4);
+  put(orientation, 2);
+  put(0, 2);
+  put(0, 4);                                                     // no further IFD
+  segment[2] = static_cast<uint8_t>((segment.size() - 2) >> 8);  // the length, big-endian
+  segment[3] = static_cast<uint8_t>(segment.size() - 2);
+  return segment;
+}
+
+Bytes WithSegment(Bytes jpeg, const Bytes& segment) {
+  jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
+  return jpeg;
+}
+
 Bytes Truncated(Bytes bytes, size_t keep) {
   if (bytes.size() > keep) bytes.resize(keep);
   return bytes;

@@ -2,6 +2,7 @@
 // the broken and odd ones a user's folder may hold. The same bytes on both platforms.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +35,17 @@ Bytes RleBmp(int32_t width, int32_t height, size_t dataBytes);
 Bytes WithBmpCompression(Bytes bmp, uint32_t compression);
 // A JPEG's bytes with its frame header's size replaced.
 Bytes WithJpegSize(Bytes jpeg, uint16_t width, uint16_t height);
+
+// An APP1 segment of Exif data in that byte order whose IFD0 holds a camera make and then the
+// orientation (a SHORT, unless type says otherwise, of count values). Offsets from the segment's
+// first byte: the TIFF header at kExifTiff, IFD0's entry count at kExifIfdCount, the orientation
+// entry at kExifOrientationEntry.
+Bytes ExifSegment(uint16_t orientation, bool bigEndian, uint16_t type = 3, uint32_t count = 1);
+constexpr size_t kExifTiff = 10;
+constexpr size_t kExifIfdCount = kExifTiff + 8;
+constexpr size_t kExifOrientationEntry = kExifIfdCount + 2 + 12;
+// The JPEG with the segment put right after its start marker.
+Bytes WithSegment(Bytes jpeg, const Bytes& segment);
 
 // A file cut to its first `keep` bytes, and one whose bytes from `from` on are scrambled.
 Bytes Truncated(Bytes bytes, size_t keep);

@@ -12,6 +12,7 @@
 #include "pictures/picture_source.h"
 #include "settings/run_options.h"
 #include "settings/saver_settings.h"
+#include "support/fakes.h"
 
 DecodedImage DecodeAndRender(PictureDecoder* decoder, const Bytes& bytes, int32_t width,
                              int32_t height, int32_t reducedSide) {
@@ -167,6 +168,103 @@ void ExpectSameJpegPixelsOnEveryPlatform(PictureDecoder* decoder) {
   // Both decoders were seen to give these very pixels (libjpeg-turbo through GdkPixbuf, and
   // Wine's OLE pictures): a change on one platform shows here on that platform.
   EXPECT_EQ(ImageHash(image), 0x29731f55bd663a83ull);
+}
+
+namespace {
+
+// Whether each channel of got is within tolerance of want's.
+bool Near(uint32_t got, uint32_t want, int tolerance) {
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const int d =
+        static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF);
+    if (std::abs(d) > tolerance) return false;
+  }
+  return true;
+}
+
+// The colours at the middles of the image's quarters: top left, top right, bottom left, bottom
+// right, compared with want.
+void ExpectQuarterColors(const DecodedImage& image, const uint32_t (&want)[4],
+                         const std::string& what) {
+  ASSERT_TRUE(image.rendered) << what;
+  ASSERT_EQ(image.rgb.size(), static_cast<size_t>(image.width) * image.height) << what;
+  for (int i = 0; i < 4; ++i) {
+    const int x = image.width * (i % 2 ? 3 : 1) / 4;
+    const int y = image.height * (i / 2 ? 3 : 1) / 4;
+    const uint32_t got = image.rgb[static_cast<size_t>(y) * image.width + x];
+    EXPECT_TRUE(Near(got, want[i], 8))
+        << what << ": quarter " << i << " is " << std::hex << got << ", want " << want[i];
+  }
+}
+
+}  // namespace
+
+void ExpectExifOrientationApplied(PictureDecoder* decoder) {
+  // The 64 x 48 quadrants (red, green / blue, white) tagged with each value: where each colour
+  // is then seen.
+  constexpr uint32_t R = 0xFF0000, G = 0x00FF00, B = 0x0000FF, W = 0xFFFFFF;
+  struct Case {
+    uint16_t orientation;
+    uint32_t seen[4];
+  };
+  const Case cases[] = {
+      {1, {R, G, B, W}}, {2, {G, R, W, B}}, {3, {W, B, G, R}}, {4, {B, W, R, G}},
+      {5, {R, B, G, W}}, {6, {B, R, W, G}}, {7, {W, G, B, R}}, {8, {G, W, R, B}},
+  };
+  const Bytes jpeg = ReadFixture("quadrants.jpg");
+  ASSERT_FALSE(jpeg.empty());
+  for (const Case& c : cases) {
+    for (bool big : {false, true}) {
+      const std::string what =
+          "orientation " + std::to_string(c.orientation) + (big ? " big-endian" : "");
+      const Bytes tagged = WithSegment(jpeg, ExifSegment(c.orientation, big));
+      const bool swaps = c.orientation >= 5;
+      const DecodedImage natural = DecodeAndRender(decoder, tagged);
+      EXPECT_EQ(natural.naturalWidth, swaps ? 48 : 64) << what;
+      EXPECT_EQ(natural.naturalHeight, swaps ? 64 : 48) << what;
+      ExpectQuarterColors(natural, c.seen, what);
+      // Stretched out of proportion, and as a folder picture (reduced decoding allowed).
+      ExpectQuarterColors(DecodeAndRender(decoder, tagged, 20, 90), c.seen, what + " at 20 x 90");
+      const DecodedImage folder = DecodeAndRender(decoder, tagged, 90, 20, 600);
+      EXPECT_EQ(folder.naturalWidth, natural.naturalWidth) << what;
+      ExpectQuarterColors(folder, c.seen, what + " at 90 x 20");
+    }
+  }
+  // A 64 x 48 photo stored on its side, cyan left and white right, tagged 6: seen 48 x 64, cyan
+  // above white.
+  const DecodedImage photo = DecodeAndRender(decoder, ReadFixture("mac-copy/portrait.jpg"));
+  EXPECT_EQ(photo.naturalWidth, 48);
+  EXPECT_EQ(photo.naturalHeight, 64);
+  constexpr uint32_t C = 0x00FFFF;
+  ExpectQuarterColors(photo, {C, C, W, W}, "the tagged photo");
+
+  // As a folder picture it is fitted as the portrait it is: 225 wide, 300 high.
+  FakeFiles files;
+  files.contents["/p/portrait.jpg"] = ReadFixture("mac-copy/portrait.jpg");
+  const Platform saved = gPlatform;
+  gPlatform.files = &files;
+  gPlatform.pictures = decoder;
+  const bool loaded = LoadPictureFile("/p/portrait.jpg");
+  MeasurePicture();
+  FitPicture(kFolderPictureSide);
+  const int32_t fittedWidth = gPictureSource.pixelWidth;
+  const int32_t fittedHeight = gPictureSource.pixelHeight;
+  uint32_t top = 0, bottom = 0;
+  if (fittedWidth == 225 && fittedHeight == 300 && RenderPicture()) {
+    const auto at = [](int x, int y) {
+      const uint8_t* p = gPictureSource.pixels + (static_cast<size_t>(y) * 225 + x) * 4;
+      return static_cast<uint32_t>((p[2] << 16) | (p[1] << 8) | p[0]);
+    };
+    top = at(112, 75);
+    bottom = at(112, 225);
+  }
+  ReleasePicture();
+  gPlatform = saved;
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(fittedWidth, 225);
+  EXPECT_EQ(fittedHeight, 300);
+  EXPECT_TRUE(Near(top, C, 8)) << std::hex << top;
+  EXPECT_TRUE(Near(bottom, W, 8)) << std::hex << bottom;
 }
 
 bool ChooseOnlyFromFolder(const std::string& folder) {

@@ -57,6 +57,10 @@ void ExpectGoodPicturesDecode(PictureDecoder* decoder);
 void ExpectBadPicturesFailSoundly(PictureDecoder* decoder);
 // a GIF's transparent half comes out black;
 void ExpectTransparencyOverBlack(PictureDecoder* decoder);
+// a JPEG's Exif orientation is applied: each of the eight values, in either byte order, gives
+// the picture the way up it says, with the sides swapped for 5 to 8, at its natural size,
+// stretched and decoded as folder pictures are; so does the committed portrait fixture;
+void ExpectExifOrientationApplied(PictureDecoder* decoder);
 // the built-in kind of picture (a JPEG at its natural size) renders to the very pixels the
 // other platform's decoder gives;
 void ExpectSameJpegPixelsOnEveryPlatform(PictureDecoder* decoder);

@@ -209,12 +209,12 @@ TEST_F(PictureSourceTest, FindPictureFileCountsFromZeroAndStopsAtTheCount) {
   EXPECT_EQ(name, "unchanged");
 }
 
-// The walk sees the folder as it is then: files gone since the count are not found.
+// The walk sees the folder as it is then: files gone since the pick counted are not found.
 class VanishingFiles : public FakeFiles {
  public:
   std::vector<std::string> FindFiles(const std::string& folder, const char* pattern) override {
     std::vector<std::string> found = FakeFiles::FindFiles(folder, pattern);
-    if (++searches > 1 && !found.empty()) found.pop_back();
+    if (++searches > 3 && !found.empty()) found.pop_back();  // after the three counts
     return found;
   }
   int searches = 0;
@@ -224,9 +224,13 @@ TEST_F(PictureSourceTest, AFileThatVanishesBetweenTheCountAndTheWalkIsNotFound) 
   VanishingFiles vanishing;
   vanishing.folders["/p/"] = {"a.jpg", "b.jpg"};
   gPlatform.files = &vanishing;
+  uint32_t seed = 1;
+  SeedRandom(seed);
+  while (PeekRandom(1)[0] % 2 != 1) SeedRandom(++seed);  // a draw of the last file
   std::string name = "unchanged";
-  EXPECT_FALSE(FindPictureFile("/p/", &name, "*.jpg", 1));
+  EXPECT_FALSE(PickRandomPictureFile("/p/", &name));
   EXPECT_EQ(name, "unchanged");
+  EXPECT_EQ(vanishing.searches, 4);  // three counts and the walk
 }
 
 TEST_F(PictureSourceTest, RandomPicksAreUniformOverAllThreeKinds) {

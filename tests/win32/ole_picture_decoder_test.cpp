@@ -18,6 +18,11 @@ TEST(OlePictureDecoderTest, BadFilesGiveNoPictureOrASoundOne) {
   ExpectBadPicturesFailSoundly(&decoder);
 }
 
+TEST(OlePictureDecoderTest, PhotosAreTurnedAsTheirExifOrientationSays) {
+  OlePictureDecoder decoder;
+  ExpectExifOrientationApplied(&decoder);
+}
+
 TEST(OlePictureDecoderTest, TransparentPartsAreBlack) {
   OlePictureDecoder decoder;
   ExpectTransparencyOverBlack(&decoder);

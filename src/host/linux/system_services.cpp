@@ -136,6 +136,15 @@ bool WildcardMatches(const char* pattern, const char* name) {
   return *pattern == '\0';
 }
 
+bool DirectoryEntryIsFile(int folderFd, const char* name, unsigned char type) {
+  // The entry's own type spares a stat per name, the most of a search's cost; a link (to a file
+  // or not) and a file system that does not say are asked through the folder, following links.
+  if (type == DT_REG) return true;
+  if (type != DT_LNK && type != DT_UNKNOWN) return false;
+  struct stat info;
+  return fstatat(folderFd, name, &info, 0) == 0 && S_ISREG(info.st_mode);
+}
+
 std::vector<std::string> PosixFileSystem::FindFiles(const std::string& folderText,
                                                     const char* pattern) {
   std::vector<std::string> found;
@@ -144,20 +153,19 @@ std::vector<std::string> PosixFileSystem::FindFiles(const std::string& folderTex
   const std::string folder = slash == std::string::npos ? "."
                              : slash == 0               ? "/"
                                                         : full.substr(0, slash);
-  const std::string namePattern = slash == std::string::npos ? full : full.substr(slash + 1);
-  if (namePattern.empty()) return found;
+  const char* namePattern = full.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+  if (*namePattern == '\0') return found;
 
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return found;
+  const int folderFd = dirfd(dir);
   while (const struct dirent* entry = readdir(dir)) {
     // A leading dot hides a file (and names "." and ".."): the "._" sidecars a Mac leaves in a
     // copied folder are no pictures, and one of them would fail the whole folder.
     if (entry->d_name[0] == '.') continue;
-    if (!WildcardMatches(namePattern.c_str(), entry->d_name)) continue;
-    struct stat info;
-    const std::string path = folder + "/" + entry->d_name;
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    found.push_back(entry->d_name);
+    if (!WildcardMatches(namePattern, entry->d_name)) continue;
+    if (!DirectoryEntryIsFile(folderFd, entry->d_name, entry->d_type)) continue;
+    found.emplace_back(entry->d_name);
   }
   closedir(dir);
   std::sort(found.begin(), found.end());

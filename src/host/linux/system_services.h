@@ -71,6 +71,11 @@ class PosixFileSystem : public FileSystem {
 // The wildcard rule of FindFiles: '*' and '?' only, ASCII letters in either case.
 bool WildcardMatches(const char* pattern, const char* name);
 
+// Whether the entry name of the open folder folderFd, of the directory-entry type type (a
+// dirent's d_type), is a regular file or a link that leads to one. Only links and DT_UNKNOWN
+// (file systems that do not fill the type) cost a stat.
+bool DirectoryEntryIsFile(int folderFd, const char* name, unsigned char type);
+
 // Every adapter of the Linux program but the surface (made by the window or the render command).
 struct LinuxServices {
   StderrUi ui;

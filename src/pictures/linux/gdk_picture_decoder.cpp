@@ -2,8 +2,10 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <cstdlib>
 #include <vector>
 
+#include "pictures/exif_orientation.h"
 #include "pictures/picture_header.h"
 
 namespace {
@@ -148,7 +150,23 @@ std::unique_ptr<DecodedPicture> GdkPictureDecoder::Decode(const uint8_t* data, s
     pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
     if (pixbuf != nullptr) g_object_ref(pixbuf);
   }
-  g_object_unref(loader);
+  g_object_unref(loader);  // its own reference first, so the turn below holds one copy less
   if (pixbuf == nullptr) return nullptr;
-  return std::make_unique<GdkPicture>(pixbuf, state.width, state.height);
+  // A phone's portrait is stored on its side with an Exif tag saying how to turn it; the JPEG
+  // loader hands the tag on as the "orientation" option. The turned copy has the same pixels, on
+  // swapped sides for 5..8, so the size limits hold for it as for the file; only the loader's
+  // (possibly reduced) pixels are turned.
+  const gchar* tag = gdk_pixbuf_get_option(pixbuf, "orientation");
+  const int orientation = tag != nullptr ? std::atoi(tag) : 1;
+  GdkPixbuf* upright = gdk_pixbuf_apply_embedded_orientation(pixbuf);
+  g_object_unref(pixbuf);
+  if (upright == nullptr) return nullptr;  // out of memory
+  const bool swaps = OrientationSwapsSides(orientation);
+  const int width = swaps ? state.height : state.width;
+  const int height = swaps ? state.width : state.height;
+  if (!PictureSizeIsSafe(header, width, height)) {
+    g_object_unref(upright);
+    return nullptr;
+  }
+  return std::make_unique<GdkPicture>(upright, width, height);
 }

@@ -10,10 +10,11 @@
 // Only the three formats of picture_header.h reach a loader, each its own by name (never by
 // guessing), and a declared size is checked again when the loader reports it, before it
 // allocates. A JPEG asked for a reduced size is decoded at a fraction of its size (the loader's
-// DCT scaling). An animated GIF gives its first frame. The natural size is the file's own pixel
-// size, the HIMETRIC extent that of a 96-dpi screen. Rendering scales bilinearly and lays
-// transparent pixels over black. A file that the loader reports as broken does not decode,
-// even when part of an image came out.
+// DCT scaling). An animated GIF gives its first frame. A JPEG's Exif orientation is applied
+// (pictures/exif_orientation.h), as the loader reads it. The natural size is the file's own
+// pixel size, turned with the picture, the HIMETRIC extent that of a 96-dpi screen. Rendering
+// scales bilinearly and lays transparent pixels over black. A file that the loader reports as
+// broken does not decode, even when part of an image came out.
 class GdkPictureDecoder : public PictureDecoder {
  public:
   std::unique_ptr<DecodedPicture> Decode(const uint8_t* data, size_t size,

@@ -5,9 +5,11 @@
 #include <olectl.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "common/win32/windows_api.h"
+#include "pictures/exif_orientation.h"
 #include "pictures/picture_header.h"
 
 namespace {
@@ -16,13 +18,80 @@ constexpr int kHimetricPerInch = 2540;
 
 class OlePicture : public DecodedPicture {
  public:
-  explicit OlePicture(IPicture* picture) : picture_(picture) {}
+  // orientation: the JPEG's Exif orientation (1..8), which the service does not apply.
+  OlePicture(IPicture* picture, int orientation) : picture_(picture), orientation_(orientation) {}
   ~OlePicture() override { picture_->Release(); }
   OlePicture(const OlePicture&) = delete;
   OlePicture& operator=(const OlePicture&) = delete;
 
   void Measure(int32_t* himetricWidth, int32_t* himetricHeight, int32_t* pixelWidth,
                int32_t* pixelHeight) override {
+    MeasureStored(himetricWidth, himetricHeight, pixelWidth, pixelHeight);
+    if (OrientationSwapsSides(orientation_)) {
+      std::swap(*himetricWidth, *himetricHeight);
+      std::swap(*pixelWidth, *pixelHeight);
+    }
+  }
+
+  bool Render(int32_t width, int32_t height, uint8_t* bgrx) override {
+    if (width < 1 || height < 1) return false;
+    // Rendered as stored, then laid the way up the orientation says.
+    const bool swaps = OrientationSwapsSides(orientation_);
+    const int32_t storedWidth = swaps ? height : width;
+    const int32_t storedHeight = swaps ? width : height;
+    OLE_XSIZE_HIMETRIC hmWidth = 0;
+    OLE_YSIZE_HIMETRIC hmHeight = 0;
+    picture_->get_Width(&hmWidth);
+    picture_->get_Height(&hmHeight);
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (dc == nullptr) return false;
+    // Rows top-down, and the HIMETRIC source given from its top edge downward (its y axis runs
+    // up): the picture lands upright with its top row first in memory. The other way round
+    // (bottom-up rows, source from 0 upward) lands the top row first too, but Wine then
+    // shifts the picture by one row.
+    BITMAPINFO info;
+    ZeroMemory(&info, sizeof(info));
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = storedWidth;
+    info.bmiHeader.biHeight = -storedHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool ok = false;
+    if (bitmap != nullptr && bits != nullptr) {
+      HGDIOBJ old = SelectObject(dc, bitmap);
+      // Halftoning averages what a reduction drops; at the natural size or larger it would only
+      // blur (Wine's blends neighbouring rows even at 1:1), so plain copying serves there.
+      int32_t naturalWidth = 0, naturalHeight = 0, ignored = 0;
+      MeasureStored(&ignored, &ignored, &naturalWidth, &naturalHeight);
+      if (storedWidth < naturalWidth || storedHeight < naturalHeight) {
+        SetStretchBltMode(dc, HALFTONE);
+        SetBrushOrgEx(dc, 0, 0, nullptr);
+      } else {
+        SetStretchBltMode(dc, COLORONCOLOR);
+      }
+      ok = SUCCEEDED(picture_->Render(dc, 0, 0, storedWidth, storedHeight, 0, hmHeight, hmWidth,
+                                      -hmHeight, nullptr));
+      GdiFlush();
+      if (ok && orientation_ == 1) {
+        std::memcpy(bgrx, bits, static_cast<size_t>(width) * height * 4);
+      } else if (ok) {
+        OrientPixels(orientation_, static_cast<const uint8_t*>(bits), storedWidth, storedHeight,
+                     bgrx);
+      }
+      SelectObject(dc, old);
+    }
+    if (bitmap != nullptr) DeleteObject(bitmap);
+    DeleteDC(dc);
+    return ok;
+  }
+
+ private:
+  // The natural size as the service decoded it, before the orientation.
+  void MeasureStored(int32_t* himetricWidth, int32_t* himetricHeight, int32_t* pixelWidth,
+                     int32_t* pixelHeight) {
     *himetricWidth = *himetricHeight = *pixelWidth = *pixelHeight = 0;
     HDC dc = CreateCompatibleDC(nullptr);
     if (dc == nullptr) return;
@@ -37,54 +106,8 @@ class OlePicture : public DecodedPicture {
     DeleteDC(dc);
   }
 
-  bool Render(int32_t width, int32_t height, uint8_t* bgrx) override {
-    if (width < 1 || height < 1) return false;
-    OLE_XSIZE_HIMETRIC hmWidth = 0;
-    OLE_YSIZE_HIMETRIC hmHeight = 0;
-    picture_->get_Width(&hmWidth);
-    picture_->get_Height(&hmHeight);
-    HDC dc = CreateCompatibleDC(nullptr);
-    if (dc == nullptr) return false;
-    // Rows top-down, and the HIMETRIC source given from its top edge downward (its y axis runs
-    // up): the picture lands upright with its top row first in memory. The other way round
-    // (bottom-up rows, source from 0 upward) lands the top row first too, but Wine then
-    // shifts the picture by one row.
-    BITMAPINFO info;
-    ZeroMemory(&info, sizeof(info));
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bool ok = false;
-    if (bitmap != nullptr && bits != nullptr) {
-      HGDIOBJ old = SelectObject(dc, bitmap);
-      // Halftoning averages what a reduction drops; at the natural size or larger it would only
-      // blur (Wine's blends neighbouring rows even at 1:1), so plain copying serves there.
-      int32_t naturalWidth = 0, naturalHeight = 0, ignored = 0;
-      Measure(&ignored, &ignored, &naturalWidth, &naturalHeight);
-      if (width < naturalWidth || height < naturalHeight) {
-        SetStretchBltMode(dc, HALFTONE);
-        SetBrushOrgEx(dc, 0, 0, nullptr);
-      } else {
-        SetStretchBltMode(dc, COLORONCOLOR);
-      }
-      ok = SUCCEEDED(
-          picture_->Render(dc, 0, 0, width, height, 0, hmHeight, hmWidth, -hmHeight, nullptr));
-      GdiFlush();
-      if (ok) std::memcpy(bgrx, bits, static_cast<size_t>(width) * height * 4);
-      SelectObject(dc, old);
-    }
-    if (bitmap != nullptr) DeleteObject(bitmap);
-    DeleteDC(dc);
-    return ok;
-  }
-
- private:
   IPicture* picture_;
+  int orientation_;
 };
 
 }  // namespace
@@ -94,7 +117,10 @@ std::unique_ptr<DecodedPicture> OlePictureDecoder::Decode(const uint8_t* data, s
   if (!PictureBytesAreDecodable(data, size) || size > 0x7FFFFFFF) return nullptr;
   PictureHeader header;
   std::vector<uint8_t> firstFrame;
-  if (ReadPictureHeader(data, size, &header) && header.format == PictureFormat::Gif) {
+  const bool known = ReadPictureHeader(data, size, &header);
+  const int orientation =
+      known && header.format == PictureFormat::Jpeg ? JpegExifOrientation(data, size) : 1;
+  if (known && header.format == PictureFormat::Gif) {
     if (!FirstGifFrameOnly(data, size, &firstFrame)) return nullptr;
     data = firstFrame.data();
     size = firstFrame.size();
@@ -121,5 +147,5 @@ std::unique_ptr<DecodedPicture> OlePictureDecoder::Decode(const uint8_t* data, s
     if (picture != nullptr) picture->Release();
     return nullptr;
   }
-  return std::make_unique<OlePicture>(picture);
+  return std::make_unique<OlePicture>(picture, orientation);
 }

@@ -52,6 +52,11 @@ TEST(GdkPictureDecoderTest, TheFuzzFindingsAreRefusedWithoutALargeAllocation) {
   }
 }
 
+TEST(GdkPictureDecoderTest, PhotosAreTurnedAsTheirExifOrientationSays) {
+  GdkPictureDecoder decoder;
+  ExpectExifOrientationApplied(&decoder);
+}
+
 TEST(GdkPictureDecoderTest, TransparentPartsAreBlack) {
   GdkPictureDecoder decoder;
   ExpectTransparencyOverBlack(&decoder);

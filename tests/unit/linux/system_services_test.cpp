@@ -1,6 +1,8 @@
 #include "host/linux/system_services.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,6 +71,46 @@ TEST_F(FindFilesTest, RegularFilesInByteOrder) {
   EXPECT_EQ(files_.FindFiles(Folder() + "nowhere/", "*.jpg"), Names{});
   // The folder text is a plain prefix: without its separator it becomes part of the names.
   EXPECT_EQ(files_.FindFiles(Folder() + "a", "*.jpg"), (Names{"a.jpg"}));
+}
+
+// Every kind of directory entry a picture folder may hold, each named as a picture: only
+// regular files, reached directly or through links, are files.
+TEST(FindFilesKindsTest, OnlyRegularFilesAndLinksToThemAreFiles) {
+  TempFolder temp;
+  const std::string dir = temp.path() + "/";
+  temp.Write("file.jpg", "data");
+  temp.Write("empty.jpg", "");
+  std::filesystem::create_directory(dir + "x.jpg");
+  ASSERT_EQ(mkfifo((dir + "y.jpg").c_str(), 0600), 0);
+  ASSERT_EQ(link((dir + "file.jpg").c_str(), (dir + "hard.jpg").c_str()), 0);
+  struct Link {
+    const char* name;
+    const char* target;
+  };
+  const Link links[] = {
+      {"to-file.jpg", "file.jpg"},   {"to-link.jpg", "to-file.jpg"},  {"to-dir.jpg", "x.jpg"},
+      {"to-fifo.jpg", "y.jpg"},      {"dangling.jpg", "missing.jpg"}, {"loop.jpg", "loop.jpg"},
+      {"absolute.jpg", "/dev/null"},  // a device: no file
+  };
+  for (const Link& l : links) std::filesystem::create_symlink(l.target, dir + l.name);
+  PosixFileSystem files;
+  EXPECT_EQ(files.FindFiles(dir, "*.jpg"),
+            (Names{"empty.jpg", "file.jpg", "hard.jpg", "to-file.jpg", "to-link.jpg"}));
+  EXPECT_EQ(files.FindFiles(dir, "y.jpg"), Names{});
+  EXPECT_EQ(files.FindFiles(dir, "to-*"), (Names{"to-file.jpg", "to-link.jpg"}));
+
+  // A file system that gives no entry types (DT_UNKNOWN) gets the same answers by a stat.
+  DIR* folder = opendir(dir.c_str());
+  ASSERT_NE(folder, nullptr);
+  int entries = 0;
+  while (const struct dirent* entry = readdir(folder)) {
+    const bool typed = DirectoryEntryIsFile(dirfd(folder), entry->d_name, entry->d_type);
+    EXPECT_EQ(DirectoryEntryIsFile(dirfd(folder), entry->d_name, DT_UNKNOWN), typed)
+        << entry->d_name;
+    ++entries;
+  }
+  closedir(folder);
+  EXPECT_EQ(entries, 14);  // the twelve and "." and ".."
 }
 
 TEST(FindFilesHiddenTest, NamesWithALeadingDotAreNoFiles) {
