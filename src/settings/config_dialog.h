@@ -78,7 +78,7 @@ enum class DialogControlKind : uint8_t {
   TextEdit,      // scrolls horizontally
   DigitsEdit,    // digits only
   ScrollBar,     // horizontal
-  ColourSwatch,  // a black frame that reports clicks, filled with its colour
+  ColourSwatch,  // a black frame filled with its colour; a click, Space or Enter opens the chooser
   ValueText,     // static text that reads out the number of a scroll bar (the frame-rate limit)
 };
 
