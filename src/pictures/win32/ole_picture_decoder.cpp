@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/win32/dib_section.h"
 #include "common/win32/windows_api.h"
 #include "pictures/exif_orientation.h"
 #include "pictures/picture_header.h"
@@ -49,18 +50,10 @@ class OlePicture : public DecodedPicture {
     // up): the picture lands upright with its top row first in memory. The other way round
     // (bottom-up rows, source from 0 upward) lands the top row first too, but Wine then
     // shifts the picture by one row.
-    BITMAPINFO info;
-    ZeroMemory(&info, sizeof(info));
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = storedWidth;
-    info.bmiHeader.biHeight = -storedHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = CreateTopDownDibSection(dc, storedWidth, storedHeight, &bits);
     bool ok = false;
-    if (bitmap != nullptr && bits != nullptr) {
+    if (bitmap != nullptr) {
       HGDIOBJ old = SelectObject(dc, bitmap);
       // Halftoning averages what a reduction drops; at the natural size or larger it would only
       // blur (Wine's blends neighbouring rows even at 1:1), so plain copying serves there.

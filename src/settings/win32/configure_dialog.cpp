@@ -15,6 +15,7 @@
 
 #include "common/bitmap_scale.h"
 #include "common/platform.h"
+#include "common/win32/dib_section.h"
 #include "rain/win32/bitmap_resources.h"
 
 namespace {
@@ -163,17 +164,9 @@ HBITMAP MakeBackground(HINSTANCE instance, int width, int height, uint8_t** pixe
   if (!resources.ReadBitmap(exact ? kDialogBitmapId : kDialogBitmap2xId, &picture)) return nullptr;
   if (!exact && !ScaleBitmapArea(picture, width, height, &picture)) return nullptr;
 
-  BITMAPINFO info;
-  ZeroMemory(&info, sizeof(info));
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top-down
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap == nullptr || bits == nullptr) return bitmap;
+  HBITMAP bitmap = CreateTopDownDibSection(nullptr, width, height, &bits);
+  if (bitmap == nullptr) return nullptr;
   uint8_t* out = static_cast<uint8_t*>(bits);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
@@ -500,18 +493,10 @@ void MarkFocusAndState(HWND dialog) {
 // Draws the button's own box (DrawFrameControl) into a fresh 32-bit bitmap of width x height
 // at box, on black; null when it cannot. The caller deletes the bitmap.
 HBITMAP DrawBoxInBitmap(HDC like, int width, int height, RECT box, UINT flags, uint8_t** pixels) {
-  BITMAPINFO info;
-  ZeroMemory(&info, sizeof(info));
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(like, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP bitmap = CreateTopDownDibSection(like, width, height, &bits);
   HDC memory = CreateCompatibleDC(like);
-  if (bitmap == nullptr || bits == nullptr || memory == nullptr) {
+  if (bitmap == nullptr || memory == nullptr) {
     if (memory != nullptr) DeleteDC(memory);
     if (bitmap != nullptr) DeleteObject(bitmap);
     return nullptr;

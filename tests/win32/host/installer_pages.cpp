@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "print_line.h"
+
 namespace {
 
 constexpr int kNextButton = 1;
@@ -27,13 +29,6 @@ constexpr int kHeaderTitle = 1037;
 constexpr DWORD kTimeoutMilliseconds = 60000;
 constexpr DWORD kSettleMilliseconds = 400;
 constexpr DWORD kSteadyMilliseconds = 1000;
-
-void Print(const std::string& line) {
-  const std::string text = line + "\n";
-  DWORD written = 0;
-  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written,
-            nullptr);
-}
 
 std::string TextOf(HWND window) {
   wchar_t buffer[512] = {};

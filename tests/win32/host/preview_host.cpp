@@ -11,18 +11,13 @@
 #include <cstring>
 #include <string>
 
+#include "print_line.h"
+
 namespace {
 
 constexpr int kClientWidth = 320;
 constexpr int kClientHeight = 240;
 constexpr DWORD kExitWaitMilliseconds = 10000;
-
-void Print(const std::string& line) {
-  const std::string text = line + "\n";
-  DWORD written = 0;
-  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written,
-            nullptr);
-}
 
 LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY) {
