@@ -3,7 +3,8 @@
 # server, in the settings' colours, the same for the same options; a picture folder as a Mac
 # leaves it shows its pictures, a phone's portrait upright. Screenshots:
 # screenshots/linux-render-*.png.
-source "$(dirname "$0")/linux_lib.bash"
+here=$(cd "$(dirname "$0")" && pwd)  # before the test changes folder
+source "$here/linux_lib.bash"
 
 unset DISPLAY
 # The picture folder is entered while the settings load; a relative output folder must not move.
@@ -78,7 +79,7 @@ echo "   portrait photo tagged to be turned shows upright"
 # sidecar. Each seed picks one of the three; a sidecar or a refused strip would put "Error
 # loading picture file!" on screen from the start, in the highlight colour, and leave the show
 # without picture colours.
-mac_copy=$(cd "$(dirname "$0")/../fixtures/pictures/mac-copy" && pwd)/
+mac_copy=$here/../fixtures/pictures/mac-copy/
 share_where() {  # share_where FX FRAME...: the share of pixels where FX holds in every frame
   local frames=() f
   for f in "${@:2}"; do frames+=("(" "$f" -fx "$1" ")"); done
