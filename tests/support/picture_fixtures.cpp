@@ -277,8 +277,12 @@ Bytes BareJpeg(uint8_t frameMarker, uint16_t width, uint16_t height,
   for (size_t i = 0; i < sampling.size(); ++i)
     frame.insert(frame.end(), {uint8_t(i + 1), sampling[i], 0});
   segment(&b, frameMarker, frame);
+  // A DC and an AC table, each of one code of one bit for the value 0: a block of zero bits is
+  // a DC difference of 0 and the end of the block, mid grey.
   Bytes huffman(18, 0);
-  huffman[1] = 1;  // one code of one bit, for the value 0
+  huffman[1] = 1;
+  segment(&b, 0xC4, huffman);
+  huffman[0] = 0x10;
   segment(&b, 0xC4, huffman);
   Bytes scan = {static_cast<uint8_t>(scanComponents)};
   for (int i = 0; i < scanComponents; ++i) scan.insert(scan.end(), {uint8_t(i + 1), 0});

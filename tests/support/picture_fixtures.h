@@ -37,7 +37,8 @@ Bytes BareGif(uint16_t width, uint16_t height, uint16_t frameWidth, uint16_t fra
               size_t dataBytes);
 // A JPEG of the frame header frameMarker (0xC0 baseline, 0xC2 progressive) of width x height with
 // one component for each sampling factor (0xHV), whose first scan holds the first scanComponents
-// components and scanBytes zero bytes of data before the end marker.
+// components and scanBytes zero bytes of data before the end marker: mid grey (128), whole
+// with 2 bits a block of the first scan's components.
 Bytes BareJpeg(uint8_t frameMarker, uint16_t width, uint16_t height,
                const std::vector<uint8_t>& sampling, int scanComponents, size_t scanBytes);
 // The BMP with its compression field set.

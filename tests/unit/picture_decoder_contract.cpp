@@ -162,6 +162,20 @@ void ExpectTransparencyOverBlack(PictureDecoder* decoder) {
   EXPECT_EQ(image.rgb[15 * 30 + 25], 0x000000u);
 }
 
+void ExpectLargePictureRendersFitted(PictureDecoder* decoder) {
+  // 4096 x 4096 grey, 2 bits a block: 64 KiB of scan data.
+  const DecodedImage image =
+      DecodeAndRender(decoder, BareJpeg(0xC0, 4096, 4096, {0x11}, 1, 65536), 300, 300, 600);
+  ASSERT_TRUE(image.rendered);
+  EXPECT_EQ(image.naturalWidth, 4096);
+  EXPECT_EQ(image.naturalHeight, 4096);
+  ASSERT_EQ(image.rgb.size(), 300u * 300u);
+  // Wine's reduction lands a few levels darker.
+  for (const uint32_t rgb : image.rgb) {
+    for (int shift : {0, 8, 16}) ASSERT_NEAR(static_cast<int>((rgb >> shift) & 0xFF), 128, 8);
+  }
+}
+
 void ExpectSameJpegPixelsOnEveryPlatform(PictureDecoder* decoder) {
   const DecodedImage image = DecodeAndRender(decoder, ReadFixture("quadrants.jpg"));
   ExpectQuadrants(image, 8, "baseline JPEG");
