@@ -176,6 +176,27 @@ void ExpectLargePictureRendersFitted(PictureDecoder* decoder) {
   }
 }
 
+void ExpectExtremeShapesRender(PictureDecoder* decoder) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    int32_t width, height, fittedWidth, fittedHeight;
+  };
+  const Case cases[] = {
+      {"BMP of 600 x 1", QuadrantBmp24(600, 1), 600, 1, 300, 1},
+      {"BMP of 32768 x 8", QuadrantBmp24(32768, 8), 32768, 8, 300, 1},
+      {"GIF of 4 x 1026", QuadrantGif(4, 1026, 1, false), 4, 1026, 1, 300},
+  };
+  for (const Case& c : cases) {
+    const DecodedImage image =
+        DecodeAndRender(decoder, c.bytes, c.fittedWidth, c.fittedHeight, 600);
+    EXPECT_TRUE(image.rendered) << c.what;
+    EXPECT_EQ(image.naturalWidth, c.width) << c.what;
+    EXPECT_EQ(image.naturalHeight, c.height) << c.what;
+    EXPECT_EQ(image.rgb.size(), static_cast<size_t>(c.fittedWidth) * c.fittedHeight) << c.what;
+  }
+}
+
 void ExpectSameJpegPixelsOnEveryPlatform(PictureDecoder* decoder) {
   const DecodedImage image = DecodeAndRender(decoder, ReadFixture("quadrants.jpg"));
   ExpectQuadrants(image, 8, "baseline JPEG");

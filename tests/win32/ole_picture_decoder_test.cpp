@@ -24,6 +24,11 @@ TEST(OlePictureDecoderTest, ALargePictureRendersAtItsFittedSize) {
   ExpectLargePictureRendersFitted(&decoder);
 }
 
+TEST(OlePictureDecoderTest, ExtremeShapesRenderAStripOfOnePixel) {
+  OlePictureDecoder decoder;
+  ExpectExtremeShapesRender(&decoder);
+}
+
 TEST(OlePictureDecoderTest, PhotosAreTurnedAsTheirExifOrientationSays) {
   OlePictureDecoder decoder;
   ExpectExifOrientationApplied(&decoder);

@@ -62,6 +62,11 @@ TEST(GdkPictureDecoderTest, ALargePictureIsDecodedReduced) {
   EXPECT_LE(StatusKib("VmPeak"), std::max(peakBefore, sizeBefore + kAllowedKib));
 }
 
+TEST(GdkPictureDecoderTest, ExtremeShapesRenderAStripOfOnePixel) {
+  GdkPictureDecoder decoder;
+  ExpectExtremeShapesRender(&decoder);
+}
+
 TEST(GdkPictureDecoderTest, PhotosAreTurnedAsTheirExifOrientationSays) {
   GdkPictureDecoder decoder;
   ExpectExifOrientationApplied(&decoder);
