@@ -39,7 +39,8 @@ constexpr int64_t kMaxPicturePixels = kPictureLimits.maxPixels;
 // it: 64 MiB keeps a progressive 12-megapixel photo (36 MB of coefficients at 4:2:0) and a GIF or
 // BMP of 16 megapixels (4096 x 4096), far beyond any normal GIF or BMP, and refuses the small files
 // that declare 50 megapixels (a 98 KB progressive JPEG asking 400 MB, an 18 KB GIF or a 390 KB RLE8
-// BMP asking 200 MB). With it the saver stays under 200 MB whatever the folder holds.
+// BMP asking 200 MB). The Linux saver then stays under 200 MB (a 32-bit 4096 x 4096 BMP, the
+// file and its pixels, peaks at 196 MB); OLE holds a whole picture besides (docs/performance.md).
 constexpr uint64_t kPictureDecodeBudget = uint64_t{64} << 20;
 // Larger files are not read at all.
 constexpr size_t kMaxPictureFileBytes = 100u * 1024u * 1024u;
