@@ -1,5 +1,6 @@
 #include "pictures/picture_cycle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -160,8 +161,9 @@ void ChooseNextPicture(const ColorF& textColor) {
     return;
   }
   const PictureSource& p = gPictureSource;
-  const int32_t columns = static_cast<int32_t>(p.pixelWidth / g.sampleStep);
-  const int32_t rows = static_cast<int32_t>(p.pixelHeight / g.sampleStep);
+  // A strip narrower than a cell still gets one column (or row) of cells, as it has pixels.
+  const int32_t columns = std::max<int32_t>(1, static_cast<int32_t>(p.pixelWidth / g.sampleStep));
+  const int32_t rows = std::max<int32_t>(1, static_cast<int32_t>(p.pixelHeight / g.sampleStep));
   g.cells = new (std::nothrow) PictureCell[static_cast<size_t>(columns + 1) * (rows + 1)];
   if (g.cells == nullptr) {
     ReleasePicture();

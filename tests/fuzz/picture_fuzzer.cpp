@@ -1,8 +1,8 @@
 // A file of the user's picture folder on any bytes: the header check and the Exif orientation
 // reader, then (when the check lets the bytes through) the Linux decoder, a render at the size
 // the saver fits pictures to, and that rendering laid out as the orientation says. Never a read
-// outside the bytes, an orientation outside 1..8, a picture beyond the header's limits, or a
-// decoded picture of another size than its header declared.
+// outside the bytes, an orientation outside 1..8, a picture beyond the header's limits or its
+// memory budget, or a decoded picture of another size than its header declared.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -31,6 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(PictureSizeIsSafe(header, header.width, header.height));
   FUZZ_CHECK(header.width >= 1 && header.height >= 1 && header.width <= kMaxPictureSide &&
              header.height <= kMaxPictureSide && header.width * header.height <= kMaxPicturePixels);
+  FUZZ_CHECK(!header.emptyFrame && header.wholeImageBytes <= kPictureDecodeBudget);
+  FUZZ_CHECK(header.dataBytes <= size);
 
   GdkPictureDecoder decoder;
   std::unique_ptr<DecodedPicture> picture = decoder.Decode(data, size, kFittedSide);

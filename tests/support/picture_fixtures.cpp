@@ -237,6 +237,62 @@ Bytes RleBmp(int32_t width, int32_t height, size_t dataBytes) {
   return b;
 }
 
+Bytes BareGif(uint16_t width, uint16_t height, uint16_t frameWidth, uint16_t frameHeight,
+              size_t dataBytes) {
+  Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
+  Put16(&b, width);
+  Put16(&b, height);
+  b.insert(b.end(), {0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF});  // two colours
+  b.insert(b.end(), {0x2C, 0, 0, 0, 0});
+  Put16(&b, frameWidth);
+  Put16(&b, frameHeight);
+  b.insert(b.end(), {0, 2});  // no local table; the LZW code size
+  for (size_t left = dataBytes; left > 0;) {
+    const size_t n = left < 255 ? left : 255;
+    b.push_back(static_cast<uint8_t>(n));
+    b.insert(b.end(), n, 0);
+    left -= n;
+  }
+  b.insert(b.end(), {0, 0x3B});
+  return b;
+}
+
+Bytes BareJpeg(uint8_t frameMarker, uint16_t width, uint16_t height,
+               const std::vector<uint8_t>& sampling, int scanComponents, size_t scanBytes) {
+  const auto segment = [](Bytes* b, uint8_t marker, const Bytes& payload) {
+    b->insert(b->end(), {0xFF, marker, static_cast<uint8_t>((payload.size() + 2) >> 8),
+                         static_cast<uint8_t>(payload.size() + 2)});
+    b->insert(b->end(), payload.begin(), payload.end());
+  };
+  Bytes b = {0xFF, 0xD8};
+  Bytes table(65, 1);
+  table[0] = 0;
+  segment(&b, 0xDB, table);
+  Bytes frame = {8,
+                 static_cast<uint8_t>(height >> 8),
+                 static_cast<uint8_t>(height),
+                 static_cast<uint8_t>(width >> 8),
+                 static_cast<uint8_t>(width),
+                 static_cast<uint8_t>(sampling.size())};
+  for (size_t i = 0; i < sampling.size(); ++i)
+    frame.insert(frame.end(), {uint8_t(i + 1), sampling[i], 0});
+  segment(&b, frameMarker, frame);
+  // A DC and an AC table, each of one code of one bit for the value 0: a block of zero bits is
+  // a DC difference of 0 and the end of the block, mid grey.
+  Bytes huffman(18, 0);
+  huffman[1] = 1;
+  segment(&b, 0xC4, huffman);
+  huffman[0] = 0x10;
+  segment(&b, 0xC4, huffman);
+  Bytes scan = {static_cast<uint8_t>(scanComponents)};
+  for (int i = 0; i < scanComponents; ++i) scan.insert(scan.end(), {uint8_t(i + 1), 0});
+  scan.insert(scan.end(), {0, frameMarker == 0xC2 ? uint8_t{0} : uint8_t{63}, 0});
+  segment(&b, 0xDA, scan);
+  b.insert(b.end(), scanBytes, 0);
+  b.insert(b.end(), {0xFF, 0xD9});
+  return b;
+}
+
 Bytes WithBmpCompression(Bytes bmp, uint32_t compression) {
   for (int i = 0; i < 4; ++i) bmp[30 + i] = static_cast<uint8_t>(compression >> (8 * i));
   return bmp;

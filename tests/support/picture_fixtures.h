@@ -31,6 +31,16 @@ Bytes GifWithFrameSize(uint16_t width, uint16_t height);
 Bytes GifWithSecondFrameSize(uint16_t width, uint16_t height);
 // An RLE8 BMP of two palette entries and dataBytes bytes of pixel data (an end of bitmap).
 Bytes RleBmp(int32_t width, int32_t height, size_t dataBytes);
+// A GIF of a two-colour screen of width x height and one frame of frameWidth x frameHeight
+// whose LZW data is dataBytes zero bytes.
+Bytes BareGif(uint16_t width, uint16_t height, uint16_t frameWidth, uint16_t frameHeight,
+              size_t dataBytes);
+// A JPEG of the frame header frameMarker (0xC0 baseline, 0xC2 progressive) of width x height with
+// one component for each sampling factor (0xHV), whose first scan holds the first scanComponents
+// components and scanBytes zero bytes of data before the end marker: mid grey (128), whole
+// with 2 bits a block of the first scan's components.
+Bytes BareJpeg(uint8_t frameMarker, uint16_t width, uint16_t height,
+               const std::vector<uint8_t>& sampling, int scanComponents, size_t scanBytes);
 // The BMP with its compression field set.
 Bytes WithBmpCompression(Bytes bmp, uint32_t compression);
 // A JPEG's bytes with its frame header's size replaced.
@@ -71,6 +81,14 @@ constexpr PictureFinding kPictureFindings[] = {
     {"bmp-188-bytes-1-bit-colours-used-4-gb.bmp", true},
     {"bmp-78-bytes-rle8-colours-used-4-gb.bmp", true},
     {"gif-165-bytes-frame-read-differently-358-mb.gif", false},
+    // Small files declaring 7071 x 7071 (tests/fixtures/pictures/make-bombs.py): a progressive
+    // JPEG of four components (400 MB of coefficients) with filler after its end or in its scan,
+    // a GIF and an RLE8 BMP (200 MB of pixels each), and a GIF whose frame is 0 x 0.
+    {"jpeg-98-kb-progressive-7071x7071x4-junk-after-eoi.jpg", true},
+    {"jpeg-98-kb-progressive-7071x7071x4-long-scan.jpg", true},
+    {"gif-18-kb-7071x7071.gif", true},
+    {"bmp-390-kb-rle8-7071x7071.bmp", true},
+    {"gif-0x0-frame.gif", true},
 };
 // The folder of the committed fixtures as the running platform spells it (Wine: a Z: path).
 std::string FixtureFolder();

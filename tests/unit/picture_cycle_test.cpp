@@ -207,6 +207,49 @@ TEST_F(PictureCycleTest, GridSizeFollowsPictureScale) {
   }
 }
 
+// Pictures of extreme shape keep at least one pixel and one cell on their short side, so they
+// show as a strip instead of failing as broken or giving an empty grid.
+TEST_F(PictureCycleTest, ExtremeShapesKeepOnePixelAndOneCellAcross) {
+  struct Case {
+    int32_t width, height;
+    bool fromFolder;
+    int pictureScale;
+    int32_t fittedWidth, fittedHeight, columns, rows;
+  };
+  const Case cases[] = {
+      {600, 1, true, 100, 300, 1, 300, 1},
+      {600, 1, true, 300, 300, 1, 100, 1},
+      {32768, 8, true, 100, 300, 1, 300, 1},
+      {4, 1026, true, 300, 1, 300, 1, 100},
+      {1, 1, true, 300, 300, 300, 100, 100},
+      {1, 600, false, 300, 1, 600, 1, 200},  // a built-in picture keeps its natural size
+      {2, 2, false, 300, 2, 2, 1, 1},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.width) + " x " + std::to_string(c.height) +
+                             (c.fromFolder ? " from the folder at " : " built in at ") +
+                             std::to_string(c.pictureScale);
+    ReleasePictureGrid();
+    files.contents[gSettings.picturePath + "holiday.jpg"] = pictures.Add(c.width, c.height, 0xFF);
+    for (int id = kFirstPictureId; id <= kLastPictureId; ++id) {
+      if (id != kMissingPictureId) resources.pictures[id] = pictures.Add(c.width, c.height, 0xFF);
+    }
+    gSettings.pictureScale = c.pictureScale;
+    gRunOptions.showMyPics = c.fromFolder;
+    gSettings.showOnlyMyPics = c.fromFolder;
+    ChooseNextPicture(kTextColor);
+    EXPECT_TRUE(gRunOptions.wantPics) << what;
+    EXPECT_EQ(gRunOptions.showMyPics, c.fromFolder) << what;
+    EXPECT_EQ(gPictureSource.pixelWidth, c.fittedWidth) << what;
+    EXPECT_EQ(gPictureSource.pixelHeight, c.fittedHeight) << what;
+    EXPECT_EQ(gPictureGrid.columns, c.columns) << what;
+    EXPECT_EQ(gPictureGrid.rows, c.rows) << what;
+    SamplePicture(true);
+    ASSERT_TRUE(gPictureGrid.complete) << what;
+    EXPECT_FLOAT_EQ(gPictureGrid.cells[0].b, 1.0f) << what;  // the picture's blue, sampled
+  }
+}
+
 TEST_F(PictureCycleTest, SamplingTakesOneRowAFrameFromTheTopAndThenReleasesThePicture) {
   gRunOptions.showMyPics = 1;
   gSettings.showOnlyMyPics = 1;

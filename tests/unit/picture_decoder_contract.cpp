@@ -162,6 +162,41 @@ void ExpectTransparencyOverBlack(PictureDecoder* decoder) {
   EXPECT_EQ(image.rgb[15 * 30 + 25], 0x000000u);
 }
 
+void ExpectLargePictureRendersFitted(PictureDecoder* decoder) {
+  // 4096 x 4096 grey, 2 bits a block: 64 KiB of scan data.
+  const DecodedImage image =
+      DecodeAndRender(decoder, BareJpeg(0xC0, 4096, 4096, {0x11}, 1, 65536), 300, 300, 600);
+  ASSERT_TRUE(image.rendered);
+  EXPECT_EQ(image.naturalWidth, 4096);
+  EXPECT_EQ(image.naturalHeight, 4096);
+  ASSERT_EQ(image.rgb.size(), 300u * 300u);
+  // Wine's reduction lands a few levels darker.
+  for (const uint32_t rgb : image.rgb) {
+    for (int shift : {0, 8, 16}) ASSERT_NEAR(static_cast<int>((rgb >> shift) & 0xFF), 128, 8);
+  }
+}
+
+void ExpectExtremeShapesRender(PictureDecoder* decoder) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    int32_t width, height, fittedWidth, fittedHeight;
+  };
+  const Case cases[] = {
+      {"BMP of 600 x 1", QuadrantBmp24(600, 1), 600, 1, 300, 1},
+      {"BMP of 32768 x 8", QuadrantBmp24(32768, 8), 32768, 8, 300, 1},
+      {"GIF of 4 x 1026", QuadrantGif(4, 1026, 1, false), 4, 1026, 1, 300},
+  };
+  for (const Case& c : cases) {
+    const DecodedImage image =
+        DecodeAndRender(decoder, c.bytes, c.fittedWidth, c.fittedHeight, 600);
+    EXPECT_TRUE(image.rendered) << c.what;
+    EXPECT_EQ(image.naturalWidth, c.width) << c.what;
+    EXPECT_EQ(image.naturalHeight, c.height) << c.what;
+    EXPECT_EQ(image.rgb.size(), static_cast<size_t>(c.fittedWidth) * c.fittedHeight) << c.what;
+  }
+}
+
 void ExpectSameJpegPixelsOnEveryPlatform(PictureDecoder* decoder) {
   const DecodedImage image = DecodeAndRender(decoder, ReadFixture("quadrants.jpg"));
   ExpectQuadrants(image, 8, "baseline JPEG");

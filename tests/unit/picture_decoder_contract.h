@@ -61,6 +61,12 @@ void ExpectTransparencyOverBlack(PictureDecoder* decoder);
 // the picture the way up it says, with the sides swapped for 5 to 8, at its natural size,
 // stretched and decoded as folder pictures are; so does the committed portrait fixture;
 void ExpectExifOrientationApplied(PictureDecoder* decoder);
+// a large picture, decoded as folder pictures are, renders at the size it is fitted to with its
+// colour (Linux: decoded at a reduced scale; Windows: rendered to the small size);
+void ExpectLargePictureRendersFitted(PictureDecoder* decoder);
+// pictures of extreme shape (600 x 1, 32768 x 8, 4 x 1026) decode, as folder pictures are, and
+// render fitted to 300 with their short side 1;
+void ExpectExtremeShapesRender(PictureDecoder* decoder);
 // the built-in kind of picture (a JPEG at its natural size) renders to the very pixels the
 // other platform's decoder gives;
 void ExpectSameJpegPixelsOnEveryPlatform(PictureDecoder* decoder);

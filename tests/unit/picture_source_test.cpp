@@ -29,7 +29,9 @@ class PictureSourceTest : public CoreTest {
 
 TEST(PictureHeaderTest, FormatAndDeclaredSizeDecideWhatMayBeDecoded) {
   const Bytes jpeg = ReadFixture("quadrants.jpg");
+  const Bytes progressive = ReadFixture("progressive.jpg");
   ASSERT_FALSE(jpeg.empty());
+  ASSERT_FALSE(progressive.empty());
   const uint16_t jpegBytes = static_cast<uint16_t>(jpeg.size());
   const Bytes bmpFinding = ReadPictureFinding(kBmpHeaderSizeFinding);
   const Bytes gifFinding = ReadPictureFinding(kGifLaterFrameFinding);
@@ -41,55 +43,115 @@ TEST(PictureHeaderTest, FormatAndDeclaredSizeDecideWhatMayBeDecoded) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(value >> (8 * i));
     return b;
   };
+  // Bytes that count for nothing, after the end marker.
+  const auto withTail = [](Bytes b, size_t n) {
+    b.insert(b.end(), n, 0);
+    return b;
+  };
+  using R = PictureRefusal;
   struct Case {
     const char* what;
     Bytes bytes;
     PictureFormat format;  // Unknown: no header read
     int64_t width, height;
-    bool decodable;
+    PictureRefusal refusal;
   };
   const Case cases[] = {
-      {"a JPEG", jpeg, PictureFormat::Jpeg, 64, 48, true},
+      {"a JPEG", jpeg, PictureFormat::Jpeg, 64, 48, R::None},
+      {"a progressive JPEG", progressive, PictureFormat::Jpeg, 64, 48, R::None},
       {"a JPEG cut before its frame header", Truncated(jpeg, 20), PictureFormat::Unknown, 0, 0,
-       false},
+       R::Unreadable},
+      {"a JPEG cut in its scan", Truncated(jpeg, jpeg.size() - 40), PictureFormat::Jpeg, 64, 48,
+       R::None},
       {"a JPEG declaring 30000 x 30000", WithJpegSize(jpeg, 30000, 30000), PictureFormat::Jpeg,
-       30000, 30000, false},
-      // At most 512 pixels a byte of the file: one bit for each 8 x 8 block.
+       30000, 30000, R::TooLarge},
+      // At most 512 pixels a byte of the file up to its end marker: one bit for each 8 x 8 block.
       {"a JPEG declaring 512 pixels a byte", WithJpegSize(jpeg, 512, jpegBytes),
-       PictureFormat::Jpeg, 512, jpegBytes, true},
+       PictureFormat::Jpeg, 512, jpegBytes, R::None},
       {"a JPEG declaring one row more", WithJpegSize(jpeg, 512, jpegBytes + 1), PictureFormat::Jpeg,
-       512, jpegBytes + 1, false},
+       512, jpegBytes + 1, R::TooDense},
+      {"a JPEG declaring 2 rows a byte with as many bytes after its end",
+       withTail(WithJpegSize(jpeg, 512, 2 * jpegBytes), jpegBytes), PictureFormat::Jpeg, 512,
+       2 * jpegBytes, R::TooDense},
       {"a JPEG declaring 2000 x 2000 in a few hundred bytes", WithJpegSize(jpeg, 2000, 2000),
-       PictureFormat::Jpeg, 2000, 2000, false},
-      {"a GIF", QuadrantGif(30, 20, 1, false), PictureFormat::Gif, 30, 20, true},
+       PictureFormat::Jpeg, 2000, 2000, R::TooDense},
+      // A multi-scan JPEG's coefficients: 128 bytes a block, blocks as libjpeg rounds them.
+      {"a progressive JPEG of 5792 x 5792 in one component (64 MiB)",
+       BareJpeg(0xC2, 5792, 5792, {0x11}, 1, 65536), PictureFormat::Jpeg, 5792, 5792, R::None},
+      {"one pixel more across takes a column of blocks more",
+       BareJpeg(0xC2, 5793, 5792, {0x11}, 1, 65536), PictureFormat::Jpeg, 5793, 5792,
+       R::OverBudget},
+      {"a progressive 4096 x 4096 at 4:2:0 (48 MiB)",
+       BareJpeg(0xC2, 4096, 4096, {0x22, 0x11, 0x11}, 3, 32768), PictureFormat::Jpeg, 4096, 4096,
+       R::None},
+      {"a progressive 4096 x 4096 at 4:4:4 (96 MiB)",
+       BareJpeg(0xC2, 4096, 4096, {0x11, 0x11, 0x11}, 3, 32768), PictureFormat::Jpeg, 4096, 4096,
+       R::OverBudget},
+      {"a baseline 4096 x 4096 at 4:4:4 in one scan",
+       BareJpeg(0xC0, 4096, 4096, {0x11, 0x11, 0x11}, 3, 32768), PictureFormat::Jpeg, 4096, 4096,
+       R::None},
+      {"a baseline 4096 x 4096 at 4:4:4 scanned a component at a time",
+       BareJpeg(0xC0, 4096, 4096, {0x11, 0x11, 0x11}, 1, 32768), PictureFormat::Jpeg, 4096, 4096,
+       R::OverBudget},
+      {"the 98 KB progressive 7071 x 7071 JPEG with filler after its end",
+       ReadPictureFinding("jpeg-98-kb-progressive-7071x7071x4-junk-after-eoi.jpg"),
+       PictureFormat::Jpeg, 7071, 7071, R::TooDense},
+      {"the 98 KB progressive 7071 x 7071 JPEG with filler in its scan",
+       ReadPictureFinding("jpeg-98-kb-progressive-7071x7071x4-long-scan.jpg"), PictureFormat::Jpeg,
+       7071, 7071, R::OverBudget},
+      {"a GIF", QuadrantGif(30, 20, 1, false), PictureFormat::Gif, 30, 20, R::None},
       {"a GIF frame of 60000 x 60000", GifWithFrameSize(60000, 60000), PictureFormat::Gif, 4, 4,
-       false},
+       R::TooLarge},
       {"a GIF frame a little larger than its screen", GifWithFrameSize(8, 6), PictureFormat::Gif, 4,
-       4, true},
+       4, R::None},
       {"a GIF whose second frame is huge", GifWithSecondFrameSize(30000, 1000), PictureFormat::Gif,
-       30, 20, false},
+       30, 20, R::TooDense},
       {"a GIF whose second frame fits", GifWithSecondFrameSize(30, 20), PictureFormat::Gif, 30, 20,
-       true},
+       R::None},
       {"a GIF declaring more than 2731 pixels a byte", HugeGif(2000, 2000), PictureFormat::Gif,
-       2000, 2000, false},
+       2000, 2000, R::TooDense},
       {"the fuzzer's GIF: a 33796 x 10639 frame after stray bytes", gifFinding, PictureFormat::Gif,
-       772, 88, false},
-      {"a top-down BMP", HugeBmp(20, -1), PictureFormat::Bmp, 20, 1, true},
+       772, 88, R::TooLarge},
+      {"a GIF screen of 0 x 0", HugeGif(0, 0), PictureFormat::Unknown, 0, 0, R::Unreadable},
+      {"a GIF frame of 0 x 0", BareGif(4, 4, 0, 0, 4), PictureFormat::Gif, 4, 4, R::EmptyFrame},
+      {"a GIF frame of 4 x 0", BareGif(4, 4, 4, 0, 4), PictureFormat::Gif, 4, 4, R::EmptyFrame},
+      {"a GIF whose second frame is 0 x 0", GifWithSecondFrameSize(0, 0), PictureFormat::Gif, 30,
+       20, R::EmptyFrame},
+      {"the 0 x 0 frame finding", ReadPictureFinding("gif-0x0-frame.gif"), PictureFormat::Gif, 4, 4,
+       R::EmptyFrame},
+      // GIFs and BMPs are decoded whole, 4 bytes a pixel: 64 MiB is 4096 x 4096.
+      {"a GIF of 4096 x 4096", BareGif(4096, 4096, 4096, 4096, 6200), PictureFormat::Gif, 4096,
+       4096, R::None},
+      {"a GIF of 4096 x 4097", BareGif(4096, 4097, 4096, 4096, 6200), PictureFormat::Gif, 4096,
+       4097, R::OverBudget},
+      {"a GIF of 4096 x 4096 whose frame is a row taller", BareGif(4096, 4096, 4096, 4097, 6200),
+       PictureFormat::Gif, 4096, 4096, R::OverBudget},
+      {"the 18 KB GIF of 7071 x 7071", ReadPictureFinding("gif-18-kb-7071x7071.gif"),
+       PictureFormat::Gif, 7071, 7071, R::OverBudget},
+      {"a top-down BMP", HugeBmp(20, -1), PictureFormat::Bmp, 20, 1, R::None},
+      {"a BMP", QuadrantBmp24(30, 20), PictureFormat::Bmp, 30, 20, R::None},
       {"a BMP short of its rows", Truncated(QuadrantBmp24(30, 20), 1000), PictureFormat::Unknown, 0,
-       0, false},
-      {"a BMP of 32769 x 1", HugeBmp(32769, 1), PictureFormat::Bmp, 32769, 1, false},
+       0, R::Unreadable},
+      {"a BMP of 32769 x 1", HugeBmp(32769, 1), PictureFormat::Bmp, 32769, 1, R::TooLarge},
       {"an RLE8 BMP of 128 pixels a byte of its data", RleBmp(128, 64, 64), PictureFormat::Bmp, 128,
-       64, true},
-      {"an RLE8 BMP of more", RleBmp(129, 64, 64), PictureFormat::Bmp, 129, 64, false},
+       64, R::None},
+      {"an RLE8 BMP of more", RleBmp(129, 64, 64), PictureFormat::Bmp, 129, 64, R::TooDense},
+      {"an RLE8 BMP of 4096 x 4096", RleBmp(4096, 4096, 131072), PictureFormat::Bmp, 4096, 4096,
+       R::None},
+      {"an RLE8 BMP of 4097 x 4096", RleBmp(4097, 4096, 131200), PictureFormat::Bmp, 4097, 4096,
+       R::OverBudget},
+      {"the 390 KB RLE8 BMP of 7071 x 7071", ReadPictureFinding("bmp-390-kb-rle8-7071x7071.bmp"),
+       PictureFormat::Bmp, 7071, 7071, R::OverBudget},
       {"a BMP of an unknown compression", WithBmpCompression(QuadrantBmp24(30, 20), 65535),
-       PictureFormat::Unknown, 0, 0, false},
+       PictureFormat::Unknown, 0, 0, R::Unreadable},
       {"a BMP whose pixels start inside its palette", rleBmpWith(10, 14 + 40 + 4),
-       PictureFormat::Unknown, 0, 0, false},
-      {"a BMP of 257 colours in 8 bits", rleBmpWith(46, 257), PictureFormat::Unknown, 0, 0, false},
+       PictureFormat::Unknown, 0, 0, R::Unreadable},
+      {"a BMP of 257 colours in 8 bits", rleBmpWith(46, 257), PictureFormat::Unknown, 0, 0,
+       R::Unreadable},
       {"the fuzzer's BMP: an info header longer than the file", bmpFinding, PictureFormat::Unknown,
-       0, 0, false},
-      {"a PNG", ReadFixture("transparent-png.jpg"), PictureFormat::Unknown, 0, 0, false},
-      {"nothing", {}, PictureFormat::Unknown, 0, 0, false},
+       0, 0, R::Unreadable},
+      {"a PNG", ReadFixture("transparent-png.jpg"), PictureFormat::Unknown, 0, 0, R::Unreadable},
+      {"nothing", {}, PictureFormat::Unknown, 0, 0, R::Unreadable},
   };
   for (const Case& c : cases) {
     PictureHeader header;
@@ -99,7 +161,9 @@ TEST(PictureHeaderTest, FormatAndDeclaredSizeDecideWhatMayBeDecoded) {
     EXPECT_EQ(header.format, c.format) << c.what;
     EXPECT_EQ(header.width, c.width) << c.what;
     EXPECT_EQ(header.height, c.height) << c.what;
-    EXPECT_EQ(PictureBytesAreDecodable(c.bytes.data(), c.bytes.size()), c.decodable) << c.what;
+    EXPECT_EQ(CheckPictureBytes(c.bytes.data(), c.bytes.size()), c.refusal) << c.what;
+    EXPECT_EQ(PictureBytesAreDecodable(c.bytes.data(), c.bytes.size()), c.refusal == R::None)
+        << c.what;
   }
 }
 

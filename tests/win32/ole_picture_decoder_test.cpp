@@ -18,6 +18,17 @@ TEST(OlePictureDecoderTest, BadFilesGiveNoPictureOrASoundOne) {
   ExpectBadPicturesFailSoundly(&decoder);
 }
 
+// OLE decodes the whole picture; only the rendering is made at the fitted size.
+TEST(OlePictureDecoderTest, ALargePictureRendersAtItsFittedSize) {
+  OlePictureDecoder decoder;
+  ExpectLargePictureRendersFitted(&decoder);
+}
+
+TEST(OlePictureDecoderTest, ExtremeShapesRenderAStripOfOnePixel) {
+  OlePictureDecoder decoder;
+  ExpectExtremeShapesRender(&decoder);
+}
+
 TEST(OlePictureDecoderTest, PhotosAreTurnedAsTheirExifOrientationSays) {
   OlePictureDecoder decoder;
   ExpectExifOrientationApplied(&decoder);

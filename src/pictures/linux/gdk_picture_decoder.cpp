@@ -137,9 +137,12 @@ std::unique_ptr<DecodedPicture> GdkPictureDecoder::Decode(const uint8_t* data, s
   state.reducedSide = reducedSide;
   g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSizePrepared), &state);
 
+  // The GIF loader goes over everything it holds again at each write, so small pieces cost the
+  // square of the file (4 s instead of 0.5 s for a 2 MB GIF); its sizes were all checked above.
+  const size_t chunk = header.format == PictureFormat::Gif ? size : kFeedChunk;
   bool ok = true;
   for (size_t done = 0; done < size && ok && !state.refused;) {
-    const size_t n = size - done < kFeedChunk ? size - done : kFeedChunk;
+    const size_t n = size - done < chunk ? size - done : chunk;
     ok = gdk_pixbuf_loader_write(loader, data + done, n, nullptr) != FALSE;
     done += n;
   }

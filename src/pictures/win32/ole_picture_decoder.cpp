@@ -4,6 +4,7 @@
 #include <ole2.h>
 #include <olectl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -94,8 +95,11 @@ class OlePicture : public DecodedPicture {
     picture_->get_Height(&height);
     *himetricWidth = width;
     *himetricHeight = height;
-    *pixelWidth = MulDiv(width, GetDeviceCaps(dc, LOGPIXELSX), kHimetricPerInch);
-    *pixelHeight = MulDiv(height, GetDeviceCaps(dc, LOGPIXELSY), kHimetricPerInch);
+    // A side of one pixel is 26 HIMETRIC: it must not round to no pixels.
+    const int dpiX = GetDeviceCaps(dc, LOGPIXELSX);
+    const int dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+    *pixelWidth = width > 0 ? std::max(1, MulDiv(width, dpiX, kHimetricPerInch)) : 0;
+    *pixelHeight = height > 0 ? std::max(1, MulDiv(height, dpiY, kHimetricPerInch)) : 0;
     DeleteDC(dc);
   }
 

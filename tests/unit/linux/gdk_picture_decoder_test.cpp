@@ -52,6 +52,21 @@ TEST(GdkPictureDecoderTest, TheFuzzFindingsAreRefusedWithoutALargeAllocation) {
   }
 }
 
+// 4096 x 4096 grey would be 48 MiB as RGB: libjpeg decodes it at a quarter of its sides.
+TEST(GdkPictureDecoderTest, ALargePictureIsDecodedReduced) {
+  constexpr int64_t kAllowedKib = 16 * 1024;
+  GdkPictureDecoder decoder;
+  const int64_t peakBefore = StatusKib("VmPeak");
+  const int64_t sizeBefore = StatusKib("VmSize");
+  ExpectLargePictureRendersFitted(&decoder);
+  EXPECT_LE(StatusKib("VmPeak"), std::max(peakBefore, sizeBefore + kAllowedKib));
+}
+
+TEST(GdkPictureDecoderTest, ExtremeShapesRenderAStripOfOnePixel) {
+  GdkPictureDecoder decoder;
+  ExpectExtremeShapesRender(&decoder);
+}
+
 TEST(GdkPictureDecoderTest, PhotosAreTurnedAsTheirExifOrientationSays) {
   GdkPictureDecoder decoder;
   ExpectExifOrientationApplied(&decoder);
