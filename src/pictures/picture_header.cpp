@@ -261,7 +261,7 @@ PictureRefusal CheckPictureBytes(const uint8_t* data, size_t size) {
   if (refusal == PictureRefusal::None && (header.frameWidth > 0 || header.frameHeight > 0)) {
     refusal = SizeRefusal(header, header.frameWidth, header.frameHeight);
   }
-  if (refusal == PictureRefusal::None && header.wholeImageBytes > kPictureDecodeBudget) {
+  if (refusal == PictureRefusal::None && header.wholeImageBytes > WholeImageBudget(header.format)) {
     refusal = PictureRefusal::OverBudget;
   }
   return refusal;

@@ -36,12 +36,21 @@ constexpr int64_t kMaxPictureSide = kPictureLimits.maxSide;
 constexpr int64_t kMaxPicturePixels = kPictureLimits.maxPixels;
 // The most wholeImageBytes may be. Pictures are shown at most 300 pixels a side, or in a grid
 // of a few hundred cells, so a decoder's whole-image buffers are a cost with nothing to show for
-// it: 64 MiB keeps a progressive 12-megapixel photo (36 MB of coefficients at 4:2:0) and a GIF or
-// BMP of 16 megapixels (4096 x 4096), far beyond any normal GIF or BMP, and refuses the small files
-// that declare 50 megapixels (a 98 KB progressive JPEG asking 400 MB, an 18 KB GIF or a 390 KB RLE8
-// BMP asking 200 MB). The Linux saver then stays under 200 MB (a 32-bit 4096 x 4096 BMP, the
-// file and its pixels, peaks at 196 MB); OLE holds a whole picture besides (docs/performance.md).
+// it. Both budgets refuse the small files that declare 50 megapixels (a 98 KB progressive JPEG
+// asking 400 MB of coefficients, an 18 KB GIF or a 390 KB RLE8 BMP asking 200 MB of pixels).
+// A multi-scan JPEG's coefficients: 128 MiB keeps the progressive photos cameras and editors make
+// (24 megapixels at 4:2:0 or 12 at 4:4:4, 72 MB), and the Linux saver stays under 200 MB with
+// them, as the decode itself is reduced.
+constexpr uint64_t kJpegCoefficientBudget = uint64_t{128} << 20;
+// A GIF's or BMP's pixels: 64 MiB is 4096 x 4096, far beyond any normal GIF or BMP; the Linux
+// saver then stays under 200 MB (a 32-bit 4096 x 4096 BMP, the file and its pixels, peaks at
+// 196 MB). OLE holds a whole picture besides (docs/performance.md).
 constexpr uint64_t kPictureDecodeBudget = uint64_t{64} << 20;
+
+// The budget for a picture's wholeImageBytes in that format.
+constexpr uint64_t WholeImageBudget(PictureFormat format) {
+  return format == PictureFormat::Jpeg ? kJpegCoefficientBudget : kPictureDecodeBudget;
+}
 // Larger files are not read at all.
 constexpr size_t kMaxPictureFileBytes = 100u * 1024u * 1024u;
 
@@ -67,7 +76,7 @@ enum class PictureRefusal : uint8_t {
   EmptyFrame,  // a GIF frame of no width or no height
   TooLarge,    // a side or the pixels beyond kPictureLimits (the picture or its largest frame)
   TooDense,    // more pixels than its data could hold at the format's densest coding
-  OverBudget,  // wholeImageBytes above kPictureDecodeBudget
+  OverBudget,  // wholeImageBytes above its format's WholeImageBudget
 };
 
 // ReadPictureHeader, PictureSizeIsSafe for the picture and for its largest frame, the empty

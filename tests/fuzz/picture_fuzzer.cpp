@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(PictureSizeIsSafe(header, header.width, header.height));
   FUZZ_CHECK(header.width >= 1 && header.height >= 1 && header.width <= kMaxPictureSide &&
              header.height <= kMaxPictureSide && header.width * header.height <= kMaxPicturePixels);
-  FUZZ_CHECK(!header.emptyFrame && header.wholeImageBytes <= kPictureDecodeBudget);
+  FUZZ_CHECK(!header.emptyFrame && header.wholeImageBytes <= WholeImageBudget(header.format));
   FUZZ_CHECK(header.dataBytes <= size);
 
   GdkPictureDecoder decoder;
