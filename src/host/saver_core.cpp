@@ -10,6 +10,7 @@
 #include "host/frame_pacing.h"
 #include "host/gl_state.h"
 #include "overlay/overlays.h"
+#include "pictures/picture_cycle.h"
 #include "rain/strand_field.h"
 #include "rain/textures.h"
 #include "settings/run_options.h"
@@ -40,6 +41,7 @@ bool StartSaver(const SaverStart& start) {
   gFrameRate.shown = start.showFrameRate;
   if (start.mouseBelongsToOthers) SwitchOffForRun(&RunOptions::mouseControl);
   gSaverWindow.previewMode = start.previewMode;
+  gPictureCycle.loadOffThread = start.loadPicturesOffThread;
   gSaverWindow.drawingArea = start.drawingArea;
   SeedRandom(start.seed);
   InitGlState();
@@ -73,6 +75,7 @@ void ResizeSaver(int width, int height) {
 
 void StopSaver() {
   gFrameDriver.started = false;
+  AbandonFolderPicture();
   ReleaseImageTextures();
   ReleaseFontGlyphs();
   FreeRain();

@@ -27,6 +27,10 @@ struct SaverStart {
   // The window is someone else's, who ends the saver on any input (a screen-saver daemon): the
   // mouse is theirs, so "Mouse Control" is off for the run.
   bool mouseBelongsToOthers = false;
+  // Folder pictures are read and decoded on a thread of their own, so that a hung file system
+  // stalls no frame (pictures/picture_cycle.h). The programs ask for it; tests and the render
+  // command load at once, and so draw the same frames whatever the threads' timing.
+  bool loadPicturesOffThread = false;
 };
 
 // Loads the stored record gSettings from gPlatform.settings by the store's rules
@@ -55,6 +59,7 @@ void RunSaverFrame();
 // not started.
 void ResizeSaver(int width, int height);
 
-// Releases the scene (textures, glyphs, strands, mouse) with the context still current. Safe
-// when the saver never started: it releases only what is there.
+// Releases the scene (textures, glyphs, strands, mouse) with the context still current, and gives
+// up a folder picture still loading without waiting for its thread. Safe when the saver never
+// started: it releases only what is there.
 void StopSaver();

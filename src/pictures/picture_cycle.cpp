@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "common/math_constants.h"
 #include "common/random.h"
 #include "common/report_error.h"
 #include "overlay/decoding_message.h"
 #include "pictures/picture_catalogue.h"
+#include "pictures/picture_loader.h"
 #include "pictures/picture_source.h"
 #include "settings/run_options.h"
 #include "settings/saver_settings.h"
@@ -49,18 +51,50 @@ void SwitchSourceOff(bool fromFolder, const ColorF& textColor) {
   }
 }
 
-// The folder's next picture, loaded and fitted.
-bool LoadFolderPicture() {
+// A folder picture, loaded here or on the loader's thread, becomes the held one, fitted.
+bool TakeUpFolderPicture(FolderPicture loaded) {
   PictureCycle& c = gPictureCycle;
-  const std::string& folder = gSettings.picturePath;
   c.fromFolder = true;
-  // With no file to pick, fileName keeps what it held and the load decides.
-  PickRandomPictureFile(folder, &c.fileName);
-  if (!LoadPictureFile(folder + c.fileName)) return false;
+  c.fileName = std::move(loaded.fileName);
+  ReleasePicture();
+  if (loaded.picture == nullptr) return false;
+  gPictureSource.picture = loaded.picture.release();
   c.fileName.resize(c.fileName.size() >= 4 ? c.fileName.size() - 4 : 0);
   MeasurePicture();
   FitPicture(kFolderPictureSide);
   return true;
+}
+
+// The folder's next picture, loaded and fitted. With no file to pick, fileName keeps what it
+// held and the load decides.
+bool LoadFolderPicture() {
+  FolderPictureRequest request;
+  request.folder = gSettings.picturePath;
+  request.previousName = gPictureCycle.fileName;
+  return TakeUpFolderPicture(LoadFolderPictureNow(request));
+}
+
+// Asks the loader's thread for the folder's next picture. False when an earlier one that missed
+// its deadline still runs or no thread starts: this turn is then a built-in one.
+bool StartFolderPictureLoad() {
+  PictureCycle& c = gPictureCycle;
+  if (c.load != nullptr) {
+    if (!c.load->Finished()) return false;
+    c.load.reset();
+  }
+  FolderPictureRequest request;
+  request.folder = gSettings.picturePath;
+  request.previousName = c.fileName;
+  request.draw = Random();
+  c.load = FolderPictureLoad::Start(std::move(request));
+  c.loadGivenUp = false;
+  c.loadWaited = 0.0;
+  return c.load != nullptr;
+}
+
+bool FolderPictureOnItsWay() {
+  const PictureCycle& c = gPictureCycle;
+  return c.load != nullptr && !c.loadGivenUp;
 }
 
 bool LoadBuiltInPicture() {
@@ -97,6 +131,62 @@ void FinishSampling() {
   gPictureGrid.complete = true;
 }
 
+// The chosen picture (loaded or not) rendered, and its grid made ready to be sampled.
+void PrepareChosenPicture(bool fromFolder, bool loaded, const ColorF& textColor) {
+  PictureGrid& g = gPictureGrid;
+  if (!loaded) {
+    SwitchSourceOff(fromFolder, textColor);
+    return;
+  }
+  g.sampleStep = static_cast<float>(ValueInRange(gSettings, &SaverSettings::pictureScale) / 100.0);
+  if (!RenderPicture()) {
+    // A picture that decodes but cannot be rendered fails as a load would.
+    ReleasePicture();
+    SwitchSourceOff(fromFolder, textColor);
+    return;
+  }
+  const PictureSource& p = gPictureSource;
+  // A strip narrower than a cell still gets one column (or row) of cells, as it has pixels.
+  const int32_t columns = std::max<int32_t>(1, static_cast<int32_t>(p.pixelWidth / g.sampleStep));
+  const int32_t rows = std::max<int32_t>(1, static_cast<int32_t>(p.pixelHeight / g.sampleStep));
+  g.cells = new (std::nothrow) PictureCell[static_cast<size_t>(columns + 1) * (rows + 1)];
+  if (g.cells == nullptr) {
+    ReleasePicture();
+    ReportError("Error allocating memory!");
+    return;
+  }
+  g.columns = columns;
+  g.rows = rows;
+  g.nextColumn = 0;
+  g.nextRow = 0;
+  g.complete = false;
+}
+
+// A frame's look at the folder picture on its way: taken up when it is there, given up at the
+// deadline (a built-in one serves instead), forgotten once a given-up load has ended.
+void ReceiveFolderPicture(const PictureStep& step) {
+  PictureCycle& c = gPictureCycle;
+  if (c.load == nullptr) return;
+  if (c.loadGivenUp) {
+    if (c.load->Finished()) c.load.reset();
+    return;
+  }
+  FolderPicture loaded;
+  if (c.load->Take(&loaded)) {
+    c.load.reset();
+    if (!gRunOptions.wantPics || !gPictureGrid.complete) return;
+    const bool ok = TakeUpFolderPicture(std::move(loaded));
+    PrepareChosenPicture(true, ok, step.textColor);
+    return;
+  }
+  c.loadWaited += step.dt;
+  if (c.loadWaited < kFolderPictureDeadline) return;
+  c.load->Abandon();
+  c.loadGivenUp = true;
+  if (!gRunOptions.wantPics || !gPictureGrid.complete) return;
+  PrepareChosenPicture(false, LoadBuiltInPicture(), step.textColor);
+}
+
 }  // namespace
 
 void StepPictureCycle(const PictureStep& step) {
@@ -105,6 +195,7 @@ void StepPictureCycle(const PictureStep& step) {
   const double dt = step.dt;
   const double t = step.sceneTime;
 
+  ReceiveFolderPicture(step);
   if (g.complete) c.timer = static_cast<float>(c.timer - dt);
   if (step.strandsAlive && c.wobblePeriod[0] != 0.0f && c.wobblePeriod[1] != 0.0f) {
     c.wobble[0] = static_cast<float>(std::sin(t * kPi / c.wobblePeriod[0]) * g.columns * 0.25 +
@@ -134,8 +225,8 @@ void StepPictureCycle(const PictureStep& step) {
   }
 
   if (c.timer < 0.0f && !c.showing && !step.strandsAlive) {
-    if (step.mouseActive) {
-      c.timer = 0.0f;  // the show waits for the mouse to let go
+    if (step.mouseActive || FolderPictureOnItsWay()) {
+      c.timer = 0.0f;  // the show waits for the mouse to let go, or for its picture
     } else {
       StartShow(step.textColor);
     }
@@ -145,36 +236,16 @@ void StepPictureCycle(const PictureStep& step) {
 void ChooseNextPicture(const ColorF& textColor) {
   const RunOptions& run = gRunOptions;
   PictureGrid& g = gPictureGrid;
-  if (!run.wantPics || !g.complete) return;
+  if (!run.wantPics || !g.complete || FolderPictureOnItsWay()) return;
   ReleasePictureGrid();
 
-  const bool fromFolder = run.showMyPics && (gSettings.showOnlyMyPics || Random() % 2 == 0);
-  if (!(fromFolder ? LoadFolderPicture() : LoadBuiltInPicture())) {
-    SwitchSourceOff(fromFolder, textColor);
-    return;
+  bool fromFolder = run.showMyPics && (gSettings.showOnlyMyPics || Random() % 2 == 0);
+  if (fromFolder && gPictureCycle.loadOffThread) {
+    if (StartFolderPictureLoad()) return;  // taken up by a later frame
+    fromFolder = false;
   }
-  g.sampleStep = static_cast<float>(ValueInRange(gSettings, &SaverSettings::pictureScale) / 100.0);
-  if (!RenderPicture()) {
-    // A picture that decodes but cannot be rendered fails as a load would.
-    ReleasePicture();
-    SwitchSourceOff(fromFolder, textColor);
-    return;
-  }
-  const PictureSource& p = gPictureSource;
-  // A strip narrower than a cell still gets one column (or row) of cells, as it has pixels.
-  const int32_t columns = std::max<int32_t>(1, static_cast<int32_t>(p.pixelWidth / g.sampleStep));
-  const int32_t rows = std::max<int32_t>(1, static_cast<int32_t>(p.pixelHeight / g.sampleStep));
-  g.cells = new (std::nothrow) PictureCell[static_cast<size_t>(columns + 1) * (rows + 1)];
-  if (g.cells == nullptr) {
-    ReleasePicture();
-    ReportError("Error allocating memory!");
-    return;
-  }
-  g.columns = columns;
-  g.rows = rows;
-  g.nextColumn = 0;
-  g.nextRow = 0;
-  g.complete = false;
+  PrepareChosenPicture(fromFolder, fromFolder ? LoadFolderPicture() : LoadBuiltInPicture(),
+                       textColor);
 }
 
 void SamplePicture(bool allRows) {
@@ -207,4 +278,11 @@ void ReleasePictureGrid() {
   g.columns = 0;
   g.rows = 0;
   g.complete = true;
+}
+
+void AbandonFolderPicture() {
+  PictureCycle& c = gPictureCycle;
+  if (c.load != nullptr) c.load->Abandon();
+  c.load.reset();
+  c.loadGivenUp = false;
 }

@@ -7,12 +7,21 @@
 // second); after -30 fade falls by 0.25 a second and, once no picture strand is left, the next
 // picture is chosen. While the mouse turns the scene a due show waits with timer held at 0.
 // Nothing runs while "WantPics" is off.
+//
+// With loadOffThread a folder picture is picked, read and decoded on a thread of its own
+// (pictures/picture_loader.h) and taken up by the first frame that finds it there; a due show
+// waits for it. One that is not there 2 s of frames after it was asked for is given up, and a
+// built-in picture serves this turn (no error: the folder may answer next time); while that
+// thread is still busy, every turn is a built-in one.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "common/color.h"
+
+class FolderPictureLoad;  // pictures/picture_loader.h
 
 struct PictureCycle {
   float timer = 20.0f;                   // > 0 waiting, 0..-30 showing, below -30 the show is over
@@ -24,7 +33,16 @@ struct PictureCycle {
   int32_t catalogueIndex = -1;           // catalogue entry of the current built-in picture
   int32_t previousIndex = -1;            // and of the one before it
   std::string fileName;  // the chosen folder file; after a load, without its extension
+  // Folder pictures load off the frame thread (the programs); tests and the render command load
+  // them at once, so that their frames never depend on a thread's timing.
+  bool loadOffThread = false;
+  std::shared_ptr<FolderPictureLoad> load;  // the folder load in flight; null: none
+  bool loadGivenUp = false;                 // it missed its deadline; kept until it ends
+  double loadWaited = 0.0;                  // seconds of frames it has been waited for
 };
+
+// How long a folder picture on its way off the frame thread is waited for, seconds of frames.
+constexpr double kFolderPictureDeadline = 2.0;
 
 extern PictureCycle& gPictureCycle;  // the running scene's (a member of gScene, host/scene.h)
 
@@ -80,3 +98,6 @@ void SamplePicture(bool allRows);
 
 // Frees the grid's cells; the grid is then empty and complete.
 void ReleasePictureGrid();
+
+// Gives up a folder picture still on its way (the saver stops): its thread keeps nothing.
+void AbandonFolderPicture();

@@ -14,12 +14,16 @@ namespace {
 
 // Pictures loaded from bytes, built-in or from the folder. The bytes are checked before any
 // decoder sees them.
-bool LoadPictureBytes(const std::vector<uint8_t>& bytes, int32_t reducedSide) {
+std::unique_ptr<DecodedPicture> DecodePictureBytes(const std::vector<uint8_t>& bytes,
+                                                   int32_t reducedSide) {
   if (gPlatform.pictures == nullptr || !PictureBytesAreDecodable(bytes.data(), bytes.size())) {
-    return false;
+    return nullptr;
   }
-  gPictureSource.picture =
-      gPlatform.pictures->Decode(bytes.data(), bytes.size(), reducedSide).release();
+  return gPlatform.pictures->Decode(bytes.data(), bytes.size(), reducedSide);
+}
+
+bool LoadPictureBytes(const std::vector<uint8_t>& bytes, int32_t reducedSide) {
+  gPictureSource.picture = DecodePictureBytes(bytes, reducedSide).release();
   return gPictureSource.picture != nullptr;
 }
 
@@ -37,16 +41,25 @@ bool LoadPictureResource(uint16_t resourceId) {
   return true;
 }
 
-bool LoadPictureFile(const std::string& path) {
-  ReleasePicture();
+bool ReadPictureFileBytes(const std::string& path, std::vector<uint8_t>* bytes) {
   if (path.empty() || path.size() > static_cast<size_t>(kMaxPicturePathLength) ||
       gPlatform.files == nullptr) {
     return false;
   }
-  std::vector<uint8_t> bytes;
-  if (!gPlatform.files->ReadFileBytes(path, kMaxPictureFileBytes, &bytes)) return false;
+  return gPlatform.files->ReadFileBytes(path, kMaxPictureFileBytes, bytes);
+}
+
+std::unique_ptr<DecodedPicture> DecodePictureFileBytes(const std::vector<uint8_t>& bytes) {
   // Fitted to 300 pixels later: twice that keeps the stretch a clean reduction.
-  return LoadPictureBytes(bytes, 2 * kFolderPictureSide);
+  return DecodePictureBytes(bytes, 2 * kFolderPictureSide);
+}
+
+bool LoadPictureFile(const std::string& path) {
+  ReleasePicture();
+  std::vector<uint8_t> bytes;
+  if (!ReadPictureFileBytes(path, &bytes)) return false;
+  gPictureSource.picture = DecodePictureFileBytes(bytes).release();
+  return gPictureSource.picture != nullptr;
 }
 
 void MeasurePicture() {
@@ -110,11 +123,16 @@ bool FindPictureFile(const std::string& folder, std::string* out, const char* pa
 }
 
 bool PickRandomPictureFile(const std::string& folder, std::string* out) {
+  return PickPictureFile(folder, Random, out);
+}
+
+bool PickPictureFile(const std::string& folder, const std::function<int()>& draw,
+                     std::string* out) {
   const int a = CountPictureFiles(folder, "*.jpg");
   const int b = CountPictureFiles(folder, "*.gif");
   const int c = CountPictureFiles(folder, "*.bmp");
   if (a + b + c < 1) return false;
-  int d = Random() % (a + b + c);
+  int d = draw() % (a + b + c);
   if (d < a) return FindPictureFile(folder, out, "*.jpg", d);
   d -= a;
   if (d < b) return FindPictureFile(folder, out, "*.gif", d);

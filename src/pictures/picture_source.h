@@ -7,7 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 class DecodedPicture;
 
@@ -38,6 +41,12 @@ bool LoadPictureResource(uint16_t resourceId);
 // size (picture_header.h) or cannot be decoded. The file may be decoded at a reduced size.
 bool LoadPictureFile(const std::string& path);
 
+// LoadPictureFile's two halves, which hold nothing and so may run on a thread of their own: the
+// file's bytes (false for an empty or too long path or a file that cannot be read), and those
+// bytes checked and decoded (null when they are no picture).
+bool ReadPictureFileBytes(const std::string& path, std::vector<uint8_t>* bytes);
+std::unique_ptr<DecodedPicture> DecodePictureFileBytes(const std::vector<uint8_t>& bytes);
+
 // The natural size of the held picture into the four sizes; all 0 when none is held.
 void MeasurePicture();
 
@@ -66,3 +75,7 @@ bool FindPictureFile(const std::string& folder, std::string* out, const char* pa
 // The bare name of one of the folder's *.jpg, *.gif and *.bmp files, each equally likely, into
 // out, with one random draw. False, out unchanged, when there is none (and then no draw).
 bool PickRandomPictureFile(const std::string& folder, std::string* out);
+
+// The same pick with the draw (0..32767) from `draw`, called once and only when there is a file,
+// so that a thread other than the scene's can pick with a value drawn for it beforehand.
+bool PickPictureFile(const std::string& folder, const std::function<int()>& draw, std::string* out);

@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "common/frame_times.h"
 #include "overlay/decoding_message.h"
 #include "pictures/picture_catalogue.h"
+#include "pictures/picture_loader.h"
 #include "pictures/picture_source.h"
 #include "settings/run_options.h"
 #include "unit/fakes.h"
@@ -397,6 +402,193 @@ TEST_F(PictureCycleTest, APictureThatCannotBeRenderedFailsAsALoadWould) {
   EXPECT_EQ(MessageText(), "Error loading picture!");
   EXPECT_FALSE(gRunOptions.wantPics);
   EXPECT_EQ(gPictureSource.picture, nullptr);
+}
+
+// A folder whose reads wait until the test opens the gate, as a hung network share would.
+class GatedFiles : public FakeFiles {
+ public:
+  bool ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out) override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++reads_;
+    entered_.notify_all();
+    opened_.wait(lock, [this] { return open_; });
+    lock.unlock();
+    return FakeFiles::ReadFileBytes(path, maxBytes, out);
+  }
+  void Open() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = true;
+    opened_.notify_all();
+  }
+  int Reads() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return reads_;
+  }
+  // Real time, not frames, until the loader's thread waits in its read.
+  bool WaitForReads(int n) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return entered_.wait_for(lock, std::chrono::seconds(5), [&] { return reads_ >= n; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  std::condition_variable entered_;
+  bool open_ = false;
+  int reads_ = 0;
+};
+
+// The cycle with folder pictures loaded on the loader's thread, over a gated folder. Every load
+// a frame saw is waited out before the fakes go.
+class OffThreadPictureTest : public PictureCycleTest {
+ protected:
+  void SetUp() override {
+    PictureCycleTest::SetUp();
+    gated.folders = files.folders;
+    gated.contents = files.contents;
+    gPlatform.files = &gated;
+    gPictureCycle.loadOffThread = true;
+    gRunOptions.showMyPics = 1;
+    gSettings.showOnlyMyPics = 1;
+    gSettings.picDelay = 5;
+  }
+  void TearDown() override {
+    gated.Open();
+    for (const auto& load : loads) EXPECT_TRUE(WaitUntilFinished(*load));
+    loads.clear();
+    PictureCycleTest::TearDown();
+  }
+  void Step(double dt) {
+    if (gPictureCycle.load != nullptr) loads.insert(gPictureCycle.load);
+    Frame(dt);
+    if (gPictureCycle.load != nullptr) loads.insert(gPictureCycle.load);
+  }
+  void StepUntil(double seconds, double dt) {
+    while (gFrameTimes.sceneTime < seconds) Step(dt);
+  }
+  // Real time, not frames: the loader's thread is not scripted.
+  static bool WaitUntilFinished(FolderPictureLoad& load) {
+    for (int i = 0; i < 500 && !load.Finished(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return load.Finished();
+  }
+  void OpenAndWait() {
+    gated.Open();
+    ASSERT_NE(gPictureCycle.load, nullptr);
+    ASSERT_TRUE(WaitUntilFinished(*gPictureCycle.load));
+  }
+
+  GatedFiles gated;
+  std::set<std::shared_ptr<FolderPictureLoad>> loads;
+};
+
+TEST_F(OffThreadPictureTest, AFolderPictureIsTakenUpByAFrameAndADueShowWaitsForIt) {
+  gSettings.picDelay = 0;
+  StartCycle();
+  Step(0.1);
+  ASSERT_NE(gPictureCycle.load, nullptr);  // asked for, not there: frames go on
+  EXPECT_TRUE(gPictureGrid.complete);
+  EXPECT_EQ(gPictureGrid.cells, nullptr);
+  // Past the first show's 20 s the show is due but waits with the timer held at 0.
+  gPictureCycle.timer = 0.05f;
+  for (int i = 0; i < 15; ++i) Step(0.1);
+  EXPECT_TRUE(starts.empty());
+  EXPECT_EQ(gPictureCycle.timer, 0.0f);
+  OpenAndWait();
+  Step(0.1);  // taken up: the grid of the folder's 400 x 250 fitted to 300 x 187
+  EXPECT_EQ(gPictureCycle.load, nullptr);
+  EXPECT_EQ(gPictureGrid.columns, 300);
+  EXPECT_EQ(gPictureGrid.rows, 187);
+  EXPECT_EQ(gPictureCycle.fileName, "holiday");
+  StepUntil(gFrameTimes.sceneTime + 0.5, 0.1);
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_TRUE(starts[0].fromFolder);
+  EXPECT_TRUE(gRunOptions.showMyPics);
+}
+
+TEST_F(OffThreadPictureTest, AMissedDeadlineServesABuiltInPictureAndTheLateOneIsDropped) {
+  StartCycle();
+  ASSERT_TRUE(gated.WaitForReads(1));
+  StepUntil(kFolderPictureDeadline - 0.15, 0.1);
+  ASSERT_NE(gPictureCycle.load, nullptr);
+  EXPECT_EQ(gPictureGrid.cells, nullptr);
+  Step(0.1);
+  Step(0.1);
+  // Given up without an error: a built-in picture is sampled for this turn, the folder stays on.
+  EXPECT_NE(gPictureGrid.cells, nullptr);
+  EXPECT_FALSE(gDecodingMessage.active);
+  EXPECT_TRUE(gRunOptions.showMyPics);
+  const int decodes = pictures.decodes;
+  const std::shared_ptr<FolderPictureLoad> late = gPictureCycle.load;
+  ASSERT_NE(late, nullptr);
+  // While that thread still waits, the next turn is built in too, and no second one starts.
+  StepUntil(20.0 + 30 + 8, 0.1);
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_FALSE(starts[0].fromFolder);
+  EXPECT_FALSE(starts[1].fromFolder);
+  EXPECT_EQ(gated.Reads(), 1);
+  EXPECT_EQ(gPictureCycle.load, late);
+  // The late read comes back: nothing of it is decoded or shown.
+  OpenAndWait();
+  FolderPicture leftOver;
+  EXPECT_TRUE(late->Take(&leftOver));
+  EXPECT_EQ(leftOver.picture, nullptr);
+  Step(0.1);
+  EXPECT_EQ(gPictureCycle.load, nullptr);
+  EXPECT_FALSE(gPictureCycle.fromFolder);
+  EXPECT_EQ(pictures.decodes, decodes + 1);  // the second built-in one only
+  // The turn after asks the folder again, and this time it answers.
+  while (gPictureCycle.load == nullptr && gFrameTimes.sceneTime < 100.0) Step(0.1);
+  ASSERT_NE(gPictureCycle.load, nullptr);
+  ASSERT_TRUE(WaitUntilFinished(*gPictureCycle.load));
+  StepUntil(gFrameTimes.sceneTime + 6.0, 0.1);
+  ASSERT_EQ(starts.size(), 3u);
+  EXPECT_TRUE(starts[2].fromFolder);
+  EXPECT_EQ(gated.Reads(), 2);
+}
+
+TEST_F(OffThreadPictureTest, AFolderPictureThatFailsOnTheThreadFailsAsItWouldAtOnce) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> folder;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"a file that is no picture", {"holiday.jpg"}, {'b', 'a', 'd'}},
+      {"an unreadable file", {"holiday.jpg"}, {}},
+      {"an empty folder", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    gated.folders[gSettings.picturePath] = c.folder;
+    gated.contents[gSettings.picturePath + "holiday.jpg"] = c.bytes;
+    StartCycle();
+    if (!c.folder.empty()) OpenAndWait();
+    ASSERT_NE(gPictureCycle.load, nullptr);
+    ASSERT_TRUE(WaitUntilFinished(*gPictureCycle.load));
+    Step(0.1);
+    EXPECT_EQ(MessageText(), "Error loading picture file!");
+    EXPECT_FALSE(gRunOptions.showMyPics);
+    EXPECT_EQ(gPictureGrid.cells, nullptr);
+  }
+}
+
+TEST_F(OffThreadPictureTest, AnAbandonedLoadKeepsNothingAndNeverDecodes) {
+  StartCycle();
+  const std::shared_ptr<FolderPictureLoad> load = gPictureCycle.load;
+  ASSERT_NE(load, nullptr);
+  ASSERT_TRUE(gated.WaitForReads(1));
+  AbandonFolderPicture();  // as StopSaver does, with the read still waiting
+  EXPECT_EQ(gPictureCycle.load, nullptr);
+  gated.Open();
+  ASSERT_TRUE(WaitUntilFinished(*load));
+  FolderPicture result;
+  EXPECT_TRUE(load->Take(&result));
+  EXPECT_EQ(result.picture, nullptr);
+  EXPECT_EQ(pictures.decodes, 0);
 }
 
 }  // namespace

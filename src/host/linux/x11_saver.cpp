@@ -538,6 +538,7 @@ int RunX11Saver(const LinuxCommand& command) {
   start.previewMode = command.mode == LinuxMode::Preview;
   start.showFrameRate = command.showFps;
   start.mouseBelongsToOthers = foreign && command.mode != LinuxMode::Preview;
+  start.loadPicturesOffThread = true;
   start.seed = static_cast<uint32_t>(gPlatform.calendar->Now().epochSeconds);
   if (!StartSaver(start)) {
     ShowCreationError("Sorry dude. Can't start the saver.");

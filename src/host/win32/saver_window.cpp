@@ -79,6 +79,7 @@ void CreateSaver(HWND window) {
   SaverStart start;
   start.drawingArea = ClientRectangle(child);
   start.previewMode = gFramework.previewMode;
+  start.loadPicturesOffThread = true;
   start.seed = static_cast<uint32_t>(gPlatform.calendar->Now().epochSeconds);
   if (!StartSaver(start)) {
     gPlatform.ui->ShowMessage(MessageSource::Program, "Error Creating Window",
