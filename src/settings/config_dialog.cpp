@@ -169,12 +169,18 @@ void ChooseSwatchColour(ConfigDialog* dialog, int swatchId) {
   dialog->ui->RepaintSwatches();
 }
 
+// The folder's note, while "My pictures" would use the folder.
+void UpdateFolderNote(ConfigDialog* dialog) {
+  const SaverSettings& s = *dialog->settings;
+  dialog->ui->ShowFolderNote(s.showMyPics ? FolderNoteText(CheckPictureFolder(s.picturePath))
+                                          : std::string());
+}
+
 // The folder button's caption and its note: a stored folder that is gone or empty now is shown
 // as it is, and stays until the user chooses another.
 void ShowPictureFolder(ConfigDialog* dialog) {
-  const std::string& folder = dialog->settings->picturePath;
-  dialog->ui->SetText(kDialogPictureFolder, folder);
-  dialog->ui->ShowFolderNote(FolderNoteText(CheckPictureFolder(folder)));
+  dialog->ui->SetText(kDialogPictureFolder, dialog->settings->picturePath);
+  UpdateFolderNote(dialog);
 }
 
 void BrowsePictureFolder(ConfigDialog* dialog) {
@@ -217,6 +223,7 @@ void Confirm(ConfigDialog* dialog) {
     s.showMyPics = 0;
     dialog->ui->SetCheck(kDialogShowMyPics, false);
     ApplyEnableRules(dialog);
+    UpdateFolderNote(dialog);
     dialog->ui->ShowMessage(kNoPicturesCaption, kNoPicturesText);
   }
   s.countMessage = CutCountMessage(dialog->ui->GetText(kDialogCountMessage));
@@ -475,6 +482,7 @@ bool DialogCommand(ConfigDialog* dialog, int id) {
   if (control != nullptr && control->kind == K::CheckBox) {
     InvertFlag(dialog, control->flag);
     ApplyEnableRules(dialog);
+    if (id == kDialogShowMyPics) UpdateFolderNote(dialog);
     return true;
   }
   switch (id) {
@@ -504,6 +512,7 @@ bool DialogCommand(ConfigDialog* dialog, int id) {
       ResetToDefaults(dialog->settings);
       FillDialogControls(dialog);
       SetDefaultColours(dialog);
+      UpdateFolderNote(dialog);
       break;
     case kDialogPictureFolder:
       BrowsePictureFolder(dialog);

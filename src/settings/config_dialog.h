@@ -179,7 +179,8 @@ class DialogFrontEnd {
   // was chosen and it has a file-system path.
   virtual bool BrowseFolder(std::string* folder) = 0;
   // A short note beside the folder button on the folder it shows ("" for none): that it is
-  // missing or empty now. A front end without room for it may leave it out.
+  // missing or empty now, while "My pictures" is on. A front end without room for it may leave
+  // it out.
   virtual void ShowFolderNote(const std::string& note) { (void)note; }
   virtual void RepaintSwatches() = 0;
   virtual void OpenReadMe() = 0;  // the shell opens the read-me document; failure is ignored

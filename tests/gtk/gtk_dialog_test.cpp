@@ -308,11 +308,15 @@ TEST_F(GtkDialogTest, AFolderMissingOrEmptyNowIsShownWithANoteAndKeptBySave) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
     std::remove((work_ + "/settings.ini").c_str());
-    Open({{"Picture Path", c.folder}});
+    Open({{"Picture Path", c.folder}, {"Show My Pics", "1"}});
     EXPECT_EQ(States().at(kDialogPictureFolder).text, c.folder);
     EXPECT_EQ(ShownNotes(DialogWindow(dialog_)), c.notes);
     const std::string tip = Tooltip(Widget(kDialogPictureFolder));
     EXPECT_EQ(tip, c.notes.empty() ? c.folder : c.folder + "\n(" + c.notes[0] + ")");
+    // With My pictures off the folder is not used: no note, and no warning box at the save.
+    Click(kDialogShowMyPics);
+    EXPECT_TRUE(ShownNotes(DialogWindow(dialog_)).empty());
+    EXPECT_EQ(Tooltip(Widget(kDialogPictureFolder)), c.folder);
     Click(kDialogConfirm);
     ASSERT_TRUE(DialogEnded(dialog_));
     IniSettingsStore reread(work_ + "/settings.ini", {});

@@ -482,7 +482,7 @@ TEST_F(ConfigDialogTest, AFolderMissingOrEmptyAtOpenIsKeptNotedAndWarnedAtSave) 
   const Case cases[] = {
       {"missing folder", false, 1, kFolderMissingNote},
       {"empty folder", true, 1, kFolderEmptyNote},
-      {"missing folder, pictures off", false, 0, kFolderMissingNote},
+      {"missing folder, pictures off", false, 0, ""},
   };
   const std::string pics = Folder("/media/usb/pics");
   for (const Case& c : cases) {
@@ -508,9 +508,12 @@ TEST_F(ConfigDialogTest, AFolderMissingOrEmptyAtOpenIsKeptNotedAndWarnedAtSave) 
     EXPECT_EQ(store.Dword("Show My Pics"), 0u);  // off as the warning says (or as it was)
   }
 
-  // Choosing a folder replaces it, and the note goes with the folder it was about.
+  // The note follows "My pictures"; choosing a folder replaces the stored one, and the note goes
+  // with the folder it was about.
   dialogUi = FakeDialogUi{};
   Open();
+  EXPECT_EQ(dialogUi.folderNote, "");
+  dialogUi.Click(&dialog, kDialogShowMyPics);
   EXPECT_EQ(dialogUi.folderNote, kFolderMissingNote);
   files.folders[Folder("/srv/pics")] = {"a.jpg"};
   dialogUi.folderAnswer = Folder("/srv/pics");
