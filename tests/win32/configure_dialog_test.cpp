@@ -464,10 +464,9 @@ TEST_F(DialogWindowTest, AFolderMissingOrEmptyAtOpenIsNotedAndKeptBySave) {
     }
     Click(kDialogConfirm);
     EXPECT_FALSE(IsWindowVisible(dialog_));
-    ASSERT_EQ(ui_.messages.size(), c.note != nullptr ? 1u : 0u);
-    if (c.note != nullptr) {
-      EXPECT_EQ(ui_.messages[0].caption, kNoPicturesCaption);
-    }
+    EXPECT_EQ(ui_.messages.size(), c.note != nullptr ? 1u : 0u);
+    const std::string caption = ui_.messages.empty() ? "" : ui_.messages[0].caption;
+    EXPECT_EQ(caption, c.note != nullptr ? kNoPicturesCaption : "");
     gSettings = DefaultSettings();
     LoadSettings();
     EXPECT_EQ(gSettings.picturePath, c.folder);
