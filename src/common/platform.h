@@ -66,6 +66,16 @@ class FileSystem {
   // Empty when it cannot be read. Never more than 259 characters.
   virtual std::string CurrentDirectory() = 0;
   virtual bool ChangeDirectory(const std::string& folder) = 0;
+  // Whether folder could be made the current directory, which stays as it is. This default enters
+  // the folder and goes back (and answers true when the current directory cannot be read, since
+  // it could not go back); a platform that can ask without moving overrides it.
+  virtual bool FolderEnterable(const std::string& folder) {
+    const std::string here = CurrentDirectory();
+    if (here.empty()) return true;
+    if (!ChangeDirectory(folder)) return false;
+    ChangeDirectory(here);
+    return true;
+  }
   // Names (no folder) of the regular files whose path matches folderText followed directly by
   // pattern (for example "*.jpg"), in the platform's stable search order; hidden files (a leading
   // dot on Linux, the hidden or system attribute on Windows) are left out. The folder text is a

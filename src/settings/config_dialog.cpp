@@ -8,6 +8,8 @@
 const char* const kNoPicturesCaption = "Can't find any picture files!";
 const char* const kNoPicturesText =
     "There are no JPG, GIF or BMP files in the directory you selected!";
+const char* const kFolderMissingNote = "folder not found now";
+const char* const kFolderEmptyNote = "no pictures in it now";
 const char* const kDateErrorCaption = "Error";
 const char* const kInvalidDateText = "Please enter a valid date!";
 const char* const kInvalidYearText = "Please enter a valid year!";
@@ -167,13 +169,27 @@ void ChooseSwatchColour(ConfigDialog* dialog, int swatchId) {
   dialog->ui->RepaintSwatches();
 }
 
+// The folder's note, while "My pictures" would use the folder.
+void UpdateFolderNote(ConfigDialog* dialog) {
+  const SaverSettings& s = *dialog->settings;
+  dialog->ui->ShowFolderNote(s.showMyPics ? FolderNoteText(CheckPictureFolder(s.picturePath))
+                                          : std::string());
+}
+
+// The folder button's caption and its note: a stored folder that is gone or empty now is shown
+// as it is, and stays until the user chooses another.
+void ShowPictureFolder(ConfigDialog* dialog) {
+  dialog->ui->SetText(kDialogPictureFolder, dialog->settings->picturePath);
+  UpdateFolderNote(dialog);
+}
+
 void BrowsePictureFolder(ConfigDialog* dialog) {
   std::string folder;
   if (!dialog->ui->BrowseFolder(&folder) || folder.empty()) return;
   const char separator = gPlatform.files->PathSeparator();
   if (folder.back() != separator) folder.push_back(separator);
   dialog->settings->picturePath = folder;
-  dialog->ui->SetText(kDialogPictureFolder, folder);
+  ShowPictureFolder(dialog);
 }
 
 void EndConfigDialog(ConfigDialog* dialog, int result) {
@@ -207,6 +223,7 @@ void Confirm(ConfigDialog* dialog) {
     s.showMyPics = 0;
     dialog->ui->SetCheck(kDialogShowMyPics, false);
     ApplyEnableRules(dialog);
+    UpdateFolderNote(dialog);
     dialog->ui->ShowMessage(kNoPicturesCaption, kNoPicturesText);
   }
   s.countMessage = CutCountMessage(dialog->ui->GetText(kDialogCountMessage));
@@ -412,6 +429,18 @@ std::string CutCountMessage(const std::string& text) {
   return text.substr(0, cut);
 }
 
+std::string FolderNoteText(PictureFolderState state) {
+  switch (state) {
+    case PictureFolderState::Missing:
+      return kFolderMissingNote;
+    case PictureFolderState::Empty:
+      return kFolderEmptyNote;
+    case PictureFolderState::HasPictures:
+      break;
+  }
+  return std::string();
+}
+
 int ConfigDialogExitStatus(int result) {
   return result == kDialogClosedUnsaved ? kExitSettingsUnsaved : 0;
 }
@@ -422,7 +451,7 @@ void StartConfigDialog(ConfigDialog* dialog) {
   dialog->saveFailed = false;
   LoadSettings();
   FillDialogControls(dialog);
-  dialog->ui->SetText(kDialogPictureFolder, dialog->settings->picturePath);
+  ShowPictureFolder(dialog);
 }
 
 void FillDialogControls(ConfigDialog* dialog) {
@@ -453,6 +482,7 @@ bool DialogCommand(ConfigDialog* dialog, int id) {
   if (control != nullptr && control->kind == K::CheckBox) {
     InvertFlag(dialog, control->flag);
     ApplyEnableRules(dialog);
+    if (id == kDialogShowMyPics) UpdateFolderNote(dialog);
     return true;
   }
   switch (id) {
@@ -482,6 +512,7 @@ bool DialogCommand(ConfigDialog* dialog, int id) {
       ResetToDefaults(dialog->settings);
       FillDialogControls(dialog);
       SetDefaultColours(dialog);
+      UpdateFolderNote(dialog);
       break;
     case kDialogPictureFolder:
       BrowsePictureFolder(dialog);

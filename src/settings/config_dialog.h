@@ -20,6 +20,7 @@
 
 #include "common/resource_ids.h"
 #include "settings/saver_settings.h"
+#include "settings/settings_store.h"
 
 // Control ids of template 2003 (and the widget ids of the GTK dialog).
 enum DialogControlId : int {
@@ -177,6 +178,10 @@ class DialogFrontEnd {
   // Runs the folder browser (file-system folders only); true and the folder's path when one
   // was chosen and it has a file-system path.
   virtual bool BrowseFolder(std::string* folder) = 0;
+  // A short note beside the folder button on the folder it shows ("" for none): that it is
+  // missing or empty now, while "My pictures" is on. A front end without room for it may leave
+  // it out.
+  virtual void ShowFolderNote(const std::string& note) { (void)note; }
   virtual void RepaintSwatches() = 0;
   virtual void OpenReadMe() = 0;  // the shell opens the read-me document; failure is ignored
   virtual void EndDialog(int result) = 0;
@@ -206,8 +211,8 @@ struct ConfigDialog {
   ColourChooserRecord choosers[3];
 };
 
-// Dialog start: LoadSettings, FillDialogControls, and the folder button's caption. The window's
-// shape, the background and the swatch timer are the front end's.
+// Dialog start: LoadSettings, FillDialogControls, and the folder button's caption with its note
+// (FolderNoteText). The window's shape, the background and the swatch timer are the front end's.
 void StartConfigDialog(ConfigDialog* dialog);
 
 // Mirrors the settings in every control: scroll ranges and positions, the four texts (month
@@ -231,6 +236,11 @@ bool ParseDialogNumber(const std::string& text, uint32_t* value);
 // "CountMessage" as a confirm stores it: its first 78 bytes (the store keeps bytes), backed off
 // to a character boundary when the whole text is valid UTF-8, so a cut never splits a sequence.
 std::string CutCountMessage(const std::string& text);
+
+// The folder note for what the shown folder holds now: "" when it has pictures.
+std::string FolderNoteText(PictureFolderState state);
+extern const char* const kFolderMissingNote;  // "folder not found now"
+extern const char* const kFolderEmptyNote;    // "no pictures in it now"
 
 // The messages of the confirm step.
 extern const char* const kNoPicturesCaption;  // "Can't find any picture files!"

@@ -1,5 +1,7 @@
 #include "settings/run_options.h"
 
+#include "settings/settings_store.h"
+
 RunOptions RunOptionsFrom(const SaverSettings& stored) {
   RunOptions options;
   options.mouseControl = stored.mouseControl != 0;
@@ -10,6 +12,14 @@ RunOptions RunOptionsFrom(const SaverSettings& stored) {
   return options;
 }
 
-void StartRunOptions(const SaverSettings& stored) { gRunOptions = RunOptionsFrom(stored); }
+void StartRunOptions(const SaverSettings& stored) {
+  gRunOptions = RunOptionsFrom(stored);
+  // A folder missing or empty now (an unplugged drive) leaves this run the built-in pictures;
+  // the stored flag stays for the next start.
+  if (gRunOptions.showMyPics &&
+      CheckPictureFolder(stored.picturePath) != PictureFolderState::HasPictures) {
+    SwitchOffForRun(&RunOptions::showMyPics);
+  }
+}
 
 void SwitchOffForRun(bool RunOptions::*option) { gRunOptions.*option = false; }

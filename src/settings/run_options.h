@@ -1,8 +1,9 @@
 // The switches a run actually uses, beside the stored record. gSettings stays exactly what the
 // store loaded (and what the dialog saves); a run may switch some options off for itself, and
 // only here: "Mouse Control" when the mouse cannot be initialised or in 2D mode or the preview,
-// "3D Pics" and "Code Rotation" in 2D mode. Every reader of these switches reads gRunOptions;
-// the two functions below are its only writers, so whoever turns a switch off asks for it here.
+// "3D Pics" and "Code Rotation" in 2D mode, "Show My Pics" when the folder is missing or empty.
+// Every reader of these switches reads gRunOptions; the two functions below are its only writers,
+// so whoever turns a switch off asks for it here.
 #pragma once
 
 #include "settings/saver_settings.h"
@@ -20,7 +21,8 @@ extern RunOptions& gRunOptions;  // process-wide (a member of gProcess, host/sav
 // The switches as the stored record has them, before the run changes any.
 RunOptions RunOptionsFrom(const SaverSettings& stored);
 
-// A run's start: gRunOptions as the stored record has them.
+// A run's start: gRunOptions as the stored record has them, with "Show My Pics" off when its
+// folder is missing or holds no pictures now (CheckPictureFolder).
 void StartRunOptions(const SaverSettings& stored);
 
 // Turns one switch off for the rest of the run (e.g. &RunOptions::mouseControl); nothing is saved.

@@ -14,20 +14,19 @@ void EnsureTrailingSeparator(std::string* folder) {
   if (folder->empty() || folder->back() != separator) folder->push_back(separator);
 }
 
-std::string CurrentDirectoryWithSeparator() {
-  std::string folder = gPlatform.files->CurrentDirectory();
-  if (!folder.empty()) EnsureTrailingSeparator(&folder);
-  return folder;
-}
-
 void ReadOption(SettingsKey* key, const OptionInfo& option, SaverSettings* settings) {
   if (option.kind != OptionKind::Text) {
     SetOptionValue(option, ReadDwordSetting(key, option.name, option.defaultValue), settings);
     return;
   }
-  // A hand-edited text longer than the dialog allows is cut to its limit.
+  // A hand-edited text longer than the dialog allows is cut to its limit. A cut that ends in CR
+  // loses those CRs too: the settings file cannot end a value in CR (it reads as the line's
+  // end), so the first save would store a shorter text than this load gave.
   std::string text = ReadStringSetting(key, option.name, option.defaultText);
-  if (text.size() > static_cast<size_t>(option.maxValue)) text.resize(option.maxValue);
+  if (text.size() > static_cast<size_t>(option.maxValue)) {
+    text.resize(option.maxValue);
+    while (!text.empty() && text.back() == '\r') text.pop_back();
+  }
   settings->*option.text = text;
 }
 
@@ -123,19 +122,23 @@ bool LoadSettings() {
     key->Close(&ignored);
   }
 
-  // Neither a stored folder nor a readable current directory: there is no folder to enter,
-  // and a bare separator would make the file system's root the picture folder.
+  // Neither a stored folder nor a readable current directory: there is no folder at all, and a
+  // bare separator would make the file system's root the picture folder.
   if (s.picturePath.empty()) {
     s.showMyPics = 0;
     return true;
   }
+  // A folder that is missing or empty now (an unplugged drive) stays as stored, with its flag:
+  // the run falls back for itself (StartRunOptions), and the dialog keeps what the user chose.
   EnsureTrailingSeparator(&s.picturePath);
-  if (s.showMyPics && !FolderHasPictures(s.picturePath)) s.showMyPics = 0;
-  if (!gPlatform.files->ChangeDirectory(s.picturePath)) {
-    s.picturePath = CurrentDirectoryWithSeparator();
-    s.showMyPics = 0;
-  }
   return true;
+}
+
+PictureFolderState CheckPictureFolder(const std::string& folder) {
+  if (folder.empty() || !gPlatform.files->FolderEnterable(folder)) {
+    return PictureFolderState::Missing;
+  }
+  return FolderHasPictures(folder) ? PictureFolderState::HasPictures : PictureFolderState::Empty;
 }
 
 bool SaveSettings(std::string* failure) {

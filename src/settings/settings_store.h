@@ -48,8 +48,10 @@ std::string ReadStringSetting(SettingsKey* key, const char* name, const std::str
 void WriteDwordSetting(SettingsKey* key, const char* name, int32_t value);
 void WriteStringSetting(SettingsKey* key, const char* name, const std::string& text);
 
-// Fills gSettings from gPlatform.settings, settles the picture folder (trailing separator,
-// current directory, "Show My Pics" off when it holds no pictures). Always succeeds.
+// Fills gSettings from gPlatform.settings with what is stored: "Picture Path" defaults to the
+// current directory and gains its trailing separator; "Show My Pics" is off only when there is
+// no folder at all. A folder missing or empty now is kept as it is, flag and all (a run switches
+// its pictures off for itself). The process's current directory is not changed. Always succeeds.
 bool LoadSettings();
 // Writes every value of gSettings. False when the key could not be opened or created, or (on a
 // file store) the values could not be written; then *failure, when given, says where and why in
@@ -64,3 +66,9 @@ int CountPictureFiles(const std::string& folderText, const char* pattern);
 
 // True when the folder holds a file the saver can show (*.jpg, *.gif or *.bmp).
 bool FolderHasPictures(const std::string& folder);
+
+// What a picture folder (with its trailing separator) holds now: Missing when it is empty text or
+// cannot be entered (gone, unmounted, not a folder, not searchable), Empty when it holds no
+// file FolderHasPictures counts.
+enum class PictureFolderState { HasPictures, Empty, Missing };
+PictureFolderState CheckPictureFolder(const std::string& folder);

@@ -218,6 +218,56 @@ check "... and the save goes on (got $rc)" [ "$rc" = 0 ]
 check "... with My pictures off" grep -qxF "Show My Pics=0" "$WORK/loaded.txt"
 check "... and the folder kept" grep -qxF "Picture Path=$WORK/empty/" "$WORK/loaded.txt"
 
+echo "== a folder missing or empty when the dialog opens"
+cp "$SETTINGS" "$WORK/before-folders.ini"
+# WHAT|FOLDER: the stored folder (with My pictures on) is shown and kept; the save warns.
+while IFS='|' read -r what folder; do
+  write_settings "Show My Pics=1
+Picture Path=$folder
+"
+  open_dialog </dev/null
+  check "$what: the folder button shows the stored folder" wait_field 1030 11 "$folder"
+  check "$what: ... with My pictures on" wait_field 1026 4 1
+  click 1
+  check "$what: Save warns that it holds no pictures" \
+    wait_message "There are no JPG, GIF or BMP files in the directory you selected!"
+  dismiss_box "Can't find any picture files!"
+  wait_exit "$DIALOG_PID" 10; rc=$?
+  check "$what: ... and saves (got $rc)" [ "$rc" = 0 ]
+  check "$what: ... the folder as stored" grep -qxF "Picture Path=$folder" "$SETTINGS"
+  check "$what: ... with My pictures off, as the warning says" grep -qxF "Show My Pics=0" "$SETTINGS"
+done <<FOLDERS
+a missing folder|$WORK/unplugged/
+an empty folder|$WORK/empty/
+FOLDERS
+# --set of a folder that is missing: the run falls back, the dialog saves the value given.
+write_settings ""
+open_dialog --set "Picture Path=$WORK/gone"
+check "--set of a missing folder: shown as given" wait_field 1030 11 "$WORK/gone/"
+click 1
+wait_exit "$DIALOG_PID" 10; rc=$?
+check "... and saved as given (got $rc)" grep -qxF "Picture Path=$WORK/gone/" "$SETTINGS"
+
+# A relative HOME without XDG_CONFIG_HOME: the file is where HOME named it at the start, and no
+# settings tree is made inside the picture folder the dialog shows.
+home_file="$WORK/start/rel/home/.config/sorvane3d/settings.ini"
+mkdir -p "$(dirname "$home_file")"
+printf '[Sorvane3D]\nShow My Pics=1\nPicture Path=%s\n' "$WORK/bmp only/" >"$home_file"
+saved_config=$XDG_CONFIG_HOME
+unset XDG_CONFIG_HOME
+cd "$WORK/start"
+HOME=rel/home open_dialog
+cd - >/dev/null
+export XDG_CONFIG_HOME=$saved_config
+check "a relative HOME: the dialog shows its file's folder" wait_field 1030 11 "$WORK/bmp only/"
+type_into 1009 "Saved at home"
+click 1
+wait_exit "$DIALOG_PID" 10; rc=$?
+check "... Save ends with 0 (got $rc)" [ "$rc" = 0 ]
+check "... into the file at the absolute path" grep -qxF "CountMessage=Saved at home" "$home_file"
+check "... and nothing inside the picture folder" [ ! -e "$WORK/bmp only/rel" ]
+cp "$WORK/before-folders.ini" "$SETTINGS"
+
 echo "== a save that fails"
 mv "$SETTINGS" "$WORK/kept.ini"
 mkdir "$SETTINGS"   # a folder where the file should be: the store cannot replace it (even as root)

@@ -122,6 +122,28 @@ if open_dialog; then
     "SORVANE_DIALOG_SAVED=Show Clock=1;2DMode=1;NumLines=503;CountToYear=2031;CountToMonth=2;CountToDay=9;MaxFPS=0;CountMessage=Typed by xdotool;Show Countdown=1;GlyphSize=20"
 fi
 
+# ---------------------------------------------------------------- a folder missing at the start
+# An unplugged drive: the stored folder is shown with its note above the folder button (screenshot
+# wine-dialog-folder-missing.png), and Escape leaves it stored as it was.
+"$wine_run" reg add "$key" /v "Show My Pics" /t REG_DWORD /d 1 /f >/dev/null
+"$wine_run" reg add "$key" /v "Picture Path" /t REG_SZ /d 'Q:\unplugged\' /f >/dev/null
+if open_dialog; then
+  screenshot wine-root
+  /usr/bin/convert "$SHOTS/wine-root.png" -crop "${W}x${H}+${X}+${Y}" +repage \
+    "$SHOTS/wine-dialog-folder-missing.png"
+  rm -f "$SHOTS/wine-root.png"
+  xdotool key Escape
+  wait_saver 10
+  path=$(reg_value "$key" "Picture Path")
+  if [ "$path" = 'Q:\unplugged\' ]; then
+    pass "a folder missing at the start is shown and stays stored"
+  else
+    fail "Picture Path after a missing folder: $path"
+  fi
+fi
+"$wine_run" reg delete "$key" /v "Show My Pics" /f >/dev/null 2>&1 || true
+"$wine_run" reg delete "$key" /v "Picture Path" /f >/dev/null 2>&1 || true
+
 # ---------------------------------------------------------------- Escape stores nothing
 if open_dialog; then
   click_units 179 9       # the clock off again

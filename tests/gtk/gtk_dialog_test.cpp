@@ -276,6 +276,81 @@ TEST_F(GtkDialogTest, RestoreKeepsTheFolderAndDefaultColoursRepaint) {
   ExpectTreeMatches("restored");
 }
 
+// The labels under the folder button that show a note, visible or not.
+std::vector<std::string> ShownNotes(GtkWidget* window) {
+  std::vector<std::string> notes;
+  for (GtkWidget* label : WidgetsOfType(window, GTK_TYPE_LABEL)) {
+    const std::string text = gtk_label_get_text(GTK_LABEL(label));
+    if ((text == kFolderMissingNote || text == kFolderEmptyNote) && gtk_widget_get_visible(label)) {
+      notes.push_back(text);
+    }
+  }
+  return notes;
+}
+
+std::string Tooltip(GtkWidget* widget) {
+  gchar* tip = gtk_widget_get_tooltip_text(widget);
+  std::string out = tip != nullptr ? tip : "";
+  g_free(tip);
+  return out;
+}
+
+TEST_F(GtkDialogTest, AFolderMissingOrEmptyNowIsShownWithANoteAndKeptBySave) {
+  const std::string missing = work_ + "/unplugged/";
+  const std::string empty = work_ + "/empty/";
+  g_mkdir_with_parents(empty.c_str(), 0700);
+  struct Case {
+    std::string folder;
+    std::vector<std::string> notes;
+  };
+  const Case cases[] = {
+      {missing, {kFolderMissingNote}}, {empty, {kFolderEmptyNote}}, {pictures_, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    std::remove((work_ + "/settings.ini").c_str());
+    Open({{"Picture Path", c.folder}, {"Show My Pics", "1"}});
+    EXPECT_EQ(States().at(kDialogPictureFolder).text, c.folder);
+    EXPECT_EQ(ShownNotes(DialogWindow(dialog_)), c.notes);
+    const std::string tip = Tooltip(Widget(kDialogPictureFolder));
+    EXPECT_EQ(tip, c.notes.empty() ? c.folder : c.folder + "\n(" + c.notes[0] + ")");
+    // With My pictures off the folder is not used: no note, and no warning box at the save.
+    Click(kDialogShowMyPics);
+    EXPECT_TRUE(ShownNotes(DialogWindow(dialog_)).empty());
+    EXPECT_EQ(Tooltip(Widget(kDialogPictureFolder)), c.folder);
+    Click(kDialogConfirm);
+    ASSERT_TRUE(DialogEnded(dialog_));
+    IniSettingsStore reread(work_ + "/settings.ini", {});
+    InstallLinuxServices(&services_, &reread);
+    LoadSettings();
+    EXPECT_EQ(gSettings.picturePath, c.folder);
+  }
+  g_rmdir(empty.c_str());
+}
+
+// A message in another encoding is shown as UTF-8 (each bad byte a U+FFFD) but saved as the bytes
+// it was, unless the user edits it.
+TEST_F(GtkDialogTest, AMessageNotInUtf8IsSavedAsItsBytesUnlessEdited) {
+  std::string latin1;
+  for (int i = 0; i < 26; ++i) latin1 += std::string("\xE9t") + static_cast<char>('a' + i);
+  latin1.resize(kDialogMessageMaxLength);  // what a confirm keeps of it
+  for (bool edit : {false, true}) {
+    SCOPED_TRACE(edit ? "edited" : "as it was");
+    std::remove((work_ + "/settings.ini").c_str());
+    Open({{"CountMessage", latin1}});
+    GtkEntry* entry = GTK_ENTRY(Widget(kDialogCountMessage));
+    const std::string shown = gtk_entry_get_text(entry);
+    EXPECT_TRUE(g_utf8_validate(shown.c_str(), -1, nullptr));
+    EXPECT_NE(shown, latin1);
+    if (edit) gtk_entry_set_text(entry, "Edited \xC3\xA9t\xC3\xA9");
+    Click(kDialogConfirm);
+    ASSERT_TRUE(DialogEnded(dialog_));
+    IniSettingsStore reread(work_ + "/settings.ini", {});
+    InstallLinuxServices(&services_, &reread);
+    LoadSettings();
+    EXPECT_EQ(gSettings.countMessage, edit ? "Edited \xC3\xA9t\xC3\xA9" : latin1);
+  }
+}
+
 TEST_F(GtkDialogTest, NoTwoMnemonicsOfOneWindowClash) {
   Open({});
   GtkWidget* window = DialogWindow(dialog_);

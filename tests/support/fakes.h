@@ -79,6 +79,7 @@ class FakeFiles : public FileSystem {
     if (current.size() > 1 && current.back() == separator) current.pop_back();
     return true;
   }
+  bool FolderEnterable(const std::string& folder) override { return folders.count(folder) != 0; }
   std::vector<std::string> FindFiles(const std::string& folderText, const char* pattern) override;
   bool ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out) override;
 

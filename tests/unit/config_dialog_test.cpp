@@ -42,6 +42,7 @@ class FakeDialogUi : public DialogFrontEnd {
     *folder = folderAnswer;
     return true;
   }
+  void ShowFolderNote(const std::string& note) override { folderNote = note; }
   void RepaintSwatches() override { ++repaints; }
   void OpenReadMe() override { ++readMeOpened; }
   void EndDialog(int result) override { endResults.push_back(result); }
@@ -74,6 +75,7 @@ class FakeDialogUi : public DialogFrontEnd {
   bool confirmColour = true;
   Rgb colourAnswer;
   std::string folderAnswer;
+  std::string folderNote;
 };
 
 class ConfigDialogTest : public CoreTest {
@@ -465,6 +467,59 @@ TEST_F(ConfigDialogTest, PictureFolderWarningAtConfirm) {
       EXPECT_TRUE(store.values.empty());
     }
   }
+}
+
+// A stored folder that is missing or empty when the dialog opens (an unplugged drive) is shown
+// and kept, with a note; a save warns as for any folder without pictures, and stores the path as
+// it was. Only a folder the user chooses replaces it.
+TEST_F(ConfigDialogTest, AFolderMissingOrEmptyAtOpenIsKeptNotedAndWarnedAtSave) {
+  struct Case {
+    const char* what;
+    bool folderExists;
+    int showMyPics;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"missing folder", false, 1, kFolderMissingNote},
+      {"empty folder", true, 1, kFolderEmptyNote},
+      {"missing folder, pictures off", false, 0, ""},
+  };
+  const std::string pics = Folder("/media/usb/pics");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store.values.clear();
+    dialogUi = FakeDialogUi{};
+    files.folders.erase(pics);
+    if (c.folderExists) files.folders[pics] = {"notes.txt"};
+    store.SetString("Picture Path", pics);
+    store.SetDword("Show My Pics", c.showMyPics);
+    Open();
+    EXPECT_EQ(gSettings.picturePath, pics);
+    EXPECT_EQ(gSettings.showMyPics, c.showMyPics);
+    EXPECT_EQ(dialogUi.checks[kDialogShowMyPics], c.showMyPics != 0);
+    EXPECT_EQ(dialogUi.texts[kDialogPictureFolder], pics);
+    EXPECT_EQ(dialogUi.folderNote, c.note);
+    DialogCommand(&dialog, kDialogConfirm);
+    std::vector<std::string> expected;
+    if (c.showMyPics) expected.push_back(std::string(kNoPicturesCaption) + ": " + kNoPicturesText);
+    EXPECT_EQ(dialogUi.messages, expected);
+    EXPECT_TRUE(dialog.ended);
+    EXPECT_EQ(store.values["Picture Path"].bytes, pics + '\0');
+    EXPECT_EQ(store.Dword("Show My Pics"), 0u);  // off as the warning says (or as it was)
+  }
+
+  // The note follows "My pictures"; choosing a folder replaces the stored one, and the note goes
+  // with the folder it was about.
+  dialogUi = FakeDialogUi{};
+  Open();
+  EXPECT_EQ(dialogUi.folderNote, "");
+  dialogUi.Click(&dialog, kDialogShowMyPics);
+  EXPECT_EQ(dialogUi.folderNote, kFolderMissingNote);
+  files.folders[Folder("/srv/pics")] = {"a.jpg"};
+  dialogUi.folderAnswer = Folder("/srv/pics");
+  dialogUi.Click(&dialog, kDialogPictureFolder);
+  EXPECT_EQ(dialogUi.folderNote, "");
+  EXPECT_EQ(gSettings.picturePath, Folder("/srv/pics"));
 }
 
 TEST_F(ConfigDialogTest, MessageIsStoredCutTo78Characters) {

@@ -130,4 +130,23 @@ TEST_F(IniTextKeysTest, ValuesWrittenAsTextReadBackAsWritten) {
   EXPECT_EQ(ReadStringSetting(key.get(), "Long", "default"), "default");
 }
 
+// A hand-written message whose cut to 79 bytes ends in CR: the file cannot end a value in CR,
+// so the load cuts them as well, and load, save, load gives the same message (the settings
+// file fuzzer's finding; its input is in the harness's corpus, cr-cut.ini).
+TEST_F(IniTextKeysTest, ACutEndingInCrReadsTheSameAfterASave) {
+  for (const std::string& tail : {std::string("\r"), std::string("\r\r"), std::string("x\r")}) {
+    SCOPED_TRACE(tail.size());
+    const std::string head(kCountMessageMaxLength - tail.size(), 'm');
+    text.text = "[Sorvane3D]\nCountMessage=" + head + tail + "rest\n";
+    gSettings = DefaultSettings();
+    ASSERT_TRUE(LoadSettings());
+    const std::string first = gSettings.countMessage;
+    EXPECT_EQ(first, tail == "x\r" ? head + "x" : head);
+    ASSERT_TRUE(SaveSettings());
+    gSettings = DefaultSettings();
+    ASSERT_TRUE(LoadSettings());
+    EXPECT_EQ(gSettings.countMessage, first);
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "settings/run_options.h"
 #include "unit/fakes.h"
 
 namespace {
@@ -95,31 +96,41 @@ TEST_F(SettingsStoreTest, StringEndsAtItsFirstZeroOrAtTheEndOfItsData) {
   EXPECT_EQ(gSettings.countMessage, "no terminator");
 }
 
+// The load keeps the stored folder and flag whatever the folder holds now (an unplugged drive
+// comes back), and never enters it; only the run falls back to the built-in pictures.
 TEST_F(SettingsStoreTest, PictureFolderRules) {
   const std::string pics = std::string("/pics") + files.separator;
   struct Case {
     const char* what;
-    std::vector<std::string> files;  // null folder when empty and missing
+    std::vector<std::string> files;
     bool folderExists;
-    bool showMyPicsAfter;
-    bool pathIsFolder;
+    PictureFolderState state;
+    bool runShowsMyPics;
   };
   const Case cases[] = {
-      {"only BMP files", {"a.BMP", "b.txt"}, true, true, true},
-      {"no pictures", {"notes.txt"}, true, false, true},
-      {"missing folder", {}, false, false, false},
+      {"only BMP files", {"a.BMP", "b.txt"}, true, PictureFolderState::HasPictures, true},
+      {"no pictures", {"notes.txt"}, true, PictureFolderState::Empty, false},
+      {"missing folder", {}, false, PictureFolderState::Missing, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     files.folders.erase(pics);
     if (c.folderExists) files.folders[pics] = c.files;
     files.current = "/home/user";
+    store.values.clear();
     store.SetDword("Show My Pics", 1);
     store.SetString("Picture Path", "/pics");  // no trailing separator: one is added
     LoadSettings();
-    EXPECT_EQ(gSettings.showMyPics, c.showMyPicsAfter);
-    EXPECT_EQ(gSettings.picturePath, c.pathIsFolder ? pics : Home());
-    EXPECT_EQ(files.current, c.pathIsFolder ? "/pics" : "/home/user");
+    EXPECT_EQ(gSettings.showMyPics, 1);
+    EXPECT_EQ(gSettings.picturePath, pics);
+    EXPECT_EQ(files.current, "/home/user");
+    EXPECT_EQ(CheckPictureFolder(gSettings.picturePath), c.state);
+    StartRunOptions(gSettings);
+    EXPECT_EQ(gRunOptions.showMyPics, c.runShowsMyPics);
+    EXPECT_EQ(gSettings.showMyPics, 1) << "the run's fallback is not the stored record's";
+    ASSERT_TRUE(SaveSettings());
+    EXPECT_EQ(store.Dword("Show My Pics"), 1u);
+    EXPECT_EQ(store.values["Picture Path"].bytes, pics + '\0');
   }
 }
 
@@ -130,7 +141,8 @@ TEST_F(SettingsStoreTest, TheSeparatorIsTheFileSystems) {
   store.SetString("Picture Path", "C:\\Pics");
   LoadSettings();
   EXPECT_EQ(gSettings.picturePath, "C:\\Pics\\");
-  EXPECT_EQ(files.current, "C:\\Pics");
+  EXPECT_EQ(CheckPictureFolder(gSettings.picturePath), PictureFolderState::HasPictures);
+  EXPECT_EQ(files.current, "C:\\Saver");
 }
 
 TEST_F(SettingsStoreTest, UnreadableCurrentDirectoryLeavesTheFolderUnsetAndUnentered) {

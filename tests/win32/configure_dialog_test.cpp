@@ -66,6 +66,15 @@ class DialogWindowTest : public Win32Test {
     RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
     RegCloseKey(key);
   }
+  void SetString(const char* name, const std::string& text) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, keyPath_.c_str(), 0, nullptr, 0, KEY_WRITE,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>(text.size() + 1));
+    RegCloseKey(key);
+  }
   bool KeyExists() {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath_.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
@@ -405,6 +414,72 @@ TEST_F(DialogWindowTest, ClicksAndScrollsChangeTheRecordAndConfirmStoresIt) {
   EXPECT_EQ(gSettings.countToDay, 15);
   EXPECT_EQ(gSettings.countToMonth, 0);
   EXPECT_EQ(gSettings.countToYear, 2030);
+}
+
+// A stored folder missing or empty when the dialog opens is shown with a note above the folder
+// button (none while the folder is fine), kept by a save, which warns as for any folder without
+// pictures; the current directory stays where it was.
+TEST_F(DialogWindowTest, AFolderMissingOrEmptyAtOpenIsNotedAndKeptBySave) {
+  char temp[MAX_PATH];
+  ASSERT_GT(GetTempPathA(sizeof(temp), temp), 0u);
+  const std::string base =
+      std::string(temp) + "sorvane-folders-" + std::to_string(GetCurrentProcessId()) + "\\";
+  const std::string empty = base + "empty\\", full = base + "full\\";
+  CreateDirectoryA(base.c_str(), nullptr);
+  CreateDirectoryA(empty.c_str(), nullptr);
+  CreateDirectoryA(full.c_str(), nullptr);
+  CloseHandle(CreateFileA((full + "a.jpg").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  char before[MAX_PATH];
+  GetCurrentDirectoryA(sizeof(before), before);
+  struct Case {
+    std::string folder;
+    const char* note;  // null: no note shown
+  };
+  const Case cases[] = {
+      {base + "unplugged\\", kFolderMissingNote}, {empty, kFolderEmptyNote}, {full, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    RegDeleteTreeA(HKEY_CURRENT_USER, keyPath_.c_str());
+    ui_.messages.clear();
+    SetDword("Show My Pics", 1);
+    SetString("Picture Path", c.folder);
+    Open();
+    char text[MAX_PATH];
+    GetDlgItemTextA(dialog_, kDialogPictureFolder, text, sizeof(text));
+    EXPECT_EQ(text, c.folder);
+    HWND note = GetDlgItem(dialog_, kFolderNoteId);
+    const bool shown = note != nullptr && IsWindowVisible(note);
+    EXPECT_EQ(shown, c.note != nullptr);
+    if (shown) {
+      GetWindowTextA(note, text, sizeof(text));
+      EXPECT_STREQ(text, c.note);
+      // Above the folder button, clear of it.
+      RECT noteRect, buttonRect;
+      GetWindowRect(note, &noteRect);
+      GetWindowRect(Item(kDialogPictureFolder), &buttonRect);
+      EXPECT_LE(noteRect.bottom, buttonRect.top);
+      EXPECT_GE(noteRect.left, buttonRect.left);
+      EXPECT_LE(noteRect.right, buttonRect.right);
+    }
+    Click(kDialogConfirm);
+    EXPECT_FALSE(IsWindowVisible(dialog_));
+    EXPECT_EQ(ui_.messages.size(), c.note != nullptr ? 1u : 0u);
+    const std::string caption = ui_.messages.empty() ? "" : ui_.messages[0].caption;
+    EXPECT_EQ(caption, c.note != nullptr ? kNoPicturesCaption : "");
+    gSettings = DefaultSettings();
+    LoadSettings();
+    EXPECT_EQ(gSettings.picturePath, c.folder);
+    EXPECT_EQ(gSettings.showMyPics, c.note != nullptr ? 0 : 1);  // off as the warning says
+    GetCurrentDirectoryA(sizeof(text), text);
+    EXPECT_STREQ(text, before);
+    DestroyWindow(dialog_);
+    dialog_ = nullptr;
+  }
+  DeleteFileA((full + "a.jpg").c_str());
+  RemoveDirectoryA(full.c_str());
+  RemoveDirectoryA(empty.c_str());
+  RemoveDirectoryA(base.c_str());
 }
 
 TEST_F(DialogWindowTest, CancelStoresNothing) {

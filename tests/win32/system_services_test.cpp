@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "common/calendar_days.h"
+#include "settings/run_options.h"
 #include "settings/settings_store.h"
 #include "win32/win32_fixture.h"
 
@@ -67,19 +68,20 @@ TEST_F(FileSystemTest, CurrentDirectoryFollowsChangesAndRefusesMissingFolders) {
   EXPECT_EQ(files_.CurrentDirectory(), current);
 }
 
-// The picture folder rules of LoadSettings over the real file search.
+// The picture folder rules over the real file search: the load keeps the stored folder and flag
+// and stays in the current directory; the run shows the folder only when it has pictures.
 TEST_F(FileSystemTest, MyPicturesStayOnOnlyForAFolderWithPictures) {
   TempFolder bmpOnly, empty;
   bmpOnly.AddFile("only.bmp");
   struct Case {
     std::string folder;
-    bool showMyPics;
-    std::string picturePath;  // empty: the current directory with a backslash
+    bool showMyPics;  // for the run
+    std::string picturePath;
   };
   const Case cases[] = {
       {bmpOnly.path(), true, bmpOnly.path()},
       {empty.path(), false, empty.path()},
-      {empty.path() + "missing", false, ""},
+      {empty.path() + "missing", false, empty.path() + "missing\\"},
   };
   for (const Case& c : cases) {
     char folder[MAX_PATH];
@@ -114,10 +116,13 @@ TEST_F(FileSystemTest, MyPicturesStayOnOnlyForAFolderWithPictures) {
     gPlatform.settings = &store;
     gSettings = DefaultSettings();
     ASSERT_TRUE(LoadSettings());
-    EXPECT_EQ(gSettings.showMyPics != 0, c.showMyPics) << c.folder;
-    EXPECT_EQ(gSettings.picturePath,
-              c.picturePath.empty() ? std::string(folder) + "\\" : c.picturePath)
-        << c.folder;
+    EXPECT_EQ(gSettings.showMyPics, 1) << c.folder;
+    EXPECT_EQ(gSettings.picturePath, c.picturePath) << c.folder;
+    StartRunOptions(gSettings);
+    EXPECT_EQ(gRunOptions.showMyPics, c.showMyPics) << c.folder;
+    char after[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, after);
+    EXPECT_STREQ(after, folder) << c.folder;
   }
 }
 

@@ -114,6 +114,17 @@ bool PosixFileSystem::ChangeDirectory(const std::string& folder) {
   return !folder.empty() && chdir(folder.c_str()) == 0;
 }
 
+bool PosixFileSystem::FolderEnterable(const std::string& folder) {
+  // What chdir would check (a folder we may search), asked without moving, so that the
+  // process's directory and every relative path keep meaning what they meant at start.
+  if (folder.empty()) return false;
+  const int fd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool searchable = faccessat(fd, ".", X_OK, 0) == 0;
+  close(fd);
+  return searchable;
+}
+
 bool WildcardMatches(const char* pattern, const char* name) {
   // Iterative match with one backtrack point: the last '*' seen.
   const char* starPattern = nullptr;

@@ -63,6 +63,7 @@ class PosixFileSystem : public FileSystem {
   char PathSeparator() const override { return '/'; }
   std::string CurrentDirectory() override;  // empty when longer than 259 characters
   bool ChangeDirectory(const std::string& folder) override;
+  bool FolderEnterable(const std::string& folder) override;
   std::vector<std::string> FindFiles(const std::string& folderText, const char* pattern) override;
   // open(O_NONBLOCK), fstat, read.
   bool ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out) override;

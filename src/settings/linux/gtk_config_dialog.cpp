@@ -144,6 +144,10 @@ struct GtkConfigDialog {
   guint firstShown = 0;  // the timeout that writes the probe once the window is shown
   std::string probePath;
   std::vector<DialogMessage> messages;  // shown so far
+  GtkWidget* folderNote = nullptr;      // under the folder button: missing or empty now
+  // Per entry, the bytes the logic set and the UTF-8 text shown for them: a text the user did
+  // not edit goes back as those bytes, so a message in another encoding survives a save.
+  std::map<int, std::pair<std::string, std::string>> entryBytes;
 };
 
 namespace {
@@ -242,7 +246,9 @@ struct GtkUi : public DialogFrontEnd {
     GtkWidget* w = W(id);
     if (w == nullptr) return;
     if (GTK_IS_ENTRY(w)) {
-      gtk_entry_set_text(GTK_ENTRY(w), ValidText(text).c_str());
+      const std::string shown = ValidText(text);
+      gtk_entry_set_text(GTK_ENTRY(w), shown.c_str());
+      d->entryBytes[id] = {text, shown};
     } else if (GTK_IS_LABEL(w)) {
       gtk_label_set_text(GTK_LABEL(w), ValidText(text).c_str());
     } else if (GTK_IS_BUTTON(w)) {
@@ -258,7 +264,22 @@ struct GtkUi : public DialogFrontEnd {
   std::string GetText(int id) override {
     GtkWidget* w = W(id);
     if (w == nullptr || !GTK_IS_ENTRY(w)) return std::string();
-    return gtk_entry_get_text(GTK_ENTRY(w));
+    const std::string text = gtk_entry_get_text(GTK_ENTRY(w));
+    auto set = d->entryBytes.find(id);
+    if (set != d->entryBytes.end() && text == set->second.second) return set->second.first;
+    return text;
+  }
+  void ShowFolderNote(const std::string& note) override {
+    if (d->folderNote == nullptr) return;
+    gtk_label_set_text(GTK_LABEL(d->folderNote), note.c_str());
+    gtk_widget_set_visible(d->folderNote, !note.empty());
+    // The button's tooltip, the whole path, carries the note too.
+    if (GtkWidget* w = W(kDialogPictureFolder)) {
+      GtkWidget* caption = gtk_bin_get_child(GTK_BIN(w));
+      std::string tip = GTK_IS_LABEL(caption) ? gtk_label_get_text(GTK_LABEL(caption)) : "";
+      if (!note.empty()) tip += "\n(" + note + ")";
+      gtk_widget_set_tooltip_text(w, tip.c_str());
+    }
   }
   void Enable(int id, bool enabled) override {
     if (GtkWidget* w = W(id)) {
@@ -683,6 +704,11 @@ GtkWidget* FolderButton(GtkConfigDialog* d) {
   gtk_label_set_max_width_chars(GTK_LABEL(caption), kFolderCaptionChars);
   gtk_box_pack_start(GTK_BOX(box), label, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box), folder, FALSE, FALSE, 0);
+  // Shown only while the folder is missing or empty.
+  d->folderNote = gtk_label_new("");
+  gtk_widget_set_halign(d->folderNote, GTK_ALIGN_START);
+  gtk_widget_set_no_show_all(d->folderNote, TRUE);
+  gtk_box_pack_start(GTK_BOX(box), d->folderNote, FALSE, FALSE, 0);
   Register(d, kDialogPictureFolder, folder, label);
   g_signal_connect(folder, "clicked", G_CALLBACK(OnClicked), d);
   return box;

@@ -77,6 +77,13 @@ std::string SettingsFilePath() {
     if (homeText.empty()) return std::string();
     base = homeText + "/.config";
   }
+  // A relative HOME means the directory the program started in: fixed now, so that no later
+  // change of directory can move the settings file.
+  if (base[0] != '/') {
+    char here[4096];
+    if (getcwd(here, sizeof(here)) == nullptr) return std::string();
+    base = std::string(here) + (here[1] != '\0' ? "/" : "") + base;
+  }
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   return base + "/sorvane3d/settings.ini";
 }

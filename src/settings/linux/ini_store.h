@@ -34,7 +34,9 @@
 
 constexpr size_t kSettingsFileReadLimit = 1 << 20;  // bytes
 
-// The settings file's path; empty when no home folder can be found.
+// The settings file's absolute path (a relative HOME is taken from the current directory, as it
+// is when this is called); empty when no home folder, or for a relative one no current
+// directory, can be found.
 std::string SettingsFilePath();
 
 class IniSettingsStore : public SettingsStore {

@@ -116,6 +116,29 @@ class Win32DialogUi : public DialogFrontEnd {
     allocator->Release();
     return chosen;
   }
+  void ShowFolderNote(const std::string& note) override {
+    // Made only when there is something to say, so the dialog looks as drawn while the folder
+    // is fine: a line of the labels' colour over the black right of "Picture folder".
+    if (folderNote == nullptr && note.empty()) return;
+    if (folderNote == nullptr) {
+      HWND button = GetDlgItem(dialog, kDialogPictureFolder);
+      RECT place;
+      GetWindowRect(button, &place);
+      MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+      RECT line = {0, 0, 0, 9};
+      MapDialogRect(dialog, &line);
+      const int width = place.right - place.left;
+      folderNote = CreateWindowExA(
+          0, "STATIC", "", WS_CHILD | SS_RIGHT | SS_NOPREFIX, place.left + width / 3,
+          place.top - line.bottom, width - width / 3, line.bottom, dialog,
+          reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFolderNoteId)), instance, nullptr);
+      if (folderNote == nullptr) return;
+      SendMessageA(folderNote, WM_SETFONT, SendMessageA(dialog, WM_GETFONT, 0, 0), FALSE);
+      SetWindowPos(folderNote, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    SetWindowTextA(folderNote, note.c_str());
+    ShowWindow(folderNote, note.empty() ? SW_HIDE : SW_SHOWNA);
+  }
   void RepaintSwatches() override { PaintColorSwatches(dialog); }
   void OpenReadMe() override {
     ShellExecuteA(nullptr, "open", kReadMeDocument, nullptr, nullptr, SW_SHOWNORMAL);
@@ -124,6 +147,7 @@ class Win32DialogUi : public DialogFrontEnd {
 
   HWND dialog = nullptr;
   HINSTANCE instance = nullptr;
+  HWND folderNote = nullptr;  // the folder's note, once there was one
   CHOOSECOLORA choosers[3] = {};
   COLORREF customColours[3][16] = {};
 };
@@ -383,6 +407,7 @@ void MarkFocusAndState(HWND dialog);
 void StartDialog(HWND window) {
   gConfigDialog.window = window;
   gConfigDialog.ui.dialog = window;
+  gConfigDialog.ui.folderNote = nullptr;
   gConfigDialog.ui.instance =
       reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE));
   gConfigDialog.logic = ConfigDialog{};
@@ -691,7 +716,8 @@ INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND window, UINT message, WPARAM wP
       // texts in the colour of the painted labels.
       HWND control = reinterpret_cast<HWND>(lParam);
       const DialogControl* entry = FindDialogControl(GetDlgCtrlID(control));
-      const bool valueText = entry != nullptr && entry->kind == DialogControlKind::ValueText;
+      const bool valueText = (entry != nullptr && entry->kind == DialogControlKind::ValueText) ||
+                             GetDlgCtrlID(control) == kFolderNoteId;
       if (!valueText && !IsButtonControl(control)) return FALSE;
       SetBkColor(reinterpret_cast<HDC>(wParam), RGB(0, 0, 0));
       SetTextColor(reinterpret_cast<HDC>(wParam), RGB(200, 255, 210));

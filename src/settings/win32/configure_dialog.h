@@ -16,6 +16,9 @@
 #include "settings/config_dialog.h"
 
 constexpr UINT_PTR kSwatchTimerId = 1;
+// The static text above the folder button that says the folder is missing or empty now; made
+// only when it has something to say (no control of template 2003 has this id).
+constexpr int kFolderNoteId = 1090;
 constexpr const char* kReadMeDocument = "c:\\program files\\quillfen\\sorvane3d\\readme.htm";
 
 // The dialog procedure of template 2003. Handles dialog start, paint (the swatches, then the

@@ -482,6 +482,14 @@ TEST(SettingsFilePathTest, ConfigFolderFallsBackToHome) {
     ScopedEnv home("HOME", c.home);
     EXPECT_EQ(SettingsFilePath(), c.path);
   }
+  // A relative HOME is made absolute from where the program starts.
+  {
+    ScopedEnv config("XDG_CONFIG_HOME", "relative/cfg");
+    ScopedEnv home("HOME", "rel/home");
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
+    EXPECT_EQ(SettingsFilePath(), std::string(here) + "/rel/home/.config/sorvane3d/settings.ini");
+  }
   // Without $HOME the password database names the home folder.
   ScopedEnv config("XDG_CONFIG_HOME", nullptr);
   ScopedEnv home("HOME", nullptr);
