@@ -21,7 +21,7 @@ class RenderFramesTest : public ::testing::Test {
     cwd_ = services_.files.CurrentDirectory();
   }
   void TearDown() override {
-    services_.files.ChangeDirectory(cwd_);  // the settings load enters the picture folder
+    services_.files.ChangeDirectory(cwd_);  // as a test found it, whatever a render did
     gPlatform = Platform{};
   }
   // Frames handed to the sink, by number, with their pixels.
