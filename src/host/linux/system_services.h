@@ -64,6 +64,9 @@ class PosixFileSystem : public FileSystem {
   std::string CurrentDirectory() override;  // empty when longer than 259 characters
   bool ChangeDirectory(const std::string& folder) override;
   std::vector<std::string> FindFiles(const std::string& folderText, const char* pattern) override;
+  // One readdir for all the patterns (unless one holds a '/', which would name another folder).
+  std::vector<std::vector<std::string>> FindFilesByPattern(
+      const std::string& folderText, const std::vector<const char*>& patterns) override;
   // open(O_NONBLOCK), fstat, read.
   bool ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out) override;
 };
