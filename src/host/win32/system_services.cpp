@@ -127,13 +127,23 @@ std::wstring PlainExtension(const char* pattern) {
   return extension;
 }
 
-// Case aside by the system's own upper-case table, which is the file system's.
-bool EndsWith(const wchar_t* name, const std::wstring& extension) {
-  const size_t length = wcslen(name);
-  if (length < extension.size()) return false;
-  return CompareStringOrdinal(name + length - extension.size(), static_cast<int>(extension.size()),
-                              extension.c_str(), static_cast<int>(extension.size()),
-                              TRUE) == CSTR_EQUAL;
+wchar_t UpperAscii(wchar_t c) { return c >= L'a' && c <= L'z' ? c - (L'a' - L'A') : c; }
+
+// Case aside as the system's search has it. ASCII is compared here, for speed; a name's
+// character past ASCII may still be upper-cased into one of ours (a dotless i into I), so then
+// the system's own upper-case table, which is the file system's, decides.
+bool EndsWith(const wchar_t* name, size_t length, const std::wstring& extension) {
+  const size_t n = extension.size();
+  if (length < n) return false;
+  const wchar_t* tail = name + length - n;
+  for (size_t i = 0; i < n; ++i) {
+    if (tail[i] >= 0x80) {
+      return CompareStringOrdinal(tail, static_cast<int>(n), extension.c_str(), static_cast<int>(n),
+                                  TRUE) == CSTR_EQUAL;
+    }
+    if (UpperAscii(tail[i]) != UpperAscii(extension[i])) return false;
+  }
+  return true;
 }
 
 // The file APIs' code page: what the A functions convert names with.
@@ -153,13 +163,22 @@ bool Widen(const std::string& text, std::wstring* out) {
                              length) == length;
 }
 
-std::string Narrow(const wchar_t* name) {
-  const UINT codePage = FileNameCodePage();
-  const int length = WideCharToMultiByte(codePage, 0, name, -1, nullptr, 0, nullptr, nullptr);
-  if (length <= 1) return std::string();
-  std::string text(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(codePage, 0, name, -1, &text[0], length, nullptr, nullptr);
-  text.pop_back();  // the terminating zero
+std::string Narrow(const wchar_t* name, size_t length) {
+  // Every code page the file APIs use keeps ASCII as it is, so most names need no conversion.
+  std::string text(length, '\0');
+  for (size_t i = 0; i < length; ++i) {
+    if (name[i] >= 0x80) {
+      const UINT codePage = FileNameCodePage();
+      const int size = WideCharToMultiByte(codePage, 0, name, static_cast<int>(length), nullptr, 0,
+                                           nullptr, nullptr);
+      if (size <= 0) return std::string();
+      text.assign(static_cast<size_t>(size), '\0');
+      WideCharToMultiByte(codePage, 0, name, static_cast<int>(length), &text[0], size, nullptr,
+                          nullptr);
+      return text;
+    }
+    text[i] = static_cast<char>(name[i]);
+  }
   return text;
 }
 
@@ -196,15 +215,17 @@ std::vector<std::vector<std::string>> Win32FileSystem::FindFilesByPattern(
   const DWORD skipped = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
   do {
     if ((entry.dwFileAttributes & skipped) != 0) continue;
+    const size_t longLength = wcslen(entry.cFileName);
+    const size_t shortLength = wcslen(entry.cAlternateFileName);
     std::string name;
     bool named = false;
     for (size_t i = 0; i < extensions.size(); ++i) {
-      if (!EndsWith(entry.cFileName, extensions[i]) &&
-          !EndsWith(entry.cAlternateFileName, extensions[i])) {
+      if (!EndsWith(entry.cFileName, longLength, extensions[i]) &&
+          !EndsWith(entry.cAlternateFileName, shortLength, extensions[i])) {
         continue;
       }
       if (!named) {
-        name = Narrow(entry.cFileName);
+        name = Narrow(entry.cFileName, longLength);
         named = true;
       }
       found[i].push_back(name);
