@@ -82,6 +82,11 @@ class FileSystem {
   // prefix used unchanged, so it ends with a separator.
   virtual std::vector<std::string> FindFiles(const std::string& folderText,
                                              const char* pattern) = 0;
+  // For each of patterns, in their order, exactly the names FindFiles(folderText, pattern)
+  // gives, in its order. An adapter reads the folder once for all of them where its search
+  // order allows it; this default searches once per pattern.
+  virtual std::vector<std::vector<std::string>> FindFilesByPattern(
+      const std::string& folderText, const std::vector<const char*>& patterns);
   // The whole content of the regular file at path, replacing out's. False, with out unchanged,
   // when it cannot be opened or read, is not a regular file, is empty or holds more than maxBytes.
   // Never waits on a device or a pipe.

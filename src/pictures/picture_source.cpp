@@ -8,7 +8,6 @@
 #include "common/platform.h"
 #include "common/random.h"
 #include "pictures/picture_header.h"
-#include "settings/settings_store.h"
 
 namespace {
 
@@ -128,15 +127,20 @@ bool PickRandomPictureFile(const std::string& folder, std::string* out) {
 
 bool PickPictureFile(const std::string& folder, const std::function<int()>& draw,
                      std::string* out) {
-  const int a = CountPictureFiles(folder, "*.jpg");
-  const int b = CountPictureFiles(folder, "*.gif");
-  const int c = CountPictureFiles(folder, "*.bmp");
-  if (a + b + c < 1) return false;
-  int d = draw() % (a + b + c);
-  if (d < a) return FindPictureFile(folder, out, "*.jpg", d);
-  d -= a;
-  if (d < b) return FindPictureFile(folder, out, "*.gif", d);
-  d -= b;
-  if (d < c) return FindPictureFile(folder, out, "*.bmp", d);
+  // One look at the folder for the three kinds: the counts and the names come from the same
+  // walk, in the order three searches would give them, so a draw picks the same file.
+  const std::vector<std::vector<std::string>> found =
+      gPlatform.files->FindFilesByPattern(folder, {"*.jpg", "*.gif", "*.bmp"});
+  int total = 0;
+  for (const std::vector<std::string>& kind : found) total += static_cast<int>(kind.size());
+  if (total < 1) return false;
+  size_t d = static_cast<size_t>(draw() % total);
+  for (const std::vector<std::string>& kind : found) {
+    if (d < kind.size()) {
+      *out = kind[d];
+      return true;
+    }
+    d -= kind.size();
+  }
   return false;
 }

@@ -73,7 +73,9 @@ void ReleasePicture();
 bool FindPictureFile(const std::string& folder, std::string* out, const char* pattern, int n);
 
 // The bare name of one of the folder's *.jpg, *.gif and *.bmp files, each equally likely, into
-// out, with one random draw. False, out unchanged, when there is none (and then no draw).
+// out, with one random draw: draw d takes match d of the *.jpg files, then of the *.gif files,
+// then of the *.bmp files, from one FindFilesByPattern of the folder. False, out unchanged, when
+// there is none (and then no draw).
 bool PickRandomPictureFile(const std::string& folder, std::string* out);
 
 // The same pick with the draw (0..32767) from `draw`, called once and only when there is a file,

@@ -52,13 +52,16 @@ class EnteredTexts : public DialogFrontEnd {
 std::string gPath;
 
 // Valid UTF-8 by the C library's decoder, which is stricter than the dialog's check (it also
-// refuses overlong forms and surrogates), so a text valid here is valid there.
+// refuses overlong forms and surrogates), so a text valid here is valid there. glibc's decoder
+// still takes the old forms above U+10FFFF (lead bytes F5..FD), which the dialog refuses, so
+// those are refused here too.
 bool IsValidUtf8(const std::string& text) {
   std::mbstate_t state{};
   for (size_t i = 0; i < text.size();) {
     wchar_t c;
     const size_t used = std::mbrtowc(&c, text.data() + i, text.size() - i, &state);
     if (used == static_cast<size_t>(-1) || used == static_cast<size_t>(-2)) return false;
+    if (static_cast<uint32_t>(c) > 0x10FFFF) return false;
     i += used == 0 ? 1 : used;
   }
   return true;

@@ -65,6 +65,19 @@ std::vector<std::string> FakeFiles::FindFiles(const std::string& folderText, con
   return found;
 }
 
+std::vector<std::vector<std::string>> FakeFiles::FindFilesByPattern(
+    const std::string& folderText, const std::vector<const char*>& patterns) {
+  std::vector<std::vector<std::string>> found(patterns.size());
+  auto it = folders.find(folderText);
+  if (it == folders.end()) return found;
+  for (const std::string& name : it->second) {
+    for (size_t i = 0; i < patterns.size(); ++i) {
+      if (MatchesSuffixPattern(name, patterns[i])) found[i].push_back(name);
+    }
+  }
+  return found;
+}
+
 bool FakeFiles::ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out) {
   auto it = contents.find(path);
   if (it == contents.end() || it->second.empty() || it->second.size() > maxBytes) return false;

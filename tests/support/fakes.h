@@ -81,6 +81,9 @@ class FakeFiles : public FileSystem {
   }
   bool FolderEnterable(const std::string& folder) override { return folders.count(folder) != 0; }
   std::vector<std::string> FindFiles(const std::string& folderText, const char* pattern) override;
+  // One pass over the folder's names for all the patterns.
+  std::vector<std::vector<std::string>> FindFilesByPattern(
+      const std::string& folderText, const std::vector<const char*>& patterns) override;
   bool ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out) override;
 
   char separator = '/';

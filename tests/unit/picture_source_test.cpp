@@ -277,28 +277,35 @@ TEST_F(PictureSourceTest, FindPictureFileCountsFromZeroAndStopsAtTheCount) {
   EXPECT_EQ(name, "unchanged");
 }
 
-// The walk sees the folder as it is then: files gone since the pick counted are not found.
-class VanishingFiles : public FakeFiles {
+// The pick looks at the folder once: its counts and the names it takes come from the same walk,
+// so a file gone since a count can no longer make a draw miss.
+class CountingFiles : public FakeFiles {
  public:
   std::vector<std::string> FindFiles(const std::string& folder, const char* pattern) override {
-    std::vector<std::string> found = FakeFiles::FindFiles(folder, pattern);
-    if (++searches > 3 && !found.empty()) found.pop_back();  // after the three counts
-    return found;
+    ++searches;
+    return FakeFiles::FindFiles(folder, pattern);
+  }
+  std::vector<std::vector<std::string>> FindFilesByPattern(
+      const std::string& folder, const std::vector<const char*>& patterns) override {
+    ++walks;
+    return FakeFiles::FindFilesByPattern(folder, patterns);
   }
   int searches = 0;
+  int walks = 0;
 };
 
-TEST_F(PictureSourceTest, AFileThatVanishesBetweenTheCountAndTheWalkIsNotFound) {
-  VanishingFiles vanishing;
-  vanishing.folders["/p/"] = {"a.jpg", "b.jpg"};
-  gPlatform.files = &vanishing;
+TEST_F(PictureSourceTest, APickWalksTheFolderOnceAndTakesTheLastFileItCounted) {
+  CountingFiles counting;
+  counting.folders["/p/"] = {"a.jpg", "b.jpg", "c.gif", "d.bmp"};
+  gPlatform.files = &counting;
   uint32_t seed = 1;
   SeedRandom(seed);
-  while (PeekRandom(1)[0] % 2 != 1) SeedRandom(++seed);  // a draw of the last file
-  std::string name = "unchanged";
-  EXPECT_FALSE(PickRandomPictureFile("/p/", &name));
-  EXPECT_EQ(name, "unchanged");
-  EXPECT_EQ(vanishing.searches, 4);  // three counts and the walk
+  while (PeekRandom(1)[0] % 4 != 3) SeedRandom(++seed);  // a draw of the last file
+  std::string name;
+  ASSERT_TRUE(PickRandomPictureFile("/p/", &name));
+  EXPECT_EQ(name, "d.bmp");
+  EXPECT_EQ(counting.walks, 1);
+  EXPECT_EQ(counting.searches, 0);
 }
 
 TEST_F(PictureSourceTest, RandomPicksAreUniformOverAllThreeKinds) {

@@ -4,6 +4,7 @@
 #include "common/calendar_days.h"
 #include "settings/run_options.h"
 #include "settings/settings_store.h"
+#include "unit/pick_check.h"
 #include "win32/win32_fixture.h"
 
 namespace {
@@ -56,6 +57,58 @@ TEST_F(FileSystemTest, SearchSkipsHiddenAndSystemFiles) {
   for (const Case& c : cases) {
     SetFileAttributesA((folder.path() + c.name).c_str(), FILE_ATTRIBUTE_NORMAL);
   }
+}
+
+// The names the system's own searches find in odd ways: by the short name ("y.jpgx" is
+// Y~....JPG, "z.gif~" Z~....GIF), with "*" spanning dots, case aside, outside the ANSI code page.
+void AddOddlyMatchedNames(const TempFolder& folder) {
+  for (const char* name : {"a.jpg", "B.JPG", "c.gif", "d.jpg.txt", "x.jpeg", "y.jpgx", "z.gif~",
+                           "two.gif.jpg", "Upper.BMP", "lower.bmp", "noext", ".dot.jpg",
+                           "long name with spaces.jpg", "bmp", "a.b.c.bmp"}) {
+    folder.AddFile(name);
+  }
+  folder.AddFileW(L"\u00e9t\u00e9.gif", {});  // in the ANSI code page
+  folder.AddFileW(L"\u5199\u771f.jpg", {});   // outside it: "??.jpg"
+  folder.AddFileW(L"g\u0131f.GIF", {});       // a dotless i
+  folder.AddFolder("e.jpg");
+  folder.AddFile("hidden.bmp");
+  SetFileAttributesA((folder.path() + "hidden.bmp").c_str(), FILE_ATTRIBUTE_HIDDEN);
+}
+
+TEST_F(FileSystemTest, OneWalkForSeveralPatternsGivesWhatEachSearchGives) {
+  TempFolder folder;
+  AddOddlyMatchedNames(folder);
+  struct Case {
+    std::string folderText;
+    std::vector<const char*> patterns;
+  };
+  const Case cases[] = {
+      {folder.path(), {"*.jpg", "*.gif", "*.bmp"}},
+      {folder.path(), {"*.BMP", "*.jpg"}},
+      {folder.path().substr(0, folder.path().size() - 1) + "/", {"*.jpg", "*.gif"}},
+      {folder.path() + "a", {"*.jpg", "*.bmp"}},  // a prefix without its separator
+      {folder.path(), {"*", "?.gif", "*.j*"}},    // not plain: pattern by pattern
+      {folder.path() + "missing\\", {"*.jpg", "*.gif"}},
+      {folder.path(), {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::vector<std::string>> each;
+    for (const char* pattern : c.patterns) each.push_back(files_.FindFiles(c.folderText, pattern));
+    EXPECT_EQ(files_.FindFilesByPattern(c.folderText, c.patterns), each) << c.folderText;
+  }
+  // The short names do count: the searches find these too.
+  const std::vector<std::vector<std::string>> found =
+      files_.FindFilesByPattern(folder.path(), {"*.jpg", "*.gif"});
+  EXPECT_EQ(std::count(found[0].begin(), found[0].end(), "y.jpgx"), 1);
+  EXPECT_EQ(std::count(found[1].begin(), found[1].end(), "z.gif~"), 1);
+  SetFileAttributesA((folder.path() + "hidden.bmp").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(FileSystemTest, EachDrawPicksWhatTheSearchesGave) {
+  TempFolder folder;
+  AddOddlyMatchedNames(folder);
+  ExpectEachDrawPicksWhatTheSearchesGave(&files_, folder.path());
+  SetFileAttributesA((folder.path() + "hidden.bmp").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(FileSystemTest, CurrentDirectoryFollowsChangesAndRefusesMissingFolders) {

@@ -183,6 +183,41 @@ std::vector<std::string> PosixFileSystem::FindFiles(const std::string& folderTex
   return found;
 }
 
+std::vector<std::vector<std::string>> PosixFileSystem::FindFilesByPattern(
+    const std::string& folderText, const std::vector<const char*>& patterns) {
+  // Each search splits folder text + pattern at its last '/'; with no '/' in the patterns all of
+  // them search the same folder, so one reading of it serves them all.
+  const size_t slash = folderText.rfind('/');
+  std::vector<std::string> namePatterns;
+  for (const char* pattern : patterns) {
+    if (pattern == nullptr || std::strchr(pattern, '/') != nullptr) {
+      return FileSystem::FindFilesByPattern(folderText, patterns);
+    }
+    namePatterns.push_back(folderText.substr(slash == std::string::npos ? 0 : slash + 1) + pattern);
+  }
+  std::vector<std::vector<std::string>> found(patterns.size());
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : folderText.substr(0, slash);
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return found;
+  const int folderFd = dirfd(dir);
+  while (const struct dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;  // hidden, as FindFiles has it
+    int isFile = -1;                        // asked once, and only for a name that matches
+    for (size_t i = 0; i < namePatterns.size(); ++i) {
+      if (namePatterns[i].empty() || !WildcardMatches(namePatterns[i].c_str(), entry->d_name)) {
+        continue;
+      }
+      if (isFile < 0) isFile = DirectoryEntryIsFile(folderFd, entry->d_name, entry->d_type);
+      if (isFile == 1) found[i].emplace_back(entry->d_name);
+    }
+  }
+  closedir(dir);
+  for (std::vector<std::string>& names : found) std::sort(names.begin(), names.end());
+  return found;
+}
+
 bool PosixFileSystem::ReadFileBytes(const std::string& path, size_t maxBytes,
                                     std::vector<uint8_t>* out) {
   // Non-blocking, so that a pipe or a device put in place of a picture cannot stall the open.

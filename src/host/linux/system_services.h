@@ -65,6 +65,9 @@ class PosixFileSystem : public FileSystem {
   bool ChangeDirectory(const std::string& folder) override;
   bool FolderEnterable(const std::string& folder) override;
   std::vector<std::string> FindFiles(const std::string& folderText, const char* pattern) override;
+  // One readdir for all the patterns (unless one holds a '/', which would name another folder).
+  std::vector<std::vector<std::string>> FindFilesByPattern(
+      const std::string& folderText, const std::vector<const char*>& patterns) override;
   // open(O_NONBLOCK), fstat, read.
   bool ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out) override;
 };

@@ -7,6 +7,7 @@
 // clang-format on
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "common/calendar_days.h"
@@ -101,6 +102,135 @@ std::vector<std::string> Win32FileSystem::FindFiles(const std::string& folderTex
   do {
     if ((entry.dwFileAttributes & skipped) == 0) found.push_back(entry.cFileName);
   } while (FindNextFileA(search, &entry));
+  FindClose(search);
+  return found;
+}
+
+namespace {
+
+// The ".ext" of a "*.ext" pattern whose ext has no wildcard and no dot, else empty. For such a
+// pattern the system's match of a name is "ends with .ext, case aside" (a '.' only at its start
+// cannot overlap itself, so the first place the ending fits is the only one).
+std::wstring PlainExtension(const char* pattern) {
+  if (pattern == nullptr || pattern[0] != '*' || pattern[1] != '.' || pattern[2] == '\0') {
+    return std::wstring();
+  }
+  std::wstring extension = L".";
+  for (const char* c = pattern + 2; *c != '\0'; ++c) {
+    const unsigned char byte = static_cast<unsigned char>(*c);
+    if (byte >= 0x80 || *c == '*' || *c == '?' || *c == '.' || *c == '<' || *c == '>' ||
+        *c == '"' || *c == '\\' || *c == '/') {
+      return std::wstring();
+    }
+    extension.push_back(static_cast<wchar_t>(byte));
+  }
+  return extension;
+}
+
+wchar_t UpperAscii(wchar_t c) { return c >= L'a' && c <= L'z' ? c - (L'a' - L'A') : c; }
+
+// Case aside as the system's search has it. ASCII is compared here, for speed; a name's
+// character past ASCII may still be upper-cased into one of ours (a dotless i into I), so then
+// the system's own upper-case table, which is the file system's, decides.
+bool EndsWith(const wchar_t* name, size_t length, const std::wstring& extension) {
+  const size_t n = extension.size();
+  if (length < n) return false;
+  const wchar_t* tail = name + length - n;
+  for (size_t i = 0; i < n; ++i) {
+    if (tail[i] >= 0x80) {
+      return CompareStringOrdinal(tail, static_cast<int>(n), extension.c_str(), static_cast<int>(n),
+                                  TRUE) == CSTR_EQUAL;
+    }
+    if (UpperAscii(tail[i]) != UpperAscii(extension[i])) return false;
+  }
+  return true;
+}
+
+// The file APIs' code page: what the A functions convert names with.
+UINT FileNameCodePage() { return AreFileApisANSI() ? CP_ACP : CP_OEMCP; }
+
+bool Widen(const std::string& text, std::wstring* out) {
+  if (text.empty()) {
+    out->clear();
+    return true;
+  }
+  const UINT codePage = FileNameCodePage();
+  const int length =
+      MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  if (length <= 0) return false;
+  out->assign(static_cast<size_t>(length), L'\0');
+  return MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), &(*out)[0],
+                             length) == length;
+}
+
+std::string Narrow(const wchar_t* name, size_t length) {
+  // Every code page the file APIs use keeps ASCII as it is, so most names need no conversion.
+  std::string text(length, '\0');
+  for (size_t i = 0; i < length; ++i) {
+    if (name[i] >= 0x80) {
+      const UINT codePage = FileNameCodePage();
+      const int size = WideCharToMultiByte(codePage, 0, name, static_cast<int>(length), nullptr, 0,
+                                           nullptr, nullptr);
+      if (size <= 0) return std::string();
+      text.assign(static_cast<size_t>(size), '\0');
+      WideCharToMultiByte(codePage, 0, name, static_cast<int>(length), &text[0], size, nullptr,
+                          nullptr);
+      return text;
+    }
+    text[i] = static_cast<char>(name[i]);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> Win32FileSystem::FindFilesByPattern(
+    const std::string& folderText, const std::vector<const char*>& patterns) {
+  // One walk over "*" gives each pattern's files in the order its own search would: the system
+  // lists a folder in one order whatever the pattern (NTFS by its name index, Wine sorted by
+  // name) and a pattern only leaves names out. That holds for plain "*.ext" patterns of a folder
+  // text that names a folder; anything else, or a query the A functions would refuse as too
+  // long, is searched pattern by pattern as FindFiles does.
+  std::vector<std::wstring> extensions;
+  bool oneWalk = !folderText.empty() && (folderText.back() == '\\' || folderText.back() == '/');
+  for (const char* pattern : patterns) {
+    extensions.push_back(PlainExtension(pattern));
+    if (extensions.back().empty() || folderText.size() + std::strlen(pattern) >= MAX_PATH - 1) {
+      oneWalk = false;
+    }
+  }
+  std::wstring query;
+  if (!oneWalk || !Widen(folderText, &query)) {
+    return FileSystem::FindFilesByPattern(folderText, patterns);
+  }
+  query += L'*';
+
+  std::vector<std::vector<std::string>> found(patterns.size());
+  WIN32_FIND_DATAW entry;
+  // The standard level, for the short (8.3) name: a pattern's search matches it too, so
+  // "photo.jpgx" (PHOTO~1.JPG) is one of the *.jpg files.
+  HANDLE search = FindFirstFileExW(query.c_str(), FindExInfoStandard, &entry, FindExSearchNameMatch,
+                                   nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (search == INVALID_HANDLE_VALUE) return found;
+  const DWORD skipped = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  do {
+    if ((entry.dwFileAttributes & skipped) != 0) continue;
+    const size_t longLength = wcslen(entry.cFileName);
+    const size_t shortLength = wcslen(entry.cAlternateFileName);
+    std::string name;
+    bool named = false;
+    for (size_t i = 0; i < extensions.size(); ++i) {
+      if (!EndsWith(entry.cFileName, longLength, extensions[i]) &&
+          !EndsWith(entry.cAlternateFileName, shortLength, extensions[i])) {
+        continue;
+      }
+      if (!named) {
+        name = Narrow(entry.cFileName, longLength);
+        named = true;
+      }
+      found[i].push_back(name);
+    }
+  } while (FindNextFileW(search, &entry));
   FindClose(search);
   return found;
 }

@@ -47,6 +47,11 @@ class Win32FileSystem : public FileSystem {
   std::string CurrentDirectory() override;
   bool ChangeDirectory(const std::string& folder) override;
   std::vector<std::string> FindFiles(const std::string& folderText, const char* pattern) override;
+  // One FindFirstFileExW walk over "*" for plain "*.ext" patterns, each name matched by its long
+  // and its short name as the system's search matches it, and given in the A functions' code
+  // page; other patterns pattern by pattern.
+  std::vector<std::vector<std::string>> FindFilesByPattern(
+      const std::string& folderText, const std::vector<const char*>& patterns) override;
   // CreateFileA (sharing read, write and delete), disk files only, ReadFile.
   bool ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out) override;
 };

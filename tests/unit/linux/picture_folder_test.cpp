@@ -103,20 +103,21 @@ TEST_F(PictureFolderTest, AnUnreadableFileFailsTheFolder) {
   EXPECT_FALSE(loaded);
 }
 
-// A file seen by the count and deleted before the walk.
+// A file seen by the walk and deleted before it is read.
 class VanishingFileSystem : public PosixFileSystem {
  public:
-  std::vector<std::string> FindFiles(const std::string& folder, const char* pattern) override {
-    std::vector<std::string> found = PosixFileSystem::FindFiles(folder, pattern);
-    if (std::string(pattern) == "*.jpg" && ++jpgSearches == 1) {
-      for (const std::string& name : found) std::filesystem::remove(folder + name);
+  std::vector<std::vector<std::string>> FindFilesByPattern(
+      const std::string& folder, const std::vector<const char*>& patterns) override {
+    std::vector<std::vector<std::string>> found =
+        PosixFileSystem::FindFilesByPattern(folder, patterns);
+    for (const std::vector<std::string>& names : found) {
+      for (const std::string& name : names) std::filesystem::remove(folder + name);
     }
     return found;
   }
-  int jpgSearches = 0;
 };
 
-TEST_F(PictureFolderTest, FilesVanishingBetweenTheCountAndTheWalkFailTheFolder) {
+TEST_F(PictureFolderTest, FilesVanishingBetweenTheWalkAndTheReadFailTheFolder) {
   VanishingFileSystem vanishing;
   gPlatform.files = &vanishing;
   TempFolder folder;

@@ -12,6 +12,7 @@
 
 #include "settings/settings_store.h"
 #include "unit/linux/temp_folder.h"
+#include "unit/pick_check.h"
 
 namespace {
 
@@ -138,6 +139,40 @@ TEST(FindFilesHiddenTest, NamesWithALeadingDotAreNoFiles) {
   PosixFileSystem files;
   EXPECT_EQ(files.FindFiles(temp.path() + "/", "*.jpg"), want);
   EXPECT_EQ(files.FindFiles(temp.path() + "/", ".*"), Names{});
+}
+
+// One reading of the folder for several patterns gives each exactly what its own search gives.
+TEST_F(FindFilesTest, OneWalkForSeveralPatternsGivesWhatEachSearchGives) {
+  temp_.Write(".hidden.jpg", "data");
+  temp_.Write("photo.jpg.gif", "data");
+  temp_.Write("UPPER.BMP", "data");
+  std::filesystem::create_directories(temp_.path() + "/sub");
+  temp_.Write("sub/inner.jpg", "data");
+  struct Case {
+    std::string folderText;
+    std::vector<const char*> patterns;
+  };
+  const Case cases[] = {
+      {Folder(), {"*.jpg", "*.gif", "*.bmp"}},     {Folder(), {"*.GIF", "*", "x?gif", ""}},
+      {Folder() + "a", {"*.jpg", "*.gif"}},  // a prefix without its separator
+      {Folder(), {"*.jpg", "sub/*.jpg"}},    // a pattern naming another folder
+      {Folder() + "nowhere/", {"*.jpg", "*.gif"}}, {Folder(), {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Names> each;
+    for (const char* pattern : c.patterns) each.push_back(files_.FindFiles(c.folderText, pattern));
+    EXPECT_EQ(files_.FindFilesByPattern(c.folderText, c.patterns), each) << c.folderText;
+  }
+}
+
+TEST_F(FindFilesTest, EachDrawPicksWhatTheSearchesGave) {
+  temp_.Write("photo.jpg.gif", "data");
+  temp_.Write("UPPER.BMP", "data");
+  temp_.Write("lower.bmp", "data");
+  Platform saved = gPlatform;
+  gPlatform.files = &files_;
+  ExpectEachDrawPicksWhatTheSearchesGave(&files_, Folder());
+  gPlatform = saved;
 }
 
 TEST_F(FindFilesTest, CountPictureFilesSeesTheSameList) {
