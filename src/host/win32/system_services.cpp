@@ -109,8 +109,9 @@ std::vector<std::string> Win32FileSystem::FindFiles(const std::string& folderTex
 namespace {
 
 // The ".ext" of a "*.ext" pattern whose ext has no wildcard and no dot, else empty. For such a
-// pattern the system's match of a name is "ends with .ext, case aside" (a '.' only at its start
-// cannot overlap itself, so the first place the ending fits is the only one).
+// pattern the system's match of a name is "ends with .ext, case aside": its one dot leads it, so
+// no two places where it fits can overlap, and the system's matcher, trying place after place,
+// finds the one that ends the name.
 std::wstring PlainExtension(const char* pattern) {
   if (pattern == nullptr || pattern[0] != '*' || pattern[1] != '.' || pattern[2] == '\0') {
     return std::wstring();
