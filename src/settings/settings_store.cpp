@@ -1,6 +1,8 @@
 #include "settings/settings_store.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "common/platform.h"
 #include "settings/saver_settings.h"
@@ -173,8 +175,10 @@ bool SaveSettings(std::string* failure) {
 }
 
 bool FolderHasPictures(const std::string& folder) {
-  for (const char* pattern : {"*.jpg", "*.gif", "*.bmp"}) {
-    if (CountPictureFiles(folder, pattern) > 0) return true;
+  // One walk of the folder for the three kinds, as a pick makes.
+  for (const std::vector<std::string>& kind :
+       gPlatform.files->FindFilesByPattern(folder, {"*.jpg", "*.gif", "*.bmp"})) {
+    if (!kind.empty()) return true;
   }
   return false;
 }
