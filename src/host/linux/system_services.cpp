@@ -156,55 +156,29 @@ bool DirectoryEntryIsFile(int folderFd, const char* name, unsigned char type) {
   return fstatat(folderFd, name, &info, 0) == 0 && S_ISREG(info.st_mode);
 }
 
-std::vector<std::string> PosixFileSystem::FindFiles(const std::string& folderText,
-                                                    const char* pattern) {
-  std::vector<std::string> found;
-  const std::string full = folderText + (pattern != nullptr ? pattern : "");
-  const size_t slash = full.rfind('/');
-  const std::string folder = slash == std::string::npos ? "."
-                             : slash == 0               ? "/"
-                                                        : full.substr(0, slash);
-  const char* namePattern = full.c_str() + (slash == std::string::npos ? 0 : slash + 1);
-  if (*namePattern == '\0') return found;
+namespace {
 
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return found;
-  const int folderFd = dirfd(dir);
-  while (const struct dirent* entry = readdir(dir)) {
-    // A leading dot hides a file (and names "." and ".."): the "._" sidecars a Mac leaves in a
-    // copied folder are no pictures, and one of them would fail the whole folder.
-    if (entry->d_name[0] == '.') continue;
-    if (!WildcardMatches(namePattern, entry->d_name)) continue;
-    if (!DirectoryEntryIsFile(folderFd, entry->d_name, entry->d_type)) continue;
-    found.emplace_back(entry->d_name);
-  }
-  closedir(dir);
-  std::sort(found.begin(), found.end());
-  return found;
+// A search's folder text + pattern split at its last '/': the folder to read and the name
+// pattern within it ("*.jpg" alone searches the current folder).
+void SplitSearch(const std::string& full, std::string* folder, std::string* namePattern) {
+  const size_t slash = full.rfind('/');
+  *folder = slash == std::string::npos ? "." : slash == 0 ? "/" : full.substr(0, slash);
+  *namePattern = full.substr(slash == std::string::npos ? 0 : slash + 1);
 }
 
-std::vector<std::vector<std::string>> PosixFileSystem::FindFilesByPattern(
-    const std::string& folderText, const std::vector<const char*>& patterns) {
-  // Each search splits folder text + pattern at its last '/'; with no '/' in the patterns all of
-  // them search the same folder, so one reading of it serves them all.
-  const size_t slash = folderText.rfind('/');
-  std::vector<std::string> namePatterns;
-  for (const char* pattern : patterns) {
-    if (pattern == nullptr || std::strchr(pattern, '/') != nullptr) {
-      return FileSystem::FindFilesByPattern(folderText, patterns);
-    }
-    namePatterns.push_back(folderText.substr(slash == std::string::npos ? 0 : slash + 1) + pattern);
-  }
-  std::vector<std::vector<std::string>> found(patterns.size());
-  const std::string folder = slash == std::string::npos ? "."
-                             : slash == 0               ? "/"
-                                                        : folderText.substr(0, slash);
+// The files of folder that each name pattern matches, sorted, from one reading of the folder. A
+// leading dot hides a file (and names "." and ".."): the "._" sidecars a Mac leaves in a copied
+// folder are no pictures, and one of them would fail the whole folder. An empty pattern matches
+// nothing.
+std::vector<std::vector<std::string>> MatchFolderFiles(
+    const std::string& folder, const std::vector<std::string>& namePatterns) {
+  std::vector<std::vector<std::string>> found(namePatterns.size());
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return found;
   const int folderFd = dirfd(dir);
   while (const struct dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] == '.') continue;  // hidden, as FindFiles has it
-    int isFile = -1;                        // asked once, and only for a name that matches
+    if (entry->d_name[0] == '.') continue;
+    int isFile = -1;  // asked once, and only for a name that matches
     for (size_t i = 0; i < namePatterns.size(); ++i) {
       if (namePatterns[i].empty() || !WildcardMatches(namePatterns[i].c_str(), entry->d_name)) {
         continue;
@@ -216,6 +190,30 @@ std::vector<std::vector<std::string>> PosixFileSystem::FindFilesByPattern(
   closedir(dir);
   for (std::vector<std::string>& names : found) std::sort(names.begin(), names.end());
   return found;
+}
+
+}  // namespace
+
+std::vector<std::string> PosixFileSystem::FindFiles(const std::string& folderText,
+                                                    const char* pattern) {
+  std::string folder, namePattern;
+  SplitSearch(folderText + (pattern != nullptr ? pattern : ""), &folder, &namePattern);
+  return MatchFolderFiles(folder, {namePattern})[0];
+}
+
+std::vector<std::vector<std::string>> PosixFileSystem::FindFilesByPattern(
+    const std::string& folderText, const std::vector<const char*>& patterns) {
+  // With no '/' in the patterns every search reads the same folder, so one reading serves all.
+  std::string folder;
+  std::vector<std::string> namePatterns;
+  for (const char* pattern : patterns) {
+    if (pattern == nullptr || std::strchr(pattern, '/') != nullptr) {
+      return FileSystem::FindFilesByPattern(folderText, patterns);
+    }
+    namePatterns.emplace_back();
+    SplitSearch(folderText + pattern, &folder, &namePatterns.back());
+  }
+  return MatchFolderFiles(folder, namePatterns);
 }
 
 bool PosixFileSystem::ReadFileBytes(const std::string& path, size_t maxBytes,
