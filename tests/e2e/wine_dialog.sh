@@ -268,6 +268,12 @@ if open_dialog; then
           xdotool search --onlyvisible --name '^Color$' >/dev/null 2>&1 || break
           sleep 0.1
         done
+        # The next Tab must reach the dialog: on a loaded machine Wine gives the focus back
+        # some time after the chooser has gone.
+        for _ in $(seq 1 50); do
+          [ "$(xdotool getwindowfocus 2>/dev/null)" = "$((win))" ] && break
+          sleep 0.1
+        done
         sleep 0.5
         screenshot keys-chooser-closed "$win"
         after=$(pixel "$SHOTS/keys-chooser-closed.png" "$((289 * W / 371))" "$((206 * H / 295))")
