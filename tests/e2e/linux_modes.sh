@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Linux program's modes under an Xvfb of its own: exit codes, -root (the root window and
 # $XSCREENSAVER_WINDOW), -window-id and -p into someone else's window (resizes followed, its end
-# ends us), -window, and -s with its close-on-input rules. Screenshots: screenshots/linux-*.png.
+# ends us), two savers started together drawing rains of their own, -window, and -s with its
+# close-on-input rules. Screenshots: screenshots/linux-*.png.
 source "$(dirname "$0")/linux_lib.bash"
 
 write_settings
@@ -110,6 +111,36 @@ check "the window was neither moved nor unmapped" [ "$geometry_before" = "$geome
 kill "$HOST_PID"; wait "$HOST_PID" 2>/dev/null
 wait_exit "$pid" 5; rc=$?
 check "the window's end ends the saver with 0 (got $rc)" [ "$rc" = 0 ]
+
+echo "== two savers started together, as a daemon starts one a monitor: each its own rain"
+start_host 400x300+0+0; first_pid=$HOST_PID first_window=$HOST_WINDOW
+start_host 400x300+500+0; second_pid=$HOST_PID second_window=$HOST_WINDOW
+XSCREENSAVER_WINDOW=$first_window "$SAVER" -root 2>/dev/null &
+pid=$!
+XSCREENSAVER_WINDOW=$second_window "$SAVER" -root 2>/dev/null &
+pid2=$!
+sleep 3
+# The glyphs lit in each window, below the banner and right of xev's own white square.
+lit_mask() {  # lit_mask WINDOW NAME: $WORK/NAME.png, white where anything is drawn
+  screenshot "$2" "$1"
+  /usr/bin/convert "$SHOTS/$2.png" -crop 300x260+90+30 +repage -fill white +opaque \
+    "$BACKGROUND_HEX" -fill black -opaque "$BACKGROUND_HEX" "$WORK/$2.png"
+}
+lit_mask "$first_window" linux-together-1
+lit_mask "$second_window" linux-together-2
+kill -TERM "$pid" "$pid2"
+wait_exit "$pid" 5; wait_exit "$pid2" 5
+kill "$first_pid" "$second_pid"; wait "$first_pid" "$second_pid" 2>/dev/null
+lit_first=$(/usr/bin/convert "$WORK/linux-together-1.png" -format '%[fx:mean]' info:)
+lit_second=$(/usr/bin/convert "$WORK/linux-together-2.png" -format '%[fx:mean]' info:)
+lit_both=$(/usr/bin/convert "$WORK/linux-together-1.png" "$WORK/linux-together-2.png" \
+  -compose multiply -composite -format '%[fx:mean]' info:)
+echo "  lit: $lit_first and $lit_second, in both at once: $lit_both"
+check "both draw rain" awk -v a="$lit_first" -v b="$lit_second" 'BEGIN { exit !(a > 0.001 && b > 0.001) }'
+# One seed gives the same glyphs in the same places: about 80 % of them shared.
+check "their rains differ (shared glyphs at most 30 %)" \
+  awk -v a="$lit_first" -v b="$lit_second" -v c="$lit_both" \
+  'BEGIN { m = a < b ? a : b; exit !(m > 0 && c / m <= 0.3) }'
 
 echo "== -p: the preview, no end on input"
 start_host 200x150+100+100

@@ -13,6 +13,7 @@
 #include "camera/linux/xinput_mouse.h"
 #include "common/gl.h"
 #include "common/gl_extensions.h"
+#include "common/random.h"
 #include "host/close_on_input.h"
 #include "host/linux/glx_pixel_format.h"
 #include "host/linux/system_services.h"
@@ -47,7 +48,8 @@ struct X11Saver {
   GLXContext context = nullptr;
   Atom deleteWindow = 0;
   CloseOnInput input;
-  int lastXError = 0;  // set by the error handler, read and cleared by CheckX
+  bool focusLossEnds = true;  // false under XWayland (x11_saver.h)
+  int lastXError = 0;         // set by the error handler, read and cleared by CheckX
 };
 
 X11Saver gX11Saver;
@@ -167,6 +169,21 @@ bool ChooseVisual(Display* display, int screen, VisualID requiredVisual, ChosenV
   return chosen->visual != nullptr;
 }
 
+std::vector<std::string> ReadOutputNames(Display* display, Window root) {
+  std::vector<std::string> names;
+  int eventBase = 0, errorBase = 0;
+  if (!XRRQueryExtension(display, &eventBase, &errorBase)) return names;
+  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
+  for (int i = 0; resources != nullptr && i < resources->noutput; ++i) {
+    XRROutputInfo* output = XRRGetOutputInfo(display, resources, resources->outputs[i]);
+    if (output == nullptr) continue;
+    names.emplace_back(output->name, static_cast<size_t>(output->nameLen));
+    XRRFreeOutputInfo(output);
+  }
+  if (resources != nullptr) XRRFreeScreenResources(resources);
+  return names;
+}
+
 std::vector<MonitorDescription> ReadMonitors(Display* display, Window root) {
   std::vector<MonitorDescription> monitors;
   int eventBase = 0, errorBase = 0, major = 0, minor = 0;
@@ -273,7 +290,7 @@ void HandleEvent(const XEvent& event) {
       break;
     case FocusOut:
       // Grabs and moves of the focus inside our own windows are no loss of the focus.
-      if (x.mode == LinuxMode::FullScreen && event.xfocus.mode != NotifyGrab &&
+      if (x.mode == LinuxMode::FullScreen && x.focusLossEnds && event.xfocus.mode != NotifyGrab &&
           event.xfocus.mode != NotifyUngrab && event.xfocus.detail != NotifyInferior &&
           event.xfocus.detail != NotifyPointer) {
         EndByInput(InputEvent{InputKind::FocusLoss, 0, 0, 0});
@@ -432,6 +449,14 @@ int EightBitChannel(unsigned short value) { return (value * 255 + 32767) / 65535
 
 }  // namespace
 
+bool LooksLikeXWayland(const char* waylandDisplay, const std::vector<std::string>& outputNames) {
+  if (waylandDisplay != nullptr && waylandDisplay[0] != '\0') return true;
+  for (const std::string& name : outputNames) {
+    if (name.rfind("XWAYLAND", 0) == 0) return true;
+  }
+  return false;
+}
+
 void ResolveX11ColorNames(LinuxCommand* command) {
   if (command->colorNames.empty() || command->mode == LinuxMode::Help ||
       command->mode == LinuxMode::Invalid || command->mode == LinuxMode::BadOption ||
@@ -476,6 +501,9 @@ int RunX11Saver(const LinuxCommand& command) {
     x.glxBadDrawable = glxErrorBase + kGlxBadDrawable;
   }
   x.screen = DefaultScreen(x.display);
+
+  x.focusLossEnds = !LooksLikeXWayland(std::getenv("WAYLAND_DISPLAY"),
+                                       ReadOutputNames(x.display, RootWindow(x.display, x.screen)));
 
   // Settings first: "Attempt Stretch" places the full-screen window.
   LoadSaverSettings();
@@ -539,7 +567,12 @@ int RunX11Saver(const LinuxCommand& command) {
   start.showFrameRate = command.showFps;
   start.mouseBelongsToOthers = foreign && command.mode != LinuxMode::Preview;
   start.loadPicturesOffThread = true;
-  start.seed = static_cast<uint32_t>(gPlatform.calendar->Now().epochSeconds);
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  start.seed = RunSeed(
+      static_cast<uint64_t>(gPlatform.calendar->Now().epochSeconds),
+      static_cast<uint64_t>(getpid()) ^ (static_cast<uint64_t>(x.target) << 32),
+      static_cast<uint64_t>(now.tv_sec) * 1000000000ull + static_cast<uint64_t>(now.tv_nsec));
   if (!StartSaver(start)) {
     ShowCreationError("Sorry dude. Can't start the saver.");
     gPlatform.surface = nullptr;

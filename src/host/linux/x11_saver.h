@@ -8,7 +8,10 @@
 //   -s                      our own override-redirect window over the whole screen, the drawing
 //                           in a child over the primary XRandR monitor (the whole screen with
 //                           "Attempt Stretch"); the cursor is hidden and input ends it by the
-//                           rule of close_on_input.h.
+//                           rule of close_on_input.h. Under XWayland the compositor takes the
+//                           focus from an override-redirect window 1 ms after giving it, so
+//                           there the loss of the focus does not end it; keys, buttons, motion
+//                           and SIGTERM still do.
 //
 // Frames follow each other as fast as the buffer swap allows (vertical sync through
 // GLX_EXT_swap_control or GLX_MESA_swap_control where offered), but never more than "MaxFPS" a
@@ -16,10 +19,17 @@
 // input and SIGTERM are handled during the wait.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "host/linux/command_line.h"
 
 constexpr int kOwnWindowWidth = 1280;
 constexpr int kOwnWindowHeight = 720;
+
+// Whether the X server is a Wayland compositor's XWayland: the session names a Wayland display,
+// or the server names its outputs XWAYLAND0, XWAYLAND1, ...
+bool LooksLikeXWayland(const char* waylandDisplay, const std::vector<std::string>& outputNames);
 
 // Reads the command's colour names (ResolveColorNames) from the X server of its display; a name
 // it does not know makes a strict mode BadOption. Does nothing in the modes without X, or when

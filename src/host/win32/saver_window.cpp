@@ -1,6 +1,7 @@
 #include "host/win32/saver_window.h"
 
 #include "common/gl.h"
+#include "common/random.h"
 #include "host/saver_core.h"
 #include "host/saver_mode.h"
 #include "host/win32/gl_surface.h"
@@ -80,7 +81,10 @@ void CreateSaver(HWND window) {
   start.drawingArea = ClientRectangle(child);
   start.previewMode = gFramework.previewMode;
   start.loadPicturesOffThread = true;
-  start.seed = static_cast<uint32_t>(gPlatform.calendar->Now().epochSeconds);
+  LARGE_INTEGER ticks{};
+  QueryPerformanceCounter(&ticks);
+  start.seed = RunSeed(static_cast<uint64_t>(gPlatform.calendar->Now().epochSeconds),
+                       GetCurrentProcessId(), static_cast<uint64_t>(ticks.QuadPart));
   if (!StartSaver(start)) {
     gPlatform.ui->ShowMessage(MessageSource::Program, "Error Creating Window",
                               "Sorry dude. Can't start the saver.", MessageIcon::Error);

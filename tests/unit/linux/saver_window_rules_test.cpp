@@ -1,9 +1,11 @@
-// The X11 saver's rules that need no X server: the GLX format score.
+// The X11 saver's rules that need no X server: the GLX format score, the XWayland check.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "host/linux/glx_pixel_format.h"
+#include "host/linux/x11_saver.h"
 
 namespace {
 
@@ -52,6 +54,18 @@ TEST(GlxPixelFormatTest, CaveatGivesTheAccelerationRgbBitsTheColourAndAWindowNee
             3);
   EXPECT_EQ(Choose({Config(8, 8, 8, 24), Config(8, 8, 8, 24)}), 1);
   EXPECT_EQ(Choose({Config(8, 8, 8, 16), Config(8, 8, 8, 24)}), 2);
+}
+
+TEST(XWaylandTest, TheWaylandDisplayOrAnXWaylandOutputName) {
+  const std::vector<std::string> plain = {"VGA-0", "HDMI-1"};
+  const std::vector<std::string> xwayland = {"XWAYLAND0", "XWAYLAND1"};
+  EXPECT_FALSE(LooksLikeXWayland(nullptr, plain));
+  EXPECT_FALSE(LooksLikeXWayland("", plain));
+  EXPECT_FALSE(LooksLikeXWayland(nullptr, {}));
+  EXPECT_FALSE(LooksLikeXWayland(nullptr, {"XWAY", "screen"}));
+  EXPECT_TRUE(LooksLikeXWayland("wayland-1", plain));
+  EXPECT_TRUE(LooksLikeXWayland(nullptr, xwayland));
+  EXPECT_TRUE(LooksLikeXWayland("", {"VGA-0", "XWAYLAND3"}));
 }
 
 }  // namespace
