@@ -22,7 +22,7 @@
 struct SaverStart {
   DrawingArea drawingArea;     // the GL window's client area, pixels
   bool previewMode = false;    // drawn into the settings' preview: no overlays, no mouse
-  uint32_t seed = 0;           // of the random generator (the programs: the time in seconds)
+  uint32_t seed = 0;           // of the random generator (the programs: RunSeed, common/random.h)
   bool showFrameRate = false;  // the frame rate in a corner (--fps), outside the preview
   // The window is someone else's, who ends the saver on any input (a screen-saver daemon): the
   // mouse is theirs, so "Mouse Control" is off for the run.
