@@ -15,6 +15,13 @@ struct DrawingArea {
 struct SaverWindow {
   bool previewMode = false;
   DrawingArea drawingArea;
+  // Where the 1024 x 768 overlay screen is stretched, in the drawing area's pixels (x right, y
+  // down from its top-left corner); width 0: over the whole drawing area. A drawing area that
+  // spans several monitors keeps the overlays on one of them.
+  DrawingArea overlayArea;
+  // The clock, the countdown banner and the frame rate; false on a further monitor's scene, whose
+  // captions still show with its own pictures.
+  bool drawsOverlays = true;
   // The GL display list holding this drawing area's viewport and projection (host/gl_state.h):
   // scenes sharing a GL context each need their own.
   uint32_t projectionList = 1;

@@ -82,6 +82,8 @@ void DrawOverlayPass() {
   frame.step = gFrameTimes.frameStep;
   frame.pictureShowing = gPictureCycle.showing;
   frame.area = gSaverWindow.drawingArea;
+  frame.overlayArea = gSaverWindow.overlayArea;
+  frame.clockAndBanner = gSaverWindow.drawsOverlays;
   frame.textColor = gField.highlightColor;
   DrawOverlays(frame);
 }

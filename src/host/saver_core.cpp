@@ -43,6 +43,8 @@ bool StartSaver(const SaverStart& start) {
   gSaverWindow.previewMode = start.previewMode;
   gPictureCycle.loadOffThread = start.loadPicturesOffThread;
   gSaverWindow.drawingArea = start.drawingArea;
+  gSaverWindow.overlayArea = start.overlayArea;
+  gSaverWindow.drawsOverlays = start.drawsOverlays;
   SeedRandom(start.seed);
   InitGlState();
   SetUpScene();
@@ -70,6 +72,10 @@ void ResizeSaver(int width, int height) {
   if (!gFrameDriver.started || width <= 0 || height <= 0) return;
   if (width == area.width && height == area.height) return;
   area = DrawingArea{0, 0, width, height};
+  const DrawingArea& o = gSaverWindow.overlayArea;
+  if (o.x < 0 || o.y < 0 || o.x + o.width > width || o.y + o.height > height) {
+    gSaverWindow.overlayArea = DrawingArea{};
+  }
   RecordProjectionList(width, height);
 }
 

@@ -24,6 +24,8 @@ struct SaverStart {
   bool previewMode = false;    // drawn into the settings' preview: no overlays, no mouse
   uint32_t seed = 0;           // of the random generator (the programs: RunSeed, common/random.h)
   bool showFrameRate = false;  // the frame rate in a corner (--fps), outside the preview
+  DrawingArea overlayArea;     // SaverWindow::overlayArea; width 0: the whole drawing area
+  bool drawsOverlays = true;   // SaverWindow::drawsOverlays
   // The window is someone else's, who ends the saver on any input (a screen-saver daemon): the
   // mouse is theirs, so "Mouse Control" is off for the run.
   bool mouseBelongsToOthers = false;
@@ -54,7 +56,8 @@ double SaverFrameWait();
 void RunSaverFrame();
 
 // The GL window has a new size: the drawing area and the projection list follow it (the flat
-// view and the overlays follow the drawing area). Sizes of 0 or less in either direction (a
+// view and the overlays follow the drawing area; an overlay area that no longer fits inside it
+// gives way to the whole area). Sizes of 0 or less in either direction (a
 // minimised window) and the current size change nothing; so does any call while the saver is
 // not started.
 void ResizeSaver(int width, int height);

@@ -61,7 +61,13 @@ void DrawOverlays(const OverlayStep& frame) {
   if (width <= 0) width = 1;  // a preview being resized can report an empty area
   if (height <= 0) height = 1;
   SetPixelProjection(width, height);
-  glScaled(width / kScreenWidth, height / kScreenHeight, 1.0);
+  if (frame.overlayArea.width > 0 && frame.overlayArea.height > 0) {
+    const DrawingArea& o = frame.overlayArea;
+    glTranslated(o.x, height - (o.y + o.height), 0.0);  // y up from the bottom edge
+    glScaled(o.width / kScreenWidth, o.height / kScreenHeight, 1.0);
+  } else {
+    glScaled(width / kScreenWidth, height / kScreenHeight, 1.0);
+  }
   glDisable(GL_DEPTH_TEST);
 
   if (gDecodingMessage.active) {
@@ -69,6 +75,11 @@ void DrawOverlays(const OverlayStep& frame) {
     glTranslated(512.0, 90.0, 0.0);
     DrawDecodingMessage(frame.elapsed);
     glPopMatrix();
+  }
+
+  if (!frame.clockAndBanner) {
+    glEnable(GL_DEPTH_TEST);
+    return;
   }
 
   if (gSettings.showCountdown) {

@@ -87,13 +87,16 @@ struct OverlayStep {
   double elapsed = 0.0;         // frameElapsed: the slide, the message and the frame rate
   double step = 0.0;            // frameStep: the clock's opacity
   bool pictureShowing = false;  // the clock fades out while a picture is shown
-  DrawingArea area;             // the overlay screen is stretched over it
-  ColorF textColor;             // the highlight colour
+  DrawingArea area;             // the drawing area (its width and height)
+  DrawingArea overlayArea;      // the overlay screen is stretched over it; width 0: over area
+  bool clockAndBanner = true;  // the countdown, the clock and the frame rate; else the message only
+  ColorF textColor;            // the highlight colour
 };
 
 // The overlay pass, once per full frame outside the preview, with 2D texturing enabled: the
 // slide advances (always), then the orthographic overlay screen replaces the projection and the
 // model-view, and the decoding message, the banner ("Show Countdown"), the clock ("Show
-// Clock") and the frame rate (when shown) are drawn, in that order. Returns with the depth test
+// Clock") and the frame rate (when shown) are drawn, in that order; without clockAndBanner, the
+// decoding message alone. Returns with the depth test
 // enabled.
 void DrawOverlays(const OverlayStep& frame);

@@ -106,6 +106,40 @@ TEST_P(OverlayPassTest, PreviewDrawsNoOverlay) {
   EXPECT_EQ(Lit(kScreen), 0);
 }
 
+// A drawing area over two monitors stretches the overlay screen over one of them (here the right
+// half); a further monitor's scene draws the captions of its pictures and nothing else.
+TEST_P(OverlayPassTest, OverlaysKeepToTheirAreaAndAFurtherSceneShowsItsMessageAlone) {
+  gSettings.showClock = 1;
+  const int w = GetParam().first, h = GetParam().second;
+  overlayArea = DrawingArea{w / 2, 0, w - w / 2, h};
+  ASSERT_TRUE(StartInArea());
+  StartDecodingMessage("NOTICE", Vec3{0.0f, 1.0f, 0.7f}, 30.0f, 32.0f);
+  Paint(kStartupPaints);
+  PaintUntil(10.0);  // banner, clock and message in view
+  // In the overlay screen's terms the right half is 512..1024 of a screen twice as wide.
+  auto litIn = [&](double left, double bottom, double right, double top) {
+    return LitInOverlayScreen(pixels, left, bottom, right, top);
+  };
+  EXPECT_EQ(litIn(0, 0, 512, 768), 0) << "nothing outside the overlay area";
+  EXPECT_GT(litIn(512 + kClock.left / 2, kClock.bottom, 512 + kClock.right / 2, kClock.top), 0);
+  EXPECT_GT(litIn(512 + kBanner.left / 2, kBanner.bottom, 512 + kBanner.right / 2, kBanner.top), 0);
+  const int all = Lit(kScreen);
+
+  Restart();
+  resources.UseOverlayBitmaps(false);
+  drawsOverlays = false;
+  ASSERT_TRUE(StartInArea());
+  StartDecodingMessage("NOTICE", Vec3{0.0f, 1.0f, 0.7f}, 30.0f, 32.0f);
+  fullFrames = 0;
+  Paint(kStartupPaints);
+  PaintUntil(10.0);
+  const int message =
+      litIn(512 + kMessage.left / 2, kMessage.bottom, 512 + kMessage.right / 2, kMessage.top);
+  EXPECT_GT(message, 0);
+  EXPECT_EQ(Lit(kScreen), message) << "the message alone, where it was";
+  EXPECT_LT(message, all);
+}
+
 // The overlay screen is stretched over any drawing area, 4:3 or not.
 INSTANTIATE_TEST_SUITE_P(DrawingAreas, OverlayPassTest,
                          ::testing::Values(std::make_pair(256, 192), std::make_pair(480, 120)));

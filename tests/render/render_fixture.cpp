@@ -146,6 +146,8 @@ bool RenderFixture::Start(int w, int h) {
   start.drawingArea = DrawingArea{0, 0, w, h};
   start.seed = seed;
   start.previewMode = previewMode;
+  start.overlayArea = overlayArea;
+  start.drawsOverlays = drawsOverlays;
   const bool started = StartSaver(start);
   EXPECT_TRUE(started) << "the saver did not start";
   return started;

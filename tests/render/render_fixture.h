@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "common/drawing_area.h"
 #include "common/platform.h"
 #include "common/vec3.h"
 #include "host/linux/offscreen_surface.h"
@@ -98,9 +99,11 @@ class RenderFixture : public CoreTest {
   // Writes the pixels to $SORVANE_TEST_PNG_DIR/<name>.png when that is set.
   void SavePng(const std::string& name, const std::vector<uint8_t>& pixels) const;
 
-  double step = 0.1;         // seconds a paint
-  uint32_t seed = 4242;      // the random generator's seed at Start
-  bool previewMode = false;  // Start draws as the preview
+  double step = 0.1;          // seconds a paint
+  uint32_t seed = 4242;       // the random generator's seed at Start
+  bool previewMode = false;   // Start draws as the preview
+  DrawingArea overlayArea;    // Start's SaverStart::overlayArea
+  bool drawsOverlays = true;  // Start's SaverStart::drawsOverlays
   int width = 0;
   int height = 0;
   OffscreenSurface* surface = nullptr;
