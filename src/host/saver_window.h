@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/drawing_area.h"
+#include "settings/saver_settings.h"
 
 struct ScreenRect {
   int32_t left = 0, top = 0, right = 0, bottom = 0;  // screen coordinates, right/bottom exclusive
@@ -34,10 +35,6 @@ DrawingArea ChooseFullScreenArea(int32_t screenWidth, int32_t screenHeight,
 DrawingArea VirtualScreenArea(int32_t virtualX, int32_t virtualY, int32_t virtualWidth,
                               int32_t virtualHeight, bool conversionWorks, int32_t clientOriginX,
                               int32_t clientOriginY);
-
-// How the full-screen saver covers several monitors: one rain over the whole virtual screen
-// ("Attempt Stretch" on), one on the primary monitor (off), or each monitor a rain of its own.
-enum class MonitorMode : uint8_t { Span, Primary, EachMonitor };
 
 // One drawing area of the full-screen saver and its scene.
 struct MonitorSurface {

@@ -61,6 +61,10 @@ const OptionInfo kOptions[] = {
     Flag("Show Only My Pics", 0, &S::showOnlyMyPics),
     Flag("Filename Captions", 1, &S::filenameCaptions),
     Number("MaxFPS", 40, 0, 240, &S::maxFps),
+    // A new install (nothing stored) gives each monitor its own rain; a stored record without
+    // this value keeps what its "Attempt Stretch" meant (LoadSettings).
+    Number("Monitor Mode", 2, 0, 2, &S::monitorMode),
+    Flag("Overlays On Every Monitor", 0, &S::overlaysOnEveryMonitor),
     Text("Picture Path", kPicturePathMaxLength, nullptr, &S::picturePath),
 };
 const int kOptionCount = static_cast<int>(sizeof(kOptions) / sizeof(kOptions[0]));
@@ -93,6 +97,10 @@ const OptionFlag kOptionFlags[] = {
     {"picture-scale", "PictureScale", FlagStyle::Number, "N", "pixels a cell, hundredths"},
     {"3d-pictures", "3D Pics", FlagStyle::OnOff, "", "pictures stand out in depth"},
     {"stretch", "Attempt Stretch", FlagStyle::OnOff, "", "span every monitor, with -s"},
+    {"monitor-mode", "Monitor Mode", FlagStyle::Number, "N",
+     "with -s: 0 one rain over every monitor, 1 the primary only, 2 each its own"},
+    {"overlays-everywhere", "Overlays On Every Monitor", FlagStyle::OnOff, "",
+     "the clock and banner on every monitor's rain"},
     {"mouse", "Mouse Control", FlagStyle::OnOff, "", "the mouse turns the scene, in -s, -window"},
     {"max-fps", "MaxFPS", FlagStyle::Number, "N", "frames a second at most, 0 = no limit"},
 };

@@ -17,6 +17,11 @@
 constexpr int kCountMessageMaxLength = 79;  // characters, without the terminating zero
 constexpr int kPicturePathMaxLength = 259;
 
+// How the full-screen saver covers several monitors ("Monitor Mode", stored as these numbers):
+// one rain over the whole virtual screen, one on the primary monitor, or each monitor a rain of
+// its own. Without a stored "Monitor Mode", "Attempt Stretch" says span (on) or primary (off).
+enum class MonitorMode : uint8_t { Span = 0, Primary = 1, EachMonitor = 2 };
+
 struct SaverSettings {
   int32_t numLines = 0;
   int32_t pictureScale = 0;
@@ -46,8 +51,10 @@ struct SaverSettings {
   uint8_t showMyPics = 0;
   uint8_t showOnlyMyPics = 0;
   uint8_t filenameCaptions = 0;
-  int32_t maxFps = 0;       // frames a second at most, 0 = no limit
-  std::string picturePath;  // ends with the path separator once loaded
+  int32_t maxFps = 0;                  // frames a second at most, 0 = no limit
+  int32_t monitorMode = 0;             // a MonitorMode; read through ChosenMonitorMode
+  uint8_t overlaysOnEveryMonitor = 0;  // each monitor's rain its own clock and banner
+  std::string picturePath;             // ends with the path separator once loaded
 
   ColorF backgroundColor;  // derived from "BGCR", "BGCG", "BGCB"
 };
@@ -82,6 +89,11 @@ const OptionInfo* FindOption(const char* name);  // null when there is no such v
 // The stored 32 bits are read as the DWORD the registry holds, unsigned: 2^31..2^32-1 (and a
 // negative number written in the settings file, which is the same bits) give the range's top.
 int32_t ValueInRange(const SaverSettings& settings, int32_t SaverSettings::*field);
+
+// "Monitor Mode" as used: the stored number brought into range.
+inline MonitorMode ChosenMonitorMode(const SaverSettings& settings) {
+  return static_cast<MonitorMode>(ValueInRange(settings, &SaverSettings::monitorMode));
+}
 
 // "CountToDay" as the countdown uses it: 1..the length of "CountToMonth" (used, 0..11).
 int32_t UsedCountToDay(const SaverSettings& settings);

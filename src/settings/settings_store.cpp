@@ -42,6 +42,18 @@ std::string StoredText(const OptionInfo& option, const std::string& text) {
   return text;
 }
 
+// A flag as written. "Attempt Stretch" follows a monitor mode of span or primary, so that a
+// version that knows no "Monitor Mode" does what this one does; with each monitor its own rain
+// it stays as it was.
+int32_t StoredFlag(const OptionInfo& option, const SaverSettings& s) {
+  if (option.byte == &SaverSettings::attemptStretch) {
+    const MonitorMode mode = ChosenMonitorMode(s);
+    if (mode == MonitorMode::Span) return 1;
+    if (mode == MonitorMode::Primary) return 0;
+  }
+  return s.*option.byte != 0 ? 1 : 0;
+}
+
 // A system's error text as the end of our sentence: without its own full stop and line breaks
 // ("Access denied.\r\n" from Windows).
 std::string SentencePart(std::string text) {
@@ -120,6 +132,12 @@ bool LoadSettings() {
     }
   }
   if (key) {
+    // Stored before there was a monitor mode: "Attempt Stretch" chose span or primary.
+    uint32_t ignoredMode = 0;
+    if (!key->QueryDword("Monitor Mode", &ignoredMode)) {
+      s.monitorMode =
+          static_cast<int32_t>(s.attemptStretch != 0 ? MonitorMode::Span : MonitorMode::Primary);
+    }
     std::string ignored;
     key->Close(&ignored);
   }
@@ -155,7 +173,7 @@ bool SaveSettings(std::string* failure) {
           WriteDwordSetting(key.get(), option.name, s.*option.number);
           break;
         case OptionKind::Flag:
-          WriteDwordSetting(key.get(), option.name, s.*option.byte != 0 ? 1 : 0);
+          WriteDwordSetting(key.get(), option.name, StoredFlag(option, s));
           break;
         case OptionKind::ColorChannel:
           WriteDwordSetting(key.get(), option.name, s.*option.byte);

@@ -174,6 +174,45 @@ TEST_F(SettingsStoreTest, SaveWritesEveryValueAsLoadReadsIt) {
   EXPECT_EQ(gSettings.twoDMode, 1);
 }
 
+// A new install gives each monitor its own rain; a record stored before there was a monitor mode
+// keeps what its "Attempt Stretch" meant; saving keeps "Attempt Stretch" telling the same story.
+TEST_F(SettingsStoreTest, MonitorModeFromTheStoreOrFromAttemptStretch) {
+  struct Case {
+    const char* name;
+    int stretch;  // stored "Attempt Stretch", -1 none
+    int mode;     // stored "Monitor Mode", -1 none
+    MonitorMode loaded;
+    uint32_t stretchSaved;
+  };
+  const Case cases[] = {
+      {"nothing stored", -1, -1, MonitorMode::EachMonitor, 1},
+      {"an old record that spans", 1, -1, MonitorMode::Span, 1},
+      {"an old record on the primary", 0, -1, MonitorMode::Primary, 0},
+      {"an old record, stretch left at its default", -1, -1, MonitorMode::Span, 1},
+      {"each its own, stretch kept off", 0, 2, MonitorMode::EachMonitor, 0},
+      {"primary stored over stretch on", 1, 1, MonitorMode::Primary, 0},
+      {"out of range is brought into it", 0, 9, MonitorMode::EachMonitor, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store.values.clear();
+    store.keyExists = false;
+    if (c.stretch >= 0) store.SetDword("Attempt Stretch", static_cast<uint32_t>(c.stretch));
+    if (c.mode >= 0) store.SetDword("Monitor Mode", static_cast<uint32_t>(c.mode));
+    if (std::strcmp(c.name, "an old record, stretch left at its default") == 0) {
+      store.SetDword("NumLines", 600);  // stored, but neither of the two values
+    }
+    gSettings = DefaultSettings();
+    LoadSettings();
+    EXPECT_EQ(ChosenMonitorMode(gSettings), c.loaded);
+    ASSERT_TRUE(SaveSettings());
+    EXPECT_EQ(store.Dword("Attempt Stretch"), c.stretchSaved);
+    gSettings = DefaultSettings();
+    LoadSettings();
+    EXPECT_EQ(ChosenMonitorMode(gSettings), c.loaded) << "the same after a save and a load";
+  }
+}
+
 // The store's place and its reason in one sentence, the system's own full stop and line break
 // not doubled; nothing is shown, since the caller decides what the user sees.
 TEST_F(SettingsStoreTest, FailedSaveSaysWhereAndWhyAndWritesNothing) {
