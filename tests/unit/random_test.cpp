@@ -1,8 +1,8 @@
+#include "common/random.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
-
-#include "common/random.h"
 
 namespace {
 
