@@ -82,7 +82,36 @@ struct CellPixels {
   const BitmapPixels* strip = nullptr;
   int left = 0;
   const uint8_t* key = nullptr;
+  bool centred = false;  // the ink moved to the cell's middle, as the code strip's glyphs stand
 };
+
+// One cell's texels (CellPixels::centred: its ink moved by whole texels to the middle).
+void CellTexels(const CellPixels& from, int cellWidth, int cellHeight, int alphaMode,
+                uint8_t* texels) {
+  ConvertPixels(*from.strip, from.left, 0, cellWidth, cellHeight, alphaMode, from.key, texels);
+  float inset[4];
+  if (!from.centred || !FindInkInset(texels, cellWidth, cellHeight, inset)) return;
+  // The ink box from the insets (each grown by a texel, on both sides alike unless at an edge).
+  const int left = static_cast<int>(inset[0] * cellWidth + 0.5f);
+  const int right = cellWidth - static_cast<int>(inset[2] * cellWidth + 0.5f);
+  const int top = static_cast<int>(inset[1] * cellHeight + 0.5f);
+  const int bottom = cellHeight - static_cast<int>(inset[3] * cellHeight + 0.5f);
+  const int dx = (cellWidth - (right - left)) / 2 - left;
+  const int dy = (cellHeight - (bottom - top)) / 2 - top;
+  if (dx == 0 && dy == 0) return;
+  const size_t row = static_cast<size_t>(cellWidth) * 4;
+  std::vector<uint8_t> moved(row * cellHeight, 0);
+  for (int y = 0; y < cellHeight; ++y) {
+    const int ty = y + dy;
+    if (ty < 0 || ty >= cellHeight) continue;
+    for (int x = 0; x < cellWidth; ++x) {
+      const int tx = x + dx;
+      if (tx < 0 || tx >= cellWidth) continue;
+      std::memcpy(&moved[ty * row + tx * 4], texels + y * row + x * 4, 4);
+    }
+  }
+  std::memcpy(texels, moved.data(), moved.size());
+}
 
 // Packs the cells into one single-level texture, each with a transparent border.
 void MakeAtlas(const CellPixels* cells, int cellHeight, int cellWidth, int cellCount,
@@ -111,8 +140,7 @@ void MakeAtlas(const CellPixels* cells, int cellHeight, int cellWidth, int cellC
   for (int k = 0; k < cellCount; ++k) {
     const int left = (k % perRow) * pitchX + 1;
     const int top = (k / perRow) * pitchY + 1;
-    ConvertPixels(*cells[k].strip, cells[k].left, 0, cellWidth, cellHeight, alphaMode,
-                  cells[k].key, cell);
+    CellTexels(cells[k], cellWidth, cellHeight, alphaMode, cell);
     for (int y = 0; y < cellHeight; ++y) {
       std::memcpy(texels + (static_cast<size_t>(top + y) * width + left) * 4,
                   cell + static_cast<size_t>(y) * cellWidth * 4,
@@ -144,8 +172,7 @@ bool CutCells(const CellPixels* cells, int cellHeight, int cellWidth, int cellCo
     return false;
   }
   for (int k = 0; k < cellCount; ++k) {
-    ConvertPixels(*cells[k].strip, cells[k].left, 0, cellWidth, cellHeight, alphaMode,
-                  cells[k].key, buffer);
+    CellTexels(cells[k], cellWidth, cellHeight, alphaMode, buffer);
     MakeTexture(&names[k], cellWidth, cellHeight, mipmapped, buffer);
   }
   std::free(buffer);
@@ -264,7 +291,9 @@ void LoadCodeGlyphs() {
                         fromFont ? kFontGlyphCount : kCodeGlyphCount, &strip)) {
       return;
     }
-    cells[k] = CellPixels{&strip.pixels, set.cells[k].cell * kGlyphCellSize, strip.key};
+    // The text font's characters sit on its baseline; in the rain each stands in the middle of
+    // its cell, as the code glyphs do.
+    cells[k] = CellPixels{&strip.pixels, set.cells[k].cell * kGlyphCellSize, strip.key, fromFont};
   }
   CutCells(cells, kGlyphCellSize, kGlyphCellSize, set.cellCount, Brightness, false,
            gTextures.codeGlyphs, &gTextures.codeAtlas);
