@@ -207,6 +207,11 @@ bool ParseFlagValue(const OptionFlag& flag, bool on, const char* given, const st
     case FlagStyle::Text: {
       const std::string text = JoinWrappedText(value);
       if (!CheckStoredValue(*option, text, word, error)) return false;
+      // As the dialogs refuse them: each character of the custom glyphs is printable ASCII.
+      if (option->text == &SaverSettings::glyphText && !IsGlyphText(text)) {
+        *error = word + " takes printable ASCII characters only (space to ~), not \"" + text + "\"";
+        return false;
+      }
       overrides->push_back({option->name, text});
       return true;
     }
