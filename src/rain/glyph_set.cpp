@@ -21,7 +21,9 @@ constexpr const char* kSetCharacters[kGlyphSetCount] = {
     "",                                      // custom: "Glyph Text"
 };
 
-bool SameCell(GlyphCellSource a, GlyphCellSource b) { return a.strip == b.strip && a.cell == b.cell; }
+bool SameCell(GlyphCellSource a, GlyphCellSource b) {
+  return a.strip == b.strip && a.cell == b.cell;
+}
 
 }  // namespace
 
@@ -41,7 +43,9 @@ GlyphCellSource GlyphCellOfCharacter(char c) {
     return {GlyphStripId::Code, static_cast<uint8_t>(kCodeDigitZero + (c - '0'))};
   }
   for (int k = 0; kCodeSymbols[k] != '\0'; ++k) {
-    if (kCodeSymbols[k] == c) return {GlyphStripId::Code, static_cast<uint8_t>(kCodeFirstSymbol + k)};
+    if (kCodeSymbols[k] == c) {
+      return {GlyphStripId::Code, static_cast<uint8_t>(kCodeFirstSymbol + k)};
+    }
   }
   return {GlyphStripId::Font, static_cast<uint8_t>(static_cast<unsigned char>(c) - 32)};
 }

@@ -18,7 +18,7 @@ enum class GlyphStripId : uint8_t { Code, Font };
 
 struct GlyphCellSource {
   GlyphStripId strip = GlyphStripId::Code;
-  uint8_t cell = 0;  // cell of that strip: 0..78 of the code strip, 0..95 (character - 32) of the font
+  uint8_t cell = 0;  // 0..78 of the code strip, or 0..95 (the character - 32) of the font
 };
 
 // The atlas's cells and the draws: a glyph written into a strand is atlas cell

@@ -108,10 +108,11 @@ struct StrandStep {
 // gField, gCamera, gFrustum, gTextures' glyph set.
 StrandStep GatherStrandStep();
 
-// Chooses the glyph set from the settings and loads its glyphs, makes the colours (the highlight colour is the one every text is drawn
-// in from then on), allocates and spawns "NumLines" strands (all at height 25) and chooses the
-// first picture. "2DMode" switches "3D Pics" and "Code Rotation" off for the run (in
-// gRunOptions). A failed allocation reports "Unable to allocate memory!" and leaves no strands.
+// Chooses the glyph set from the settings and loads its glyphs, makes the colours (the highlight
+// colour is the one every text is drawn in from then on), allocates and spawns "NumLines" strands
+// (all at height 25) and chooses the first picture. "2DMode" switches "3D Pics" and "Code Rotation"
+// off for the run (in gRunOptions). A failed allocation reports "Unable to allocate memory!" and
+// leaves no strands.
 void SetUpRain();
 
 // One frame: the ramp of activeCount, the picture cycle (fed with the mouse's activity and the

@@ -114,8 +114,8 @@ void CellTexels(const CellPixels& from, int cellWidth, int cellHeight, int alpha
 }
 
 // Packs the cells into one single-level texture, each with a transparent border.
-void MakeAtlas(const CellPixels* cells, int cellHeight, int cellWidth, int cellCount,
-               int alphaMode, GlyphAtlas* atlas) {
+void MakeAtlas(const CellPixels* cells, int cellHeight, int cellWidth, int cellCount, int alphaMode,
+               GlyphAtlas* atlas) {
   *atlas = GlyphAtlas{};
   if (cellCount > kCodeGlyphCount) return;
   GLint maxSide = 0;
@@ -163,8 +163,8 @@ void MakeAtlas(const CellPixels* cells, int cellHeight, int cellWidth, int cellC
 }
 
 // One texture a cell (names[k] holds cell k) and, when asked, the atlas of them all.
-bool CutCells(const CellPixels* cells, int cellHeight, int cellWidth, int cellCount,
-              int alphaMode, bool mipmapped, GLuint* names, GlyphAtlas* atlas) {
+bool CutCells(const CellPixels* cells, int cellHeight, int cellWidth, int cellCount, int alphaMode,
+              bool mipmapped, GLuint* names, GlyphAtlas* atlas) {
   uint8_t* buffer =
       static_cast<uint8_t*>(Allocate(static_cast<size_t>(cellWidth) * cellHeight * 4));
   if (buffer == nullptr) {
@@ -286,9 +286,8 @@ void LoadCodeGlyphs() {
   for (int k = 0; k < set.cellCount; ++k) {
     const bool fromFont = set.cells[k].strip == GlyphStripId::Font;
     GlyphStripPixels& strip = fromFont ? font : code;
-    if (!strip.read &&
-        !ReadGlyphStrip(fromFont ? kFontGlyphBitmap : kCodeGlyphBitmap,
-                        fromFont ? kFontGlyphCount : kCodeGlyphCount, &strip)) {
+    if (!strip.read && !ReadGlyphStrip(fromFont ? kFontGlyphBitmap : kCodeGlyphBitmap,
+                                       fromFont ? kFontGlyphCount : kCodeGlyphCount, &strip)) {
       return;
     }
     // The text font's characters sit on its baseline; in the rain each stands in the middle of

@@ -224,7 +224,8 @@ struct ConfigDialog {
 void StartConfigDialog(ConfigDialog* dialog);
 
 // Mirrors the settings in every control: scroll ranges and positions, the five texts (month
-// shown 1..12), the glyph set's choices, the value texts, every check mark and the 2D/3D choice, and the enable rules.
+// shown 1..12), the glyph set's choices, the value texts, every check mark and the 2D/3D choice,
+// and the enable rules.
 void FillDialogControls(ConfigDialog* dialog);
 
 // A command by control id (a click, or 1013 from the front end's help key). Ids without an

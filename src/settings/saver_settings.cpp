@@ -109,8 +109,8 @@ const OptionFlag kOptionFlags[] = {
 const int kOptionFlagCount = static_cast<int>(sizeof(kOptionFlags) / sizeof(kOptionFlags[0]));
 
 const GlyphSetName kGlyphSetNames[kGlyphSetCount] = {
-    {"code", "Code glyphs"},  {"digits", "Digits"},         {"binary", "Binary"},
-    {"hex", "Hexadecimal"},   {"dna", "DNA (A C G T)"},     {"latin", "Latin capitals"},
+    {"code", "Code glyphs"},         {"digits", "Digits"},      {"binary", "Binary"},
+    {"hex", "Hexadecimal"},          {"dna", "DNA (A C G T)"},  {"latin", "Latin capitals"},
     {"alnum", "Letters and digits"}, {"custom", "Custom text"},
 };
 

@@ -368,7 +368,7 @@ TEST_F(GtkDialogTest, TheGlyphSetListAndItsTextRefuseWhatIsNotPrintableAscii) {
   gtk_entry_set_text(GTK_ENTRY(Widget(kDialogGlyphText)), "Caf\xC3\xA9");
   Click(kDialogConfirm);
   EXPECT_EQ(boxes, std::vector<std::string>{std::string(kInvalidGlyphTextCaption) + ": " +
-                                             kInvalidGlyphText});
+                                            kInvalidGlyphText});
   EXPECT_FALSE(DialogEnded(dialog_));
   EXPECT_FALSE(g_file_test((work_ + "/settings.ini").c_str(), G_FILE_TEST_EXISTS));
 

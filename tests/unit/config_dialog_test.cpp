@@ -453,7 +453,7 @@ TEST_F(ConfigDialogTest, TheCustomGlyphsAreRefusedUnlessPrintableAscii) {
   };
   const Case cases[] = {
       {kGlyphSetCustom, "Caf\xC3\xA9", true, ""},  // UTF-8, as GTK gives it
-      {kGlyphSetCustom, "Caf\xE9", true, ""},       // the ANSI code page, as Windows gives it
+      {kGlyphSetCustom, "Caf\xE9", true, ""},      // the ANSI code page, as Windows gives it
       {kGlyphSetCustom, "tab\there", true, ""},
       {kGlyphSetCustom, "del\x7F", true, ""},
       {kGlyphSetCustom, " ~Cafe 42!", false, " ~Cafe 42!"},

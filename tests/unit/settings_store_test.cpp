@@ -184,11 +184,10 @@ TEST_F(SettingsStoreTest, AddedValuesAreStoredOnlyOnceChanged) {
     bool setStored, textStored;
   };
   const Step steps[] = {
-      {kGlyphSetCode, "", false, false},        // never changed: neither is written
-      {kGlyphSetHex, "", true, false},          // the set changed: only the set
-      {kGlyphSetCode, "", true, false},         // back to the default: written over
-      {kGlyphSetCustom, "01", true, true},
-      {kGlyphSetCode, "", true, true},
+      {kGlyphSetCode, "", false, false},  // never changed: neither is written
+      {kGlyphSetHex, "", true, false},    // the set changed: only the set
+      {kGlyphSetCode, "", true, false},   // back to the default: written over
+      {kGlyphSetCustom, "01", true, true}, {kGlyphSetCode, "", true, true},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.glyphSet);

@@ -285,9 +285,7 @@ TEST_F(DialogWindowTest, EveryControlIsWhereAndAsTheTableSaysAndEnabledByTheRule
     EXPECT_EQ(actual.top, expected.top);
     EXPECT_EQ(actual.right, expected.right);
     // A closed drop-down list is as high as its font makes it, whatever the template says.
-    if (c.kind != DialogControlKind::ChoiceList) {
-      EXPECT_EQ(actual.bottom, expected.bottom);
-    }
+    if (c.kind != DialogControlKind::ChoiceList) { EXPECT_EQ(actual.bottom, expected.bottom); }
     EXPECT_EQ(IsWindowEnabled(child) != FALSE, ControlEnabled(gSettings, c.enabled));
     if (c.kind == DialogControlKind::CheckBox) {
       EXPECT_EQ(IsDlgButtonChecked(dialog_, c.id) == BST_CHECKED, gSettings.*c.flag != 0);

@@ -184,7 +184,9 @@ std::string TrimBlanks(const char* text) {
 // The glyph sets' names, "code, digits, ..., custom".
 std::string GlyphSetNamesText() {
   std::string text;
-  for (int i = 0; i < kGlyphSetCount; ++i) text += std::string(i > 0 ? ", " : "") + kGlyphSetNames[i].name;
+  for (int i = 0; i < kGlyphSetCount; ++i) {
+    text += std::string(i > 0 ? ", " : "") + kGlyphSetNames[i].name;
+  }
   return text;
 }
 
@@ -378,8 +380,8 @@ std::string FlagsText() {
         about += buffer;
         break;
       case FlagStyle::Choice:
-        about += std::string(" (default ") + kGlyphSetNames[first->defaultValue].name +
-                 "):\n" + std::string(24, ' ') + GlyphSetNamesText();
+        about += std::string(" (default ") + kGlyphSetNames[first->defaultValue].name + "):\n" +
+                 std::string(24, ' ') + GlyphSetNamesText();
         break;
       case FlagStyle::Text:
         about += first->defaultText != nullptr

@@ -2,8 +2,6 @@
 // field writes only the set's glyphs, by every way a glyph is written (spawn, fall, flicker,
 // respawn), and every cell of every set has ink; a custom text's characters come as often as
 // they are repeated.
-#include "rain/glyph_set.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "rain/glyph_set.h"
 #include "rain/linux/bitmap_resources.h"
 #include "rain/strand_drawing.h"
 #include "unit/rain_fixture.h"
@@ -71,7 +70,7 @@ TEST_F(GlyphSetsTest, AFieldWritesOnlyTheSetsGlyphsAndEveryCellHasInk) {
       {kGlyphSetLatin, "", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
       {kGlyphSetLettersDigits, "", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"},
       {kGlyphSetCustom, "Rain & snow: 2026!", "Rain&sow:026! "},
-      {kGlyphSetCustom, "caf\xC3\xA9\t", "caf"},  // a hand edit: the printable ones
+      {kGlyphSetCustom, "caf\xC3\xA9\t", "caf"},   // a hand edit: the printable ones
       {kGlyphSetCustom, "\xC3\xA9\x7F", nullptr},  // none printable: the code glyphs
       {kGlyphSetCustom, "", nullptr},
       {kGlyphSetHex + 100, "", nullptr},  // above the range: custom, with no text
@@ -88,9 +87,9 @@ TEST_F(GlyphSetsTest, AFieldWritesOnlyTheSetsGlyphsAndEveryCellHasInk) {
     ASSERT_NE(gField.strands, nullptr);
 
     // Every cell has ink, but the code glyphs' two blanks (cells 0 and 78), gaps of their look.
-    const std::set<char> wanted = c.characters ? std::set<char>(c.characters, c.characters +
-                                                                std::strlen(c.characters))
-                                               : std::set<char>();
+    const std::set<char> wanted =
+        c.characters ? std::set<char>(c.characters, c.characters + std::strlen(c.characters))
+                     : std::set<char>();
     for (int k = 0; k < set.cellCount; ++k) {
       const char shown = CharacterOfCell(set.cells[k]);
       if (c.characters == nullptr) {
