@@ -40,9 +40,11 @@ END_COLOUR = (120, 200, 140)
 RULE_COLOUR = (0, 70, 40)             # the thin lines between groups
 EDGE_COLOUR = (0, 120, 70)            # the window's outline
 GAP = 3                               # dialog units between a control and its label
+LIST_HEIGHT = 12                      # dialog units of a closed drop-down list (its template
+                                      # height is that of the list opened)
 
 # Labels: (text, where) by control id. "right" of a check box or radio button, "above" an edit,
-# a scroll bar or a swatch, "left" of a digits field. Scroll bars also name their two ends.
+# a drop-down list, a scroll bar or a swatch, "left" of a digits field. Scroll bars also name their two ends.
 LABELS = {
     1021: ("Show the clock", "right"),
     1025: ("12-hour clock", "right"),
@@ -75,6 +77,8 @@ LABELS = {
     1027: ("File names as captions", "right"),
     1030: ("Picture folder", "above"),
     1035: ("Frame rate limit", "above"),
+    1037: ("Glyph set", "above"),
+    1038: ("Custom glyphs", "above"),
 }
 ENDS = {
     1005: ("Small", "Big"),
@@ -90,7 +94,7 @@ RULES = ((38, 176, 357), (84, 176, 357), (113, 176, 357), (147, 176, 357), (206,
 
 # The left half: the title over the rain still, in dialog units (x, y, width, height).
 TITLE_BOX = (6, 4, 158, 52)
-RAIN_BOX = (6, 60, 158, 98)
+RAIN_BOX = (6, 60, 158, 70)
 RAIN_FRAMES = 300
 RAIN_SETTINGS = ("Show Countdown=0", "NumLines=1100", "GlyphSize=24")
 RAIN_TIME = "2026-12-24 21:30:00"
@@ -122,8 +126,11 @@ def parse_template(path):
             continue
         m = re.match(r'CONTROL\s+(?:"[^"]*"|\w+)\s*,' + number + r',\s*"(\w+)"\s*,[^,]*,' + rect, line)
         if m:
-            kind = {"button": "check", "static": "static"}[m.group(2).lower()]
-            controls.append((int(m.group(1)), kind, tuple(int(v) for v in m.groups()[2:6])))
+            kind = {"button": "check", "static": "static", "combobox": "list"}[m.group(2).lower()]
+            box = tuple(int(v) for v in m.groups()[2:6])
+            if kind == "list":
+                box = box[:3] + (LIST_HEIGHT,)  # closed: the height of one line
+            controls.append((int(m.group(1)), kind, box))
             continue
         sys.exit(f"cannot read this line of template {TEMPLATE_ID}: {line}")
     return controls
@@ -289,8 +296,8 @@ def main():
     if not os.access(args.program, os.X_OK):
         sys.exit(f"{args.program} is missing: build the Linux program first")
     controls = parse_template(RC_FILE)
-    if len(controls) != 37:
-        sys.exit(f"template {TEMPLATE_ID} has {len(controls)} controls, not 37")
+    if len(controls) != 39:
+        sys.exit(f"template {TEMPLATE_ID} has {len(controls)} controls, not 39")
     big = Scale(2).box(RAIN_BOX)
     with tempfile.TemporaryDirectory() as work:
         rain = render_rain(args.program, (big[2] - big[0], big[3] - big[1]), work)

@@ -38,6 +38,7 @@ struct StrandShading {
   float wobble[2] = {0.0f, 0.0f};     // the picture cycle's column and row offsets
   float pictureFade = 0.0f;           // 0 brightness-tinted .. 1 the picture's own colours
   const ViewFrustum* frustum = nullptr;
+  const GlyphSet* glyphs = nullptr;  // what a flickering glyph becomes
 };
 
 StrandShading GatherShading() {
@@ -54,6 +55,7 @@ StrandShading GatherShading() {
   shading.wobble[1] = gPictureCycle.wobble[1];
   shading.pictureFade = gPictureCycle.fade;
   shading.frustum = &gFrustum;
+  shading.glyphs = &gTextures.glyphSet;
   return shading;
 }
 
@@ -87,7 +89,7 @@ void VisitStrand(CodeStrand* s, const StrandShading& shading, Emit emit) {
     const float h = y + s->scroll + i * pitch;
     float dz = 0.0f;
     if (!SphereInFrustum(*shading.frustum, x, h, z, s->glyphSize)) continue;
-    if (s->flicker[i] && s->flickerTimer < 0.0f) s->glyphs[i] = Random() % kCodeGlyphCount;
+    if (s->flicker[i] && s->flickerTimer < 0.0f) s->glyphs[i] = RandomGlyph(shading.glyphs);
 
     float alpha = 1.0f;
     if (i > s->glyphCount - 9) alpha = static_cast<float>((s->glyphCount - i) / 10.0);

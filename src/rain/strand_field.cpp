@@ -47,13 +47,13 @@ int CompareDistance(const void* a, const void* b) {
 }
 
 // Writes one new glyph below the old leading glyph: everything moves up one slot.
-void ShiftInGlyph(CodeStrand* s) {
+void ShiftInGlyph(CodeStrand* s, const GlyphSet* glyphs) {
   for (int slot = s->glyphCount - 1; slot >= 1; --slot) {
     s->glyphs[slot] = s->glyphs[slot - 1];
     s->flicker[slot] = s->flicker[slot - 1];
     s->mirrored[slot] = s->mirrored[slot - 1];
   }
-  s->glyphs[0] = Random() % kCodeGlyphCount;
+  s->glyphs[0] = RandomGlyph(glyphs);
   s->flicker[0] = (Random() % 5 == 2) ? 1 : 0;
   s->mirrored[0] = (Random() % 2 != 0) ? 1 : 0;
 }
@@ -84,6 +84,7 @@ StrandStep GatherStrandStep() {
   step.driftVelocity = gField.driftVelocity;
   step.eye = gCamera.eye;
   step.frustum = &gFrustum;
+  step.glyphs = &gTextures.glyphSet;
   return step;
 }
 
@@ -115,7 +116,7 @@ void SpawnStrand(CodeStrand* s, const StrandStep& step) {
   s->fallSpeed = static_cast<float>((Random() % (step.fallSpeed + 30)) / 10.0 + 2.0);
 
   for (int i = 0; i < s->glyphCount; ++i) {
-    s->glyphs[i] = Random() % kCodeGlyphCount;
+    s->glyphs[i] = RandomGlyph(step.glyphs);
     s->flicker[i] = (Random() % 4 == 0) ? 1 : 0;
     s->mirrored[i] = (Random() % 2 != 0) ? 1 : 0;
   }
@@ -144,7 +145,7 @@ void UpdateStrand(CodeStrand* s, const StrandStep& step) {
     s->visibleCount += n;
     if (s->visibleCount > s->glyphCount) s->visibleCount = s->glyphCount;
     s->scroll -= n * pitch;
-    for (int k = 0; k < n; ++k) ShiftInGlyph(s);
+    for (int k = 0; k < n; ++k) ShiftInGlyph(s, step.glyphs);
   }
 
   if (p.z > kBoxHalfSize) {
@@ -185,6 +186,7 @@ void SetUpRain() {
   StrandField& f = gField;
   const SaverSettings& settings = gSettings;
 
+  gTextures.glyphSet = ChooseGlyphSet(settings);
   LoadCodeGlyphs();
   f.normalColor = ColorFromBytes(settings.col1R, settings.col1G, settings.col1B);
   f.highlightColor = ColorFromBytes(settings.col2R, settings.col2G, settings.col2B);

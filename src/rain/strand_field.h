@@ -10,6 +10,7 @@
 #include "common/color.h"
 #include "common/vec3.h"
 
+struct GlyphSet;
 struct ViewFrustum;
 
 constexpr int kMaxGlyphSlots = 40;  // room for the largest glyphCount, 39
@@ -23,7 +24,7 @@ struct CodeStrand {
   int32_t glyphCount = 0;    // slots of this life, 10..39
   int32_t visibleCount = 0;  // slots written so far, 1..glyphCount
   float scroll = 0.0f;       // newest glyph's height above y; at most one pitch after an update
-  int32_t glyphs[kMaxGlyphSlots] = {};    // code-glyph index 0..78
+  int32_t glyphs[kMaxGlyphSlots] = {};    // atlas cell of the glyph set, 0..78 for the code glyphs
   uint8_t flicker[kMaxGlyphSlots] = {};   // 1: replaced at random when flickerTimer runs out
   float fallSpeed = 0.0f;                 // units a second
   float glyphSize = 0.0f;                 // half the side of a glyph quad, "GlyphSize" / 100
@@ -100,16 +101,18 @@ struct StrandStep {
   float driftVelocity = 0.0f;            // the field's sideways motion this frame
   Vec3 eye;                              // the camera's, for the distances
   const ViewFrustum* frustum = nullptr;  // the view's planes: start heights and the respawn test
+  const GlyphSet* glyphs = nullptr;      // what a written glyph is; null: the code glyphs
 };
 
 // The step as the current records have it: gSettings, gRunOptions, gFrameTimes, gPictureCycle,
-// gField, gCamera, gFrustum.
+// gField, gCamera, gFrustum, gTextures' glyph set.
 StrandStep GatherStrandStep();
 
-// Loads the code glyphs, makes the colours (the highlight colour is the one every text is drawn
-// in from then on), allocates and spawns "NumLines" strands (all at height 25) and chooses the
-// first picture. "2DMode" switches "3D Pics" and "Code Rotation" off for the run (in
-// gRunOptions). A failed allocation reports "Unable to allocate memory!" and leaves no strands.
+// Chooses the glyph set from the settings and loads its glyphs, makes the colours (the highlight
+// colour is the one every text is drawn in from then on), allocates and spawns "NumLines" strands
+// (all at height 25) and chooses the first picture. "2DMode" switches "3D Pics" and "Code Rotation"
+// off for the run (in gRunOptions). A failed allocation reports "Unable to allocate memory!" and
+// leaves no strands.
 void SetUpRain();
 
 // One frame: the ramp of activeCount, the picture cycle (fed with the mouse's activity and the

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "common/gl_extensions.h"
 #include "common/platform.h"
@@ -76,9 +77,45 @@ bool ChooseAtlasSize(int pitchX, int pitchY, int count, int maxSide, int* width,
   return bestArea != 0;
 }
 
-// Packs the cells of the strip into one single-level texture, each with a transparent border.
-void MakeAtlas(const BitmapPixels& strip, int cellHeight, int cellWidth, int cellCount,
-               int alphaMode, const uint8_t key[3], GlyphAtlas* atlas) {
+// Where one cell's pixels are: a strip, the cell's left column in it, the strip's key colour.
+struct CellPixels {
+  const BitmapPixels* strip = nullptr;
+  int left = 0;
+  const uint8_t* key = nullptr;
+  bool centred = false;  // the ink moved to the cell's middle, as the code strip's glyphs stand
+};
+
+// One cell's texels (CellPixels::centred: its ink moved by whole texels to the middle).
+void CellTexels(const CellPixels& from, int cellWidth, int cellHeight, int alphaMode,
+                uint8_t* texels) {
+  ConvertPixels(*from.strip, from.left, 0, cellWidth, cellHeight, alphaMode, from.key, texels);
+  float inset[4];
+  if (!from.centred || !FindInkInset(texels, cellWidth, cellHeight, inset)) return;
+  // The ink box from the insets (each grown by a texel, on both sides alike unless at an edge).
+  const int left = static_cast<int>(inset[0] * cellWidth + 0.5f);
+  const int right = cellWidth - static_cast<int>(inset[2] * cellWidth + 0.5f);
+  const int top = static_cast<int>(inset[1] * cellHeight + 0.5f);
+  const int bottom = cellHeight - static_cast<int>(inset[3] * cellHeight + 0.5f);
+  const int dx = (cellWidth - (right - left)) / 2 - left;
+  const int dy = (cellHeight - (bottom - top)) / 2 - top;
+  if (dx == 0 && dy == 0) return;
+  const size_t row = static_cast<size_t>(cellWidth) * 4;
+  std::vector<uint8_t> moved(row * cellHeight, 0);
+  for (int y = 0; y < cellHeight; ++y) {
+    const int ty = y + dy;
+    if (ty < 0 || ty >= cellHeight) continue;
+    for (int x = 0; x < cellWidth; ++x) {
+      const int tx = x + dx;
+      if (tx < 0 || tx >= cellWidth) continue;
+      std::memcpy(&moved[ty * row + tx * 4], texels + y * row + x * 4, 4);
+    }
+  }
+  std::memcpy(texels, moved.data(), moved.size());
+}
+
+// Packs the cells into one single-level texture, each with a transparent border.
+void MakeAtlas(const CellPixels* cells, int cellHeight, int cellWidth, int cellCount, int alphaMode,
+               GlyphAtlas* atlas) {
   *atlas = GlyphAtlas{};
   if (cellCount > kCodeGlyphCount) return;
   GLint maxSide = 0;
@@ -103,7 +140,7 @@ void MakeAtlas(const BitmapPixels& strip, int cellHeight, int cellWidth, int cel
   for (int k = 0; k < cellCount; ++k) {
     const int left = (k % perRow) * pitchX + 1;
     const int top = (k / perRow) * pitchY + 1;
-    ConvertPixels(strip, k * cellWidth, 0, cellWidth, cellHeight, alphaMode, key, cell);
+    CellTexels(cells[k], cellWidth, cellHeight, alphaMode, cell);
     for (int y = 0; y < cellHeight; ++y) {
       std::memcpy(texels + (static_cast<size_t>(top + y) * width + left) * 4,
                   cell + static_cast<size_t>(y) * cellWidth * 4,
@@ -123,6 +160,41 @@ void MakeAtlas(const BitmapPixels& strip, int cellHeight, int cellWidth, int cel
   MakeTexture(&atlas->texture, width, height, false, texels);
   std::free(cell);
   std::free(texels);
+}
+
+// One texture a cell (names[k] holds cell k) and, when asked, the atlas of them all.
+bool CutCells(const CellPixels* cells, int cellHeight, int cellWidth, int cellCount, int alphaMode,
+              bool mipmapped, GLuint* names, GlyphAtlas* atlas) {
+  uint8_t* buffer =
+      static_cast<uint8_t*>(Allocate(static_cast<size_t>(cellWidth) * cellHeight * 4));
+  if (buffer == nullptr) {
+    ReportTextureMemory("Error alocating texture memory!!");
+    return false;
+  }
+  for (int k = 0; k < cellCount; ++k) {
+    CellTexels(cells[k], cellWidth, cellHeight, alphaMode, buffer);
+    MakeTexture(&names[k], cellWidth, cellHeight, mipmapped, buffer);
+  }
+  std::free(buffer);
+  if (atlas != nullptr) MakeAtlas(cells, cellHeight, cellWidth, cellCount, alphaMode, atlas);
+  return true;
+}
+
+// A glyph strip of at least cellCount cells of 32 x 32, with its key colour (its top-left pixel).
+struct GlyphStripPixels {
+  BitmapPixels pixels;
+  uint8_t key[3] = {};
+  bool read = false;
+};
+
+bool ReadGlyphStrip(int bitmapId, int cellCount, GlyphStripPixels* strip) {
+  if (!ReadBitmap(bitmapId, &strip->pixels) || strip->pixels.height < kGlyphCellSize ||
+      strip->pixels.width < cellCount * kGlyphCellSize) {
+    return false;
+  }
+  for (int c = 0; c < 3; ++c) strip->key[c] = strip->pixels.rgb[c];
+  strip->read = true;
+  return true;
 }
 
 }  // namespace
@@ -187,31 +259,43 @@ bool CutGlyphStrip(int bitmapId, int cellHeight, int cellWidth, int cellCount, i
       cellWidth > kMaxTextureSide) {
     return false;
   }
-  uint8_t* buffer =
-      static_cast<uint8_t*>(Allocate(static_cast<size_t>(cellWidth) * cellHeight * 4));
-  if (buffer == nullptr) {
+  // The working buffer is had before the strip is read, so that its failure is reported first.
+  void* probe = Allocate(static_cast<size_t>(cellWidth) * cellHeight * 4);
+  if (probe == nullptr) {
     ReportTextureMemory("Error alocating texture memory!!");
     return false;
   }
+  std::free(probe);
   BitmapPixels strip;
   if (!ReadBitmap(bitmapId, &strip) || strip.height < cellHeight ||
       static_cast<long long>(strip.width) < static_cast<long long>(cellCount) * cellWidth) {
-    std::free(buffer);
     return false;
   }
   const uint8_t key[3] = {strip.rgb[0], strip.rgb[1], strip.rgb[2]};
-  for (int k = 0; k < cellCount; ++k) {
-    ConvertPixels(strip, k * cellWidth, 0, cellWidth, cellHeight, alphaMode, key, buffer);
-    MakeTexture(&names[k], cellWidth, cellHeight, mipmapped, buffer);
-  }
-  std::free(buffer);
-  if (atlas != nullptr) MakeAtlas(strip, cellHeight, cellWidth, cellCount, alphaMode, key, atlas);
-  return true;
+  std::vector<CellPixels> cells(static_cast<size_t>(cellCount));
+  for (int k = 0; k < cellCount; ++k) cells[k] = CellPixels{&strip, k * cellWidth, key};
+  return CutCells(cells.data(), cellHeight, cellWidth, cellCount, alphaMode, mipmapped, names,
+                  atlas);
 }
 
 void LoadCodeGlyphs() {
-  CutGlyphStrip(kCodeGlyphBitmap, kGlyphCellSize, kGlyphCellSize, kCodeGlyphCount, Brightness,
-                false, gTextures.codeGlyphs, &gTextures.codeAtlas);
+  const GlyphSet& set = gTextures.glyphSet;
+  // Each strip is read only when the set has a cell of it.
+  GlyphStripPixels code, font;
+  CellPixels cells[kGlyphSetMaxCells];
+  for (int k = 0; k < set.cellCount; ++k) {
+    const bool fromFont = set.cells[k].strip == GlyphStripId::Font;
+    GlyphStripPixels& strip = fromFont ? font : code;
+    if (!strip.read && !ReadGlyphStrip(fromFont ? kFontGlyphBitmap : kCodeGlyphBitmap,
+                                       fromFont ? kFontGlyphCount : kCodeGlyphCount, &strip)) {
+      return;
+    }
+    // The text font's characters sit on its baseline; in the rain each stands in the middle of
+    // its cell, as the code glyphs do.
+    cells[k] = CellPixels{&strip.pixels, set.cells[k].cell * kGlyphCellSize, strip.key, fromFont};
+  }
+  CutCells(cells, kGlyphCellSize, kGlyphCellSize, set.cellCount, Brightness, false,
+           gTextures.codeGlyphs, &gTextures.codeAtlas);
 }
 
 void LoadFontGlyphs() {

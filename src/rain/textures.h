@@ -15,6 +15,7 @@
 #include "common/font_glyphs.h"
 #include "common/gl.h"
 #include "common/resource_ids.h"
+#include "rain/glyph_set.h"
 
 struct BitmapPixels;  // common/platform.h
 
@@ -54,7 +55,9 @@ struct GlyphAtlas {
 bool FindInkInset(const uint8_t* rgba, int cellWidth, int cellHeight, float inset[4]);
 
 struct GlyphTextures {
-  GLuint codeGlyphs[kCodeGlyphCount] = {};  // cells 0..78 of bitmap 102
+  // The rain's glyphs ("Glyph Set"); SetUpRain chooses it before the glyphs are loaded.
+  GlyphSet glyphSet;
+  GLuint codeGlyphs[kCodeGlyphCount] = {};  // the set's cells, 0..cellCount-1
   GLuint imageTextures[kImageSlotCount] = {};
   GlyphAtlas codeAtlas;
 
@@ -82,7 +85,9 @@ void ConvertPixels(const BitmapPixels& bitmap, int left, int top, int width, int
 bool CutGlyphStrip(int bitmapId, int cellHeight, int cellWidth, int cellCount, int alphaMode,
                    bool mipmapped, GLuint* names, GlyphAtlas* atlas = nullptr);
 
-void LoadCodeGlyphs();  // bitmap 102, 79 cells, Brightness, single level, plus the atlas
+// The cells of gTextures.glyphSet from bitmaps 102 and 103 (each read only when a cell needs it),
+// Brightness, single level, plus the atlas; nothing when a strip it needs cannot be had.
+void LoadCodeGlyphs();
 void LoadFontGlyphs();  // bitmap 103, 96 cells, Brightness, mipmapped, into gFontGlyphs
 
 // The whole bitmap as the texture of slot 0..2, mipmapped (one linear level if that fails).

@@ -15,6 +15,10 @@ const char* const kInvalidDateText = "Please enter a valid date!";
 const char* const kInvalidYearText = "Please enter a valid year!";
 const char* const kInvalidMonthText = "Please enter a valid month! (1-12)";
 const char* const kInvalidDayText = "Please enter a valid day of the month!";
+const char* const kInvalidGlyphTextCaption = "Error";
+const char* const kInvalidGlyphText =
+    "Please enter only printable ASCII characters as custom glyphs! (letters, digits, "
+    "punctuation and spaces; no accents or other symbols)";
 const char* const kSaveFailedCaption = "Sorvane 3D";
 const char* const kSaveFailedAdvice =
     "The dialog stays open: press OK to try again, or Cancel to close it without saving.";
@@ -95,6 +99,9 @@ const DialogControl kDialogControls[] = {
             E::WantPicsShowMyPics),
     Control(kDialogRestoreSettings, K::PushButton, {47, 270, 85, 14}, "restore settings",
             E::Always),
+    Numeric(kDialogGlyphSet, K::ChoiceList, {12, 142, 70, 12}, "glyph set", E::Always,
+            &S::glyphSet),
+    Control(kDialogGlyphText, K::TextEdit, {87, 142, 70, 12}, "custom glyphs", E::CustomGlyphs),
     Numeric(kDialogMaxFps, K::ScrollBar, {12, 170, 145, 11}, "frame rate limit, none to 240",
             E::Always, &S::maxFps),
     Numeric(kDialogMaxFpsValue, K::ValueText, {72, 161, 85, 8}, "frame rate limit's value",
@@ -227,6 +234,15 @@ void Confirm(ConfigDialog* dialog) {
     dialog->ui->ShowMessage(kNoPicturesCaption, kNoPicturesText);
   }
   s.countMessage = CutCountMessage(dialog->ui->GetText(kDialogCountMessage));
+  // The text is the custom set's alone: for another set it stays as stored.
+  if (ControlEnabled(s, E::CustomGlyphs)) {
+    const std::string glyphs = dialog->ui->GetText(kDialogGlyphText);
+    if (!IsGlyphText(glyphs)) {
+      dialog->ui->ShowMessage(kInvalidGlyphTextCaption, kInvalidGlyphText);
+      return;
+    }
+    s.glyphText = glyphs.substr(0, kGlyphTextMaxLength);
+  }
   const OptionInfo* year = OptionOfNumber(&S::countToYear);
   if (!ReadDateField(dialog, kDialogCountYear, 0, year->minValue, year->maxValue,
                      kInvalidYearText)) {
@@ -279,6 +295,8 @@ bool ControlEnabled(const SaverSettings& s, EnableRule rule) {
       return s.wantPics != 0;
     case E::WantPicsShowMyPics:
       return s.wantPics != 0 && s.showMyPics != 0;
+    case E::CustomGlyphs:
+      return ValueInRange(s, &S::glyphSet) == kGlyphSetCustom;
   }
   return true;
 }
@@ -468,6 +486,10 @@ void FillDialogControls(ConfigDialog* dialog) {
   ui->SetText(kDialogCountMonth, std::to_string(static_cast<int64_t>(s.countToMonth) + 1));
   ui->SetText(kDialogCountDay, std::to_string(s.countToDay));
   ui->SetText(kDialogCountMessage, s.countMessage);
+  ui->SetText(kDialogGlyphText, s.glyphText);
+  std::vector<std::string> glyphSets;
+  for (const GlyphSetName& set : kGlyphSetNames) glyphSets.push_back(set.label);
+  ui->SetChoices(kDialogGlyphSet, glyphSets, ValueInRange(s, &S::glyphSet));
   ShowValueTexts(dialog, nullptr);
   for (const DialogControl& control : kDialogControls) {
     if (control.kind == K::CheckBox) ui->SetCheck(control.id, s.*control.flag != 0);
@@ -517,6 +539,12 @@ bool DialogCommand(ConfigDialog* dialog, int id) {
     case kDialogPictureFolder:
       BrowsePictureFolder(dialog);
       break;
+    case kDialogGlyphSet: {
+      const int choice = dialog->ui->GetChoice(kDialogGlyphSet);
+      if (choice >= 0 && choice < kGlyphSetCount) dialog->settings->glyphSet = choice;
+      ApplyEnableRules(dialog);
+      break;
+    }
     default:
       break;
   }

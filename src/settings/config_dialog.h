@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/resource_ids.h"
 #include "settings/saver_settings.h"
@@ -62,6 +63,8 @@ enum DialogControlId : int {
   kDialogMouseControl = 1033,
   kDialogMaxFps = 1035,       // scroll bar: "MaxFPS", 0 (no limit) at its left end
   kDialogMaxFpsValue = 1036,  // static text: what "MaxFPS" means, "40 a second (default)"
+  kDialogGlyphSet = 1037,     // drop-down list: "Glyph Set", the choices of kGlyphSetNames
+  kDialogGlyphText = 1038,    // edit: "Glyph Text", enabled for the custom set only
 };
 
 constexpr int kDialogWidthUnits = 371;  // dialog units
@@ -81,6 +84,7 @@ enum class DialogControlKind : uint8_t {
   ScrollBar,     // horizontal
   ColourSwatch,  // a black frame filled with its colour; a click, Space or Enter opens the chooser
   ValueText,     // static text that reads out the number of a scroll bar (the frame-rate limit)
+  ChoiceList,    // a drop-down list of fixed choices; a new choice is a command of its id
 };
 
 // When a control is enabled, from the settings.
@@ -93,6 +97,7 @@ enum class EnableRule : uint8_t {
   Not2DWantPics,       // "2DMode" clear and "WantPics" set
   WantPics,            // "WantPics" set
   WantPicsShowMyPics,  // "WantPics" and "Show My Pics" set
+  CustomGlyphs,        // "Glyph Set" (as used) the custom set
 };
 
 struct DialogRect {
@@ -111,7 +116,7 @@ struct DialogControl {
   int32_t SaverSettings::*number;
 };
 
-// The 37 controls of template 2003 in the template's order (the tab order); the background
+// The 39 controls of template 2003 in the template's order (the tab order); the background
 // comes last, so that it lies under every other control.
 extern const DialogControl kDialogControls[];
 extern const int kDialogControlCount;
@@ -170,6 +175,9 @@ class DialogFrontEnd {
   virtual void SetScrollPosition(int id, int position) = 0;           // redrawn
   virtual void SetText(int id, const std::string& text) = 0;          // edit text or button caption
   virtual std::string GetText(int id) = 0;
+  // A drop-down list's choices (replacing any it had) and the one shown; which one is shown.
+  virtual void SetChoices(int id, const std::vector<std::string>& labels, int selected) = 0;
+  virtual int GetChoice(int id) = 0;
   virtual void Enable(int id, bool enabled) = 0;
   // A modal box with no owner, an error icon and one OK button.
   virtual void ShowMessage(const char* caption, const char* text) = 0;
@@ -215,8 +223,9 @@ struct ConfigDialog {
 // (FolderNoteText). The window's shape, the background and the swatch timer are the front end's.
 void StartConfigDialog(ConfigDialog* dialog);
 
-// Mirrors the settings in every control: scroll ranges and positions, the four texts (month
-// shown 1..12), the value texts, every check mark and the 2D/3D choice, and the enable rules.
+// Mirrors the settings in every control: scroll ranges and positions, the five texts (month
+// shown 1..12), the glyph set's choices, the value texts, every check mark and the 2D/3D choice,
+// and the enable rules.
 void FillDialogControls(ConfigDialog* dialog);
 
 // A command by control id (a click, or 1013 from the front end's help key). Ids without an
@@ -250,3 +259,5 @@ extern const char* const kInvalidDateText;   // not a number
 extern const char* const kInvalidYearText;
 extern const char* const kInvalidMonthText;
 extern const char* const kInvalidDayText;
+extern const char* const kInvalidGlyphTextCaption;  // "Error"
+extern const char* const kInvalidGlyphText;         // "Glyph Text" not all printable ASCII

@@ -23,6 +23,12 @@ constexpr OptionInfo Text(const char* name, int32_t maxLength, const char* def,
   return {name, OptionKind::Text, 0, 0, maxLength, nullptr, nullptr, field, def};
 }
 
+// An option added since the first release (OptionInfo::storedWhenChanged).
+constexpr OptionInfo Added(OptionInfo option) {
+  option.storedWhenChanged = true;
+  return option;
+}
+
 }  // namespace
 
 const OptionInfo kOptions[] = {
@@ -62,9 +68,12 @@ const OptionInfo kOptions[] = {
     Flag("Filename Captions", 1, &S::filenameCaptions),
     Number("MaxFPS", 40, 0, 240, &S::maxFps),
     // A new install (nothing stored) gives each monitor its own rain; a stored record without
-    // this value keeps what its "Attempt Stretch" meant (LoadSettings).
+    // this value keeps what its "Attempt Stretch" meant (LoadSettings). So it is always
+    // written: left out at its default, the next load would read the record's "Attempt Stretch".
     Number("Monitor Mode", 2, 0, 2, &S::monitorMode),
-    Flag("Overlays On Every Monitor", 0, &S::overlaysOnEveryMonitor),
+    Added(Flag("Overlays On Every Monitor", 0, &S::overlaysOnEveryMonitor)),
+    Added(Number("Glyph Set", kGlyphSetCode, 0, kGlyphSetCount - 1, &S::glyphSet)),
+    Added(Text("Glyph Text", kGlyphTextMaxLength, "", &S::glyphText)),
     Text("Picture Path", kPicturePathMaxLength, nullptr, &S::picturePath),
 };
 const int kOptionCount = static_cast<int>(sizeof(kOptions) / sizeof(kOptions[0]));
@@ -103,8 +112,35 @@ const OptionFlag kOptionFlags[] = {
      "the clock and banner on every monitor's rain"},
     {"mouse", "Mouse Control", FlagStyle::OnOff, "", "the mouse turns the scene, in -s, -window"},
     {"max-fps", "MaxFPS", FlagStyle::Number, "N", "frames a second at most, 0 = no limit"},
+    {"glyph-set", "Glyph Set", FlagStyle::Choice, "NAME", "the characters the rain writes"},
+    {"glyph-text", "Glyph Text", FlagStyle::Text, "TEXT", "the characters of --glyph-set custom"},
 };
 const int kOptionFlagCount = static_cast<int>(sizeof(kOptionFlags) / sizeof(kOptionFlags[0]));
+
+const GlyphSetName kGlyphSetNames[kGlyphSetCount] = {
+    {"code", "Code glyphs"},         {"digits", "Digits"},      {"binary", "Binary"},
+    {"hex", "Hexadecimal"},          {"dna", "DNA (A C G T)"},  {"latin", "Latin capitals"},
+    {"alnum", "Letters and digits"}, {"custom", "Custom text"},
+};
+
+int FindGlyphSetName(const char* name) {
+  for (int i = 0; i < kGlyphSetCount; ++i) {
+    if (SameOptionName(kGlyphSetNames[i].name, name)) return i;
+  }
+  return -1;
+}
+
+bool IsGlyphTextCharacter(char c) {
+  const unsigned char b = static_cast<unsigned char>(c);
+  return b >= 32 && b <= 126;
+}
+
+bool IsGlyphText(const std::string& text) {
+  for (char c : text) {
+    if (!IsGlyphTextCharacter(c)) return false;
+  }
+  return true;
+}
 
 const OptionFlag* FindOptionFlag(const char* word, bool* on) {
   const bool negated = std::strncmp(word, "no-", 3) == 0;

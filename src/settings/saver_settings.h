@@ -16,6 +16,36 @@
 
 constexpr int kCountMessageMaxLength = 79;  // characters, without the terminating zero
 constexpr int kPicturePathMaxLength = 259;
+constexpr int kGlyphTextMaxLength = kCountMessageMaxLength;  // characters of "Glyph Text"
+
+// "Glyph Set": which characters the rain writes, stored as the number of the choice (a DWORD,
+// like every other choice in the store, so the one table's range clamps a hand-edited value).
+enum GlyphSetChoice : int32_t {
+  kGlyphSetCode = 0,  // the code glyphs, the default
+  kGlyphSetDigits,
+  kGlyphSetBinary,
+  kGlyphSetHex,
+  kGlyphSetDna,
+  kGlyphSetLatin,
+  kGlyphSetLettersDigits,
+  kGlyphSetCustom,  // the characters of "Glyph Text"
+};
+constexpr int kGlyphSetCount = 8;
+
+// A glyph set's name on the command line and in the settings page, and the dialogs' words for it.
+struct GlyphSetName {
+  const char* name;   // "code", "hex"
+  const char* label;  // "Code glyphs", "Hexadecimal"
+};
+extern const GlyphSetName kGlyphSetNames[kGlyphSetCount];
+
+// The choice a name stands for (ASCII case aside), or -1.
+int FindGlyphSetName(const char* name);
+
+// A character "Glyph Text" may hold: printable ASCII, 32..126.
+bool IsGlyphTextCharacter(char c);
+// Whether every byte of text is such a character (the empty text too).
+bool IsGlyphText(const std::string& text);
 
 // How the full-screen saver covers several monitors ("Monitor Mode", stored as these numbers):
 // one rain over the whole virtual screen, one on the primary monitor, or each monitor a rain of
@@ -54,7 +84,9 @@ struct SaverSettings {
   int32_t maxFps = 0;                  // frames a second at most, 0 = no limit
   int32_t monitorMode = 0;             // a MonitorMode; read through ChosenMonitorMode
   uint8_t overlaysOnEveryMonitor = 0;  // each monitor's rain its own clock and banner
-  std::string picturePath;             // ends with the path separator once loaded
+  int32_t glyphSet = 0;                // GlyphSetChoice
+  std::string glyphText;    // the custom set's characters; a repeat makes one more frequent
+  std::string picturePath;  // ends with the path separator once loaded
 
   ColorF backgroundColor;  // derived from "BGCR", "BGCG", "BGCB"
 };
@@ -74,6 +106,9 @@ struct OptionInfo {
   uint8_t SaverSettings::*byte;
   std::string SaverSettings::*text;
   const char* defaultText;  // texts only; "Picture Path" defaults to the current directory
+  // Added since the first release: written only when it differs from its default or the store
+  // holds it already, so that a store in which the user never changed it stays as it was.
+  bool storedWhenChanged = false;
 };
 
 // In load order. "Picture Path" is last.
@@ -116,6 +151,7 @@ enum class FlagStyle : uint8_t {
   Color,   // --color '#00ff00': the option named and the two channels after it in kOptions
   Date,    // --count-to 2027-01-01: the year option, then month (0 = January) and day after it
   Text,    // --message TEXT
+  Choice,  // --glyph-set hex: the number of a name of kGlyphSetNames
 };
 
 // The command line's name for each stored value, derived from kOptions: defaults and ranges are

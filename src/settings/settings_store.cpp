@@ -64,6 +64,19 @@ std::string SentencePart(std::string text) {
   return text.empty() ? std::string("unknown error") : text;
 }
 
+// Whether a value added since the first release is at its default and the store (read as it is
+// before this save) does not hold it: then it is left out, and the store stays as it was.
+bool LeftOutOfSave(const OptionInfo& option, const SaverSettings& s, SettingsKey* stored) {
+  if (!option.storedWhenChanged) return false;
+  const bool atDefault = option.kind == OptionKind::Text
+                             ? s.*option.text == (option.defaultText ? option.defaultText : "")
+                             : s.*option.number == option.defaultValue;
+  if (!atDefault) return false;
+  char ignored[kStringBufferSize];
+  uint32_t size = 0;
+  return stored == nullptr || !stored->QueryBytes(option.name, ignored, sizeof(ignored), &size);
+}
+
 }  // namespace
 
 bool ParseStoredNumber(const std::string& text, uint32_t* value) {
@@ -164,10 +177,12 @@ PictureFolderState CheckPictureFolder(const std::string& folder) {
 bool SaveSettings(std::string* failure) {
   const SaverSettings& s = gSettings;
   std::string error;
+  std::unique_ptr<SettingsKey> stored = gPlatform.settings->OpenForRead();
   std::unique_ptr<SettingsKey> key = gPlatform.settings->OpenForWrite(&error);
   if (key) {
     for (int i = 0; i < kOptionCount; ++i) {
       const OptionInfo& option = kOptions[i];
+      if (LeftOutOfSave(option, s, stored.get())) continue;
       switch (option.kind) {
         case OptionKind::Number:
           WriteDwordSetting(key.get(), option.name, s.*option.number);
@@ -182,6 +197,10 @@ bool SaveSettings(std::string* failure) {
           WriteStringSetting(key.get(), option.name, StoredText(option, s.*option.text));
           break;
       }
+    }
+    if (stored) {
+      std::string ignored;
+      stored->Close(&ignored);
     }
     if (key->Close(&error)) return true;
   }

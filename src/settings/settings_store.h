@@ -53,7 +53,8 @@ void WriteStringSetting(SettingsKey* key, const char* name, const std::string& t
 // no folder at all. A folder missing or empty now is kept as it is, flag and all (a run switches
 // its pictures off for itself). The process's current directory is not changed. Always succeeds.
 bool LoadSettings();
-// Writes every value of gSettings. False when the key could not be opened or created, or (on a
+// Writes every value of gSettings, but a value added since the first release that is at its
+// default and not in the store yet (OptionInfo::storedWhenChanged). False when the key could not be opened or created, or (on a
 // file store) the values could not be written; then *failure, when given, says where and why in
 // one sentence: "The settings could not be saved to <location>: <the store's reason>." Nothing
 // is shown: the caller decides what the user sees and what happens next. A "Picture Path"

@@ -187,8 +187,8 @@ fi
 stop_wineserver  # forgets the deny entry
 
 # ---------------------------------------------------------------- the keyboard
-# On the defaults, Tab visits the 30 tab stops in the template's order (12-hour mode, the folder's
-# two and the folder button are disabled; 3D is the radio pair's stop) and each move shows the
+# On the defaults, Tab visits the 31 tab stops in the template's order (12-hour mode, the folder's
+# two, the folder button and the custom glyphs are disabled; 3D is the radio pair's stop) and each move shows the
 # focus where it lands: on the control, and for a check box or radio button around the label the
 # picture paints beside it. The moves are compared in that rectangle only, so that the mark
 # leaving the previous stop cannot pass for it. A scroll bar shows the focus as a blinking thumb,
@@ -203,7 +203,7 @@ tab_stops=(
   "1015 177 185 85 11" "1018 269 199 40 15" "1019 315 199 40 15" "1008 175 208 60 12"
   "1022 175 221 66 12" "1031 325 217 30 15" "1020 270 236 85 14" "1007 178 242 85 11"
   "1016 272 261 85 11" "1032 175 271 73 12" "1026 10 212 51 12" "1029 47 270 85 14"
-  "1035 12 170 145 11" "1 12 197 70 14"
+  "1037 12 142 70 12" "1035 12 170 145 11" "1 12 197 70 14"
 )
 # units_geometry X Y W H: the crop geometry of a rectangle in dialog units.
 units_geometry() {

@@ -35,6 +35,8 @@ class EnteredTexts : public DialogFrontEnd {
     if (!entered) shown[id] = text;
   }
   std::string GetText(int id) override { return shown.count(id) ? shown[id] : std::string(); }
+  void SetChoices(int, const std::vector<std::string>&, int) override {}
+  int GetChoice(int) override { return -1; }
   void Enable(int, bool) override {}
   void ShowMessage(const char*, const char*) override { ++messages; }
   bool ChooseColour(const ColourChooserRecord&, Rgb*) override { return false; }

@@ -41,6 +41,8 @@ const char* WidgetTypeOf(DialogControlKind kind) {
       return "GtkScale";
     case DialogControlKind::ValueText:
       return "GtkLabel";
+    case DialogControlKind::ChoiceList:
+      return "GtkComboBoxText";
     default:
       return "GtkButton";  // push buttons and the swatches
   }
@@ -151,6 +153,10 @@ class GtkDialogTest : public testing::Test {
       if (control.kind == DialogControlKind::ValueText) {
         EXPECT_EQ(s.text, FrameRateText(ValueInRange(gSettings, control.number)));
       }
+      if (control.kind == DialogControlKind::ChoiceList) {
+        EXPECT_EQ(s.value, ValueInRange(gSettings, control.number));
+        EXPECT_EQ(s.text, kGlyphSetNames[ValueInRange(gSettings, control.number)].label);
+      }
     }
     EXPECT_EQ(states.at(kDialog2DMode).active, gSettings.twoDMode != 0);
     EXPECT_EQ(states.at(kDialog3DMode).active, gSettings.twoDMode == 0);
@@ -176,6 +182,8 @@ TEST_F(GtkDialogTest, EveryControlShowsItsSettingAndFollowsItsRule) {
       {"2D with pictures in relief", {{"2DMode", "1"}, {"3D Pics", "1"}}},
       {"no frame-rate limit", {{"MaxFPS", "0"}}},
       {"a frame-rate limit above the range", {{"MaxFPS", "1000"}}},
+      {"hexadecimal glyphs", {{"Glyph Set", "3"}}},
+      {"custom glyphs", {{"Glyph Set", "7"}, {"Glyph Text", "01"}}},
   };
   for (auto c : cases) {
     for (auto& value : c.second) {
@@ -325,6 +333,55 @@ TEST_F(GtkDialogTest, AFolderMissingOrEmptyNowIsShownWithANoteAndKeptBySave) {
     EXPECT_EQ(gSettings.picturePath, c.folder);
   }
   g_rmdir(empty.c_str());
+}
+
+// Every message box that opens is answered OK at once and remembered as "caption: text".
+gboolean AnswerMessageBoxes(gpointer data) {
+  auto* seen = static_cast<std::vector<std::string>*>(data);
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w != nullptr; w = w->next) {
+    if (!GTK_IS_MESSAGE_DIALOG(w->data) || !gtk_widget_get_visible(GTK_WIDGET(w->data))) continue;
+    gchar* text = nullptr;
+    g_object_get(w->data, "text", &text, nullptr);
+    seen->push_back(std::string(gtk_window_get_title(GTK_WINDOW(w->data))) + ": " +
+                    (text != nullptr ? text : ""));
+    g_free(text);
+    gtk_dialog_response(GTK_DIALOG(w->data), GTK_RESPONSE_OK);
+  }
+  g_list_free(windows);
+  return G_SOURCE_CONTINUE;
+}
+
+// The list enables the text for the custom set only; "Café" is refused with the message and
+// nothing is saved; printable ASCII is saved.
+TEST_F(GtkDialogTest, TheGlyphSetListAndItsTextRefuseWhatIsNotPrintableAscii) {
+  Open({});
+  GtkComboBox* list = GTK_COMBO_BOX(Widget(kDialogGlyphSet));
+  EXPECT_FALSE(gtk_widget_is_sensitive(Widget(kDialogGlyphText)));
+  gtk_combo_box_set_active(list, kGlyphSetCustom);
+  EXPECT_EQ(gSettings.glyphSet, kGlyphSetCustom);
+  EXPECT_TRUE(gtk_widget_is_sensitive(Widget(kDialogGlyphText)));
+  ExpectTreeMatches("custom chosen");
+
+  std::vector<std::string> boxes;
+  const guint answering = g_timeout_add(50, AnswerMessageBoxes, &boxes);
+  gtk_entry_set_text(GTK_ENTRY(Widget(kDialogGlyphText)), "Caf\xC3\xA9");
+  Click(kDialogConfirm);
+  EXPECT_EQ(boxes, std::vector<std::string>{std::string(kInvalidGlyphTextCaption) + ": " +
+                                            kInvalidGlyphText});
+  EXPECT_FALSE(DialogEnded(dialog_));
+  EXPECT_FALSE(g_file_test((work_ + "/settings.ini").c_str(), G_FILE_TEST_EXISTS));
+
+  gtk_entry_set_text(GTK_ENTRY(Widget(kDialogGlyphText)), "Cafe 42");
+  Click(kDialogConfirm);
+  g_source_remove(answering);
+  ASSERT_TRUE(DialogEnded(dialog_));
+  EXPECT_EQ(boxes.size(), 1u);
+  IniSettingsStore reread(work_ + "/settings.ini", {});
+  InstallLinuxServices(&services_, &reread);
+  LoadSettings();
+  EXPECT_EQ(gSettings.glyphSet, kGlyphSetCustom);
+  EXPECT_EQ(gSettings.glyphText, "Cafe 42");
 }
 
 // A message in another encoding is shown as UTF-8 (each bad byte a U+FFFD) but saved as the bytes

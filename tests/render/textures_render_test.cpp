@@ -1,6 +1,7 @@
 // Glyph and image textures as GL holds them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "common/gl.h"
@@ -118,6 +119,47 @@ TEST_F(TexturesRenderTest, TheAtlasHoldsEveryCellWithAClearBorder) {
   EXPECT_EQ(gTextures.codeAtlas.texture, 0u);
   for (GLuint name : gTextures.codeGlyphs) ASSERT_EQ(name, 0u);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A glyph set's cells of the text font stand in the middle of their cells, as the code glyphs
+// do (the font's own sit on its baseline); code cells are taken as they are.
+TEST_F(TexturesRenderTest, TextFontCellsOfAGlyphSetAreCentredByTheirInk) {
+  BitmapPixels font = resources.bitmaps[kFontGlyphBitmap];
+  std::fill(font.rgb.begin(), font.rgb.end(), 0);
+  const int a = 'A' - 32;  // a 6 x 10 block low on the left of the character's cell
+  for (int y = 20; y < 30; ++y) {
+    for (int x = 2; x < 8; ++x) {
+      uint8_t* p = &font.rgb[(static_cast<size_t>(y) * font.width + a * 32 + x) * 3];
+      p[0] = p[1] = p[2] = 255;
+    }
+  }
+  resources.bitmaps[kFontGlyphBitmap] = font;
+  gTextures.glyphSet = GlyphSetOfText("A0");
+  LoadCodeGlyphs();
+  ASSERT_EQ(gTextures.glyphSet.cellCount, 2);
+  const GlyphAtlas& atlas = gTextures.codeAtlas;
+  const Level atlasLevel = ReadLevel(atlas.texture, 0);
+  for (const char* where : {"texture", "atlas"}) {
+    SCOPED_TRACE(where);
+    const bool inAtlas = where[0] == 'a';
+    const Level glyph = ReadLevel(gTextures.codeGlyphs[0], 0);
+    const int pitch = inAtlas ? atlasLevel.width : 32;
+    const uint8_t* cell = glyph.texels.data();
+    if (inAtlas) {
+      const int left = static_cast<int>(atlas.cells[0][0] * atlasLevel.width + 0.5f);
+      const int top = static_cast<int>(atlas.cells[0][1] * atlasLevel.height + 0.5f);
+      cell = &atlasLevel.texels[(static_cast<size_t>(top) * atlasLevel.width + left) * 4];
+    }
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        const bool ink = x >= 13 && x < 19 && y >= 11 && y < 21;  // 13 and 11 clear each side
+        ASSERT_EQ(cell[(static_cast<size_t>(y) * pitch + x) * 4 + 3], ink ? 255 : 0)
+            << x << "," << y;
+      }
+    }
+  }
+  ExpectCell(ReadLevel(gTextures.codeGlyphs[1], 0).texels.data(), 32, 63, "the code digit 0");
+  ReleaseCodeGlyphs();
 }
 
 int FailMipmaps(int, int, const uint8_t*) { return 1; }

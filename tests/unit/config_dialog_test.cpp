@@ -27,6 +27,11 @@ class FakeDialogUi : public DialogFrontEnd {
   void SetScrollPosition(int id, int position) override { scrolls[id].position = position; }
   void SetText(int id, const std::string& text) override { texts[id] = text; }
   std::string GetText(int id) override { return texts[id]; }
+  void SetChoices(int id, const std::vector<std::string>& labels, int selected) override {
+    choiceLabels[id] = labels;
+    choices[id] = selected;
+  }
+  int GetChoice(int id) override { return choices.count(id) ? choices[id] : -1; }
   void Enable(int id, bool enabled) override { enabledById[id] = enabled; }
   void ShowMessage(const char* caption, const char* text) override {
     messages.push_back(std::string(caption) + ": " + text);
@@ -66,6 +71,8 @@ class FakeDialogUi : public DialogFrontEnd {
   std::map<int, bool> checks;
   std::map<int, ScrollState> scrolls;
   std::map<int, std::string> texts;
+  std::map<int, std::vector<std::string>> choiceLabels;
+  std::map<int, int> choices;
   std::map<int, bool> enabledById;
   std::vector<std::string> messages;
   std::vector<ColourChooserRecord> choosers;
@@ -95,8 +102,8 @@ class ConfigDialogTest : public CoreTest {
   ConfigDialog dialog;
 };
 
-TEST(ConfigDialogTable, ThirtySevenControlsEachWithItsSetting) {
-  EXPECT_EQ(kDialogControlCount, 37);
+TEST(ConfigDialogTable, ThirtyNineControlsEachWithItsSetting) {
+  EXPECT_EQ(kDialogControlCount, 39);
   std::set<int> ids;
   for (int i = 0; i < kDialogControlCount; ++i) {
     const DialogControl& c = kDialogControls[i];
@@ -108,7 +115,8 @@ TEST(ConfigDialogTable, ThirtySevenControlsEachWithItsSetting) {
     EXPECT_EQ(c.flag != nullptr, c.kind == DialogControlKind::CheckBox);
     EXPECT_EQ(c.number != nullptr, c.kind == DialogControlKind::ScrollBar ||
                                        c.kind == DialogControlKind::DigitsEdit ||
-                                       c.kind == DialogControlKind::ValueText);
+                                       c.kind == DialogControlKind::ValueText ||
+                                       c.kind == DialogControlKind::ChoiceList);
   }
   EXPECT_EQ(FindDialogControl(kDialogReadMe), nullptr);  // a command without a control
   EXPECT_EQ(FindDialogControl(1034), nullptr);
@@ -121,8 +129,14 @@ TEST_F(ConfigDialogTest, OpeningMirrorsTheStoredSettings) {
   store.SetDword("Show Clock", 1);
   store.SetDword("WantPics", 0);
   store.SetString("Picture Path", "/pics");
+  store.SetDword("Glyph Set", 40);  // hand-edited above the range: the custom set it is used as
+  store.SetString("Glyph Text", "GATTACA");
   files.folders[Folder("/pics")] = {};
   Open();
+  EXPECT_EQ(dialogUi.choices[kDialogGlyphSet], kGlyphSetCustom);
+  ASSERT_EQ(dialogUi.choiceLabels[kDialogGlyphSet].size(), static_cast<size_t>(kGlyphSetCount));
+  EXPECT_EQ(dialogUi.choiceLabels[kDialogGlyphSet][kGlyphSetHex], "Hexadecimal");
+  EXPECT_EQ(dialogUi.texts[kDialogGlyphText], "GATTACA");
   EXPECT_EQ(dialogUi.texts[kDialogCountMonth], "12");
   EXPECT_EQ(dialogUi.texts[kDialogCountYear], "2003");
   EXPECT_EQ(dialogUi.texts[kDialogCountDay], "7");
@@ -151,6 +165,7 @@ TEST_F(ConfigDialogTest, OpeningMirrorsTheStoredSettings) {
       kDialogMouseControl,  kDialog3DPics,       kDialogPictureScale,   kDialogPicDelay,
       kDialogGreenOnly,     kDialogShowMyPics,   kDialogShowOnlyMyPics, kDialogFilenameCaptions,
       kDialogPictureFolder};
+  // (The custom set is chosen, so its text is enabled.)
   for (int i = 0; i < kDialogControlCount; ++i) {
     const int id = kDialogControls[i].id;
     EXPECT_EQ(dialogUi.Enabled(id), disabled.count(id) == 0) << id;
@@ -410,6 +425,63 @@ TEST_F(ConfigDialogTest, EachConfirmFailureShowsItsTextAndSavesNothing) {
       EXPECT_TRUE(store.values.empty());
       EXPECT_EQ(dialogUi.texts[kDialogCountDay], c.day);  // the user's text stays
     }
+  }
+}
+
+// A new choice of the list is stored and enables the text for the custom set only.
+TEST_F(ConfigDialogTest, TheGlyphSetChoiceEnablesTheTextForTheCustomSetOnly) {
+  Open();
+  EXPECT_FALSE(dialogUi.Enabled(kDialogGlyphText));
+  for (int choice : {kGlyphSetCustom, kGlyphSetDna, kGlyphSetCustom, kGlyphSetCode}) {
+    dialogUi.choices[kDialogGlyphSet] = choice;
+    DialogCommand(&dialog, kDialogGlyphSet);
+    EXPECT_EQ(gSettings.glyphSet, choice);
+    EXPECT_EQ(dialogUi.Enabled(kDialogGlyphText), choice == kGlyphSetCustom) << choice;
+  }
+}
+
+// The custom set's text is saved only when every character is printable ASCII, and then cut to
+// 79; otherwise the message and nothing saved. For another set the text is not the user's to
+// edit (the field is disabled): a stored one is kept as it is, whatever it holds.
+TEST_F(ConfigDialogTest, TheCustomGlyphsAreRefusedUnlessPrintableAscii) {
+  const std::string refusal = std::string(kInvalidGlyphTextCaption) + ": " + kInvalidGlyphText;
+  struct Case {
+    int32_t set;
+    std::string entered;
+    bool refused;
+    std::string stored;  // when saved
+  };
+  const Case cases[] = {
+      {kGlyphSetCustom, "Caf\xC3\xA9", true, ""},  // UTF-8, as GTK gives it
+      {kGlyphSetCustom, "Caf\xE9", true, ""},      // the ANSI code page, as Windows gives it
+      {kGlyphSetCustom, "tab\there", true, ""},
+      {kGlyphSetCustom, "del\x7F", true, ""},
+      {kGlyphSetCustom, " ~Cafe 42!", false, " ~Cafe 42!"},
+      {kGlyphSetCustom, "", false, ""},
+      {kGlyphSetCustom, std::string(100, '1'), false, std::string(79, '1')},
+      {kGlyphSetHex, "Caf\xE9", false, "Caf\xE9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entered);
+    store.values.clear();
+    dialogUi.messages.clear();
+    dialogUi.endResults.clear();
+    Open();
+    gSettings.glyphSet = c.set;
+    dialogUi.texts[kDialogGlyphText] = c.entered;
+    DialogCommand(&dialog, kDialogConfirm);
+    if (c.refused) {
+      EXPECT_EQ(dialogUi.messages, std::vector<std::string>{refusal});
+      EXPECT_TRUE(dialogUi.endResults.empty());
+      EXPECT_TRUE(store.values.empty());
+      continue;
+    }
+    EXPECT_TRUE(dialogUi.messages.empty());
+    ASSERT_EQ(dialogUi.endResults, std::vector<int>{kDialogClosed});
+    gSettings = DefaultSettings();
+    LoadSettings();
+    EXPECT_EQ(gSettings.glyphSet, c.set);
+    EXPECT_EQ(gSettings.glyphText, c.set == kGlyphSetCustom ? c.stored : "");
   }
 }
 

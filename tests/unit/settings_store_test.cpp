@@ -161,7 +161,8 @@ TEST_F(SettingsStoreTest, SaveWritesEveryValueAsLoadReadsIt) {
   LoadSettings();
   gSettings.countMessage = "Soon";
   ASSERT_TRUE(SaveSettings());
-  EXPECT_EQ(store.values.size(), static_cast<size_t>(kOptionCount));
+  // All but the two glyph values, which are at their defaults and were never stored.
+  EXPECT_EQ(store.values.size(), static_cast<size_t>(kOptionCount - 2));
   EXPECT_EQ(store.Dword("MaxFPS"), 40u);
   EXPECT_EQ(store.Dword("2DMode"), 1u);
   EXPECT_EQ(store.Dword("Col1G"), 178u);
@@ -210,6 +211,36 @@ TEST_F(SettingsStoreTest, MonitorModeFromTheStoreOrFromAttemptStretch) {
     gSettings = DefaultSettings();
     LoadSettings();
     EXPECT_EQ(ChosenMonitorMode(gSettings), c.loaded) << "the same after a save and a load";
+  }
+}
+
+// A value added since the first release reaches the store only once it is changed; from then on
+// it is written every time, so that a change back to the default is stored too.
+TEST_F(SettingsStoreTest, AddedValuesAreStoredOnlyOnceChanged) {
+  struct Step {
+    int32_t glyphSet;
+    const char* glyphText;
+    bool setStored, textStored;
+  };
+  const Step steps[] = {
+      {kGlyphSetCode, "", false, false},  // never changed: neither is written
+      {kGlyphSetHex, "", true, false},    // the set changed: only the set
+      {kGlyphSetCode, "", true, false},   // back to the default: written over
+      {kGlyphSetCustom, "01", true, true}, {kGlyphSetCode, "", true, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.glyphSet);
+    gSettings.glyphSet = step.glyphSet;
+    gSettings.glyphText = step.glyphText;
+    ASSERT_TRUE(SaveSettings());
+    ASSERT_EQ(store.values.count("Glyph Set"), step.setStored ? 1u : 0u);
+    ASSERT_EQ(store.values.count("Glyph Text"), step.textStored ? 1u : 0u);
+    if (step.setStored) {
+      EXPECT_EQ(store.Dword("Glyph Set"), static_cast<uint32_t>(step.glyphSet));
+    }
+    if (step.textStored) {
+      EXPECT_EQ(store.values["Glyph Text"].bytes, std::string(step.glyphText) + '\0');
+    }
   }
 }
 

@@ -214,7 +214,7 @@ TEST_F(DialogWindowTest, EveryControlIsWhereAndAsTheTableSaysAndEnabledByTheRule
 
   std::map<int, HWND> children;
   EnumChildWindows(dialog_, CollectChild, reinterpret_cast<LPARAM>(&children));
-  EXPECT_EQ(children.size(), 37u);
+  EXPECT_EQ(children.size(), 39u);
   RECT client;
   GetClientRect(dialog_, &client);
   for (int i = 0; i < kDialogControlCount; ++i) {
@@ -265,6 +265,12 @@ TEST_F(DialogWindowTest, EveryControlIsWhereAndAsTheTableSaysAndEnabledByTheRule
         EXPECT_EQ(ClassOf(child), "Static");
         EXPECT_EQ(style & SS_TYPEMASK, SS_RIGHT);
         break;
+      case DialogControlKind::ChoiceList:
+        EXPECT_EQ(ClassOf(child), "ComboBox");
+        EXPECT_EQ(style & 3, CBS_DROPDOWNLIST);
+        EXPECT_TRUE(style & WS_TABSTOP);
+        EXPECT_EQ(SendMessageA(child, CB_GETCOUNT, 0, 0), kGlyphSetCount);
+        break;
     }
     // The place: the table's dialog units on this dialog's font; the picture covers it all.
     // Position and size map separately, as the dialog manager maps them.
@@ -278,7 +284,8 @@ TEST_F(DialogWindowTest, EveryControlIsWhereAndAsTheTableSaysAndEnabledByTheRule
     EXPECT_EQ(actual.left, expected.left);
     EXPECT_EQ(actual.top, expected.top);
     EXPECT_EQ(actual.right, expected.right);
-    EXPECT_EQ(actual.bottom, expected.bottom);
+    // A closed drop-down list is as high as its font makes it, whatever the template says.
+    if (c.kind != DialogControlKind::ChoiceList) { EXPECT_EQ(actual.bottom, expected.bottom); }
     EXPECT_EQ(IsWindowEnabled(child) != FALSE, ControlEnabled(gSettings, c.enabled));
     if (c.kind == DialogControlKind::CheckBox) {
       EXPECT_EQ(IsDlgButtonChecked(dialog_, c.id) == BST_CHECKED, gSettings.*c.flag != 0);
@@ -414,6 +421,42 @@ TEST_F(DialogWindowTest, ClicksAndScrollsChangeTheRecordAndConfirmStoresIt) {
   EXPECT_EQ(gSettings.countToDay, 15);
   EXPECT_EQ(gSettings.countToMonth, 0);
   EXPECT_EQ(gSettings.countToYear, 2030);
+}
+
+// The glyph set's list enables the text for the custom set only; "Café" (é is byte E9 in the
+// ANSI code page) is refused with the message and nothing is saved; printable ASCII is.
+TEST_F(DialogWindowTest, TheGlyphSetListAndItsTextRefuseWhatIsNotPrintableAscii) {
+  Open();
+  HWND list = Item(kDialogGlyphSet);
+  EXPECT_EQ(SendMessageA(list, CB_GETCURSEL, 0, 0), kGlyphSetCode);
+  char label[64] = {};
+  SendMessageA(list, CB_GETLBTEXT, kGlyphSetHex, reinterpret_cast<LPARAM>(label));
+  EXPECT_STREQ(label, "Hexadecimal");
+  EXPECT_FALSE(IsWindowEnabled(Item(kDialogGlyphText)));
+  const auto choose = [&](int choice) {
+    SendMessageA(list, CB_SETCURSEL, choice, 0);  // as a user's pick, which then notifies
+    SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(kDialogGlyphSet, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+  };
+  choose(kGlyphSetCustom);
+  EXPECT_EQ(gSettings.glyphSet, kGlyphSetCustom);
+  EXPECT_TRUE(IsWindowEnabled(Item(kDialogGlyphText)));
+
+  SetDlgItemTextA(dialog_, kDialogGlyphText, "Caf\xE9");
+  Click(kDialogConfirm);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].caption, kInvalidGlyphTextCaption);
+  EXPECT_EQ(ui_.messages[0].text, kInvalidGlyphText);
+  EXPECT_TRUE(IsWindowVisible(dialog_));
+  EXPECT_FALSE(KeyExists());
+
+  SetDlgItemTextA(dialog_, kDialogGlyphText, "Cafe 42");
+  Click(kDialogConfirm);
+  EXPECT_FALSE(IsWindowVisible(dialog_));
+  gSettings = DefaultSettings();
+  LoadSettings();
+  EXPECT_EQ(gSettings.glyphSet, kGlyphSetCustom);
+  EXPECT_EQ(gSettings.glyphText, "Cafe 42");
 }
 
 // A stored folder missing or empty when the dialog opens is shown with a note above the folder

@@ -181,6 +181,15 @@ std::string TrimBlanks(const char* text) {
   return value.substr(first, value.find_last_not_of(blanks) - first + 1);
 }
 
+// The glyph sets' names, "code, digits, ..., custom".
+std::string GlyphSetNamesText() {
+  std::string text;
+  for (int i = 0; i < kGlyphSetCount; ++i) {
+    text += std::string(i > 0 ? ", " : "") + kGlyphSetNames[i].name;
+  }
+  return text;
+}
+
 // The stored values a flag gives, appended to command->settingOverrides (a colour name to
 // command->colorNames); false with the error set.
 bool ParseFlagValue(const OptionFlag& flag, bool on, const char* given, const std::string& word,
@@ -200,6 +209,11 @@ bool ParseFlagValue(const OptionFlag& flag, bool on, const char* given, const st
     case FlagStyle::Text: {
       const std::string text = JoinWrappedText(value);
       if (!CheckStoredValue(*option, text, word, error)) return false;
+      // As the dialogs refuse them: each character of the custom glyphs is printable ASCII.
+      if (option->text == &SaverSettings::glyphText && !IsGlyphText(text)) {
+        *error = word + " takes printable ASCII characters only (space to ~), not \"" + text + "\"";
+        return false;
+      }
       overrides->push_back({option->name, text});
       return true;
     }
@@ -219,6 +233,15 @@ bool ParseFlagValue(const OptionFlag& flag, bool on, const char* given, const st
       for (int c = 0; c < 3; ++c) {
         overrides->push_back({first[c].name, std::to_string(channels[c])});
       }
+      return true;
+    }
+    case FlagStyle::Choice: {
+      const int choice = FindGlyphSetName(TrimBlanks(given).c_str());
+      if (choice < 0) {
+        *error = word + " wants one of " + GlyphSetNamesText() + ", not \"" + given + "\"";
+        return false;
+      }
+      overrides->push_back({option->name, std::to_string(choice)});
       return true;
     }
     case FlagStyle::Date: {
@@ -355,6 +378,10 @@ std::string FlagsText() {
         std::snprintf(buffer, sizeof(buffer), " (default %04d-%02d-%02d)", first[0].defaultValue,
                       first[1].defaultValue + 1, first[2].defaultValue);
         about += buffer;
+        break;
+      case FlagStyle::Choice:
+        about += std::string(" (default ") + kGlyphSetNames[first->defaultValue].name + "):\n" +
+                 std::string(24, ' ') + GlyphSetNamesText();
         break;
       case FlagStyle::Text:
         about += first->defaultText != nullptr

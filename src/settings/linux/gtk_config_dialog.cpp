@@ -25,7 +25,7 @@ constexpr const char* kBuddyKey = "sorvane-buddy";  // the label that greys with
 constexpr const char* kWindowTitle = "Sorvane 3D Settings";
 constexpr const char* kReadMeUri = "man:sorvane3d(6)";
 // The title and the rain still within the dialog's artwork, in dialog units.
-constexpr DialogRect kArtworkRect = {10, 8, 154, 150};
+constexpr DialogRect kArtworkRect = {10, 8, 154, 122};
 constexpr int kScaleWidth = 150;  // pixels; the window fits a 1024 x 768 screen
 constexpr int kSwatchWidth = 54;
 constexpr int kSwatchHeight = 20;
@@ -36,9 +36,10 @@ constexpr int kScrollerMinHeight = 200;
 // What names each control on screen (the words painted beside it in the Windows dialog's
 // artwork), and for a scale the words at its two ends. A '_' marks the label's mnemonic (Alt and
 // that key). The labels hold 26 keys only (no j, q or x), and two controls of one window must not
-// share one, so nine go without: Cancel (Escape), the ones Tab reaches from a neighbour with a
-// key (Month, Year, Highlight, Only mine, File names as captions, the folder) and the two buttons
-// that change many settings at once (Default colours, Restore defaults).
+// share one, so eleven go without: Cancel (Escape), the ones Tab reaches from a neighbour with a
+// key (Month, Year, Highlight, Only mine, File names as captions, the folder), the two buttons
+// that change many settings at once (Default colours, Restore defaults) and the glyph set and its
+// text, whose words have no key left.
 struct ControlWords {
   int id;
   const char* label;
@@ -83,6 +84,8 @@ constexpr ControlWords kControlWords[] = {
     {kDialogRestoreSettings, "Restore defaults", nullptr, nullptr},
     {kDialogMaxFps, "_Frame rate limit", "No limit", "240"},
     {kDialogMaxFpsValue, "Frame rate limit", nullptr, nullptr},
+    {kDialogGlyphSet, "Glyph set", nullptr, nullptr},
+    {kDialogGlyphText, "Custom glyphs", nullptr, nullptr},
     {kDialogBackground, "Sorvane 3D", nullptr, nullptr},
 };
 
@@ -261,6 +264,20 @@ struct GtkUi : public DialogFrontEnd {
       g_free(shown);
     }
   }
+  void SetChoices(int id, const std::vector<std::string>& labels, int selected) override {
+    Updating guard(d);
+    GtkWidget* w = W(id);
+    if (w == nullptr || !GTK_IS_COMBO_BOX_TEXT(w)) return;
+    gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(w));
+    for (const std::string& label : labels) {
+      gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(w), label.c_str());
+    }
+    gtk_combo_box_set_active(GTK_COMBO_BOX(w), selected);
+  }
+  int GetChoice(int id) override {
+    GtkWidget* w = W(id);
+    return w != nullptr && GTK_IS_COMBO_BOX(w) ? gtk_combo_box_get_active(GTK_COMBO_BOX(w)) : -1;
+  }
   std::string GetText(int id) override {
     GtkWidget* w = W(id);
     if (w == nullptr || !GTK_IS_ENTRY(w)) return std::string();
@@ -379,6 +396,10 @@ void OnToggled(GtkToggleButton* button, gpointer data) {
 
 void OnClicked(GtkButton* button, gpointer data) {
   Command(static_cast<GtkConfigDialog*>(data), ControlIdOf(button));
+}
+
+void OnChoiceChanged(GtkComboBox* list, gpointer data) {
+  Command(static_cast<GtkConfigDialog*>(data), ControlIdOf(list));
 }
 
 gboolean OnChangeValue(GtkRange* range, GtkScrollType scroll, gdouble value, gpointer data) {
@@ -660,6 +681,8 @@ constexpr Placement kLayout[] = {
     {Frame::Rain, kDialogForwardSpeed, 1, 2, 1},
     {Frame::Rain, kDialogMaxFps, 0, 3, 1},
     {Frame::Rain, kDialogMaxFpsValue, 1, 3, 1},
+    {Frame::Rain, kDialogGlyphSet, 0, 4, 1},
+    {Frame::Rain, kDialogGlyphText, 1, 4, 1},
     {Frame::Scene, kDialog2DMode, 0, 0, 1},
     {Frame::Scene, kDialog3DMode, 0, 1, 1},
     {Frame::Scene, kDialogMouseControl, 1, 0, 1},
@@ -685,11 +708,26 @@ constexpr Placement kLayout[] = {
 GtkWidget* LabelledEntry(GtkConfigDialog* d, int id) {
   const bool digits = FindDialogControl(id)->kind == DialogControlKind::DigitsEdit;
   GtkWidget* box = gtk_box_new(digits ? GTK_ORIENTATION_HORIZONTAL : GTK_ORIENTATION_VERTICAL, 6);
-  GtkWidget* entry = Entry(d, digits, !digits ? 30 : id == kDialogCountYear ? 5 : 3);
+  const int width = digits ? (id == kDialogCountYear ? 5 : 3) : id == kDialogGlyphText ? 16 : 30;
+  GtkWidget* entry = Entry(d, digits, width);
+  // The custom glyphs are at most as many characters as the store keeps.
+  if (id == kDialogGlyphText) gtk_entry_set_max_length(GTK_ENTRY(entry), kGlyphTextMaxLength);
   GtkWidget* label = Label(WordsOf(id).label, nullptr, entry);
   gtk_box_pack_start(GTK_BOX(box), label, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box), entry, FALSE, FALSE, 0);
   Register(d, id, entry, label);
+  return box;
+}
+
+// A drop-down list under its label.
+GtkWidget* LabelledChoice(GtkConfigDialog* d, int id) {
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+  GtkWidget* list = gtk_combo_box_text_new();
+  GtkWidget* label = Label(WordsOf(id).label, nullptr, list);
+  gtk_box_pack_start(GTK_BOX(box), label, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), list, FALSE, FALSE, 0);
+  Register(d, id, list, label);
+  g_signal_connect(list, "changed", G_CALLBACK(OnChoiceChanged), d);
   return box;
 }
 
@@ -745,6 +783,8 @@ GtkWidget* ControlCell(GtkConfigDialog* d, int id, GtkWidget** radioGroup) {
       return Swatch(d, id);
     case DialogControlKind::ValueText:
       return ValueText(d, id);
+    case DialogControlKind::ChoiceList:
+      return LabelledChoice(d, id);
     default:
       return id == kDialogPictureFolder ? FolderButton(d) : Button(d, id, WordsOf(id).label);
   }
@@ -885,6 +925,12 @@ void Walk(GtkWidget* widget, std::vector<DialogWidgetState>* out) {
       s.active = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget));
     }
     if (GTK_IS_RANGE(widget)) s.value = gtk_range_get_value(GTK_RANGE(widget));
+    if (GTK_IS_COMBO_BOX_TEXT(widget)) {
+      s.value = gtk_combo_box_get_active(GTK_COMBO_BOX(widget));
+      gchar* shown = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(widget));
+      if (shown != nullptr) s.text = shown;
+      g_free(shown);
+    }
     if (GTK_IS_ENTRY(widget)) s.text = gtk_entry_get_text(GTK_ENTRY(widget));
     if (GTK_IS_LABEL(widget)) s.text = gtk_label_get_text(GTK_LABEL(widget));
     if (GTK_IS_BUTTON(widget) && !GTK_IS_TOGGLE_BUTTON(widget)) {

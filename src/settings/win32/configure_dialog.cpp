@@ -70,6 +70,16 @@ class Win32DialogUi : public DialogFrontEnd {
     const int got = GetWindowTextA(control, buffer.data(), length + 1);
     return std::string(buffer.data(), got > 0 ? static_cast<size_t>(got) : 0);
   }
+  void SetChoices(int id, const std::vector<std::string>& labels, int selected) override {
+    SendDlgItemMessageA(dialog, id, CB_RESETCONTENT, 0, 0);
+    for (const std::string& label : labels) {
+      SendDlgItemMessageA(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label.c_str()));
+    }
+    SendDlgItemMessageA(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+  }
+  int GetChoice(int id) override {
+    return static_cast<int>(SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0));
+  }
   void Enable(int id, bool enabled) override { EnableWindow(GetDlgItem(dialog, id), enabled); }
   void ShowMessage(const char* caption, const char* text) override {
     gPlatform.ui->ShowMessage(MessageSource::Program, caption, text, MessageIcon::Error);
@@ -412,6 +422,8 @@ void StartDialog(HWND window) {
       reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE));
   gConfigDialog.logic = ConfigDialog{};
   gConfigDialog.logic.ui = &gConfigDialog.ui;
+  // The custom glyphs are at most as many characters as the store keeps.
+  SendDlgItemMessageA(window, kDialogGlyphText, EM_LIMITTEXT, kGlyphTextMaxLength, 0);
   StartConfigDialog(&gConfigDialog.logic);
   ShapeDialog(window);
   MarkFocusAndState(window);
@@ -686,6 +698,11 @@ INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND window, UINT message, WPARAM wP
       PaintColorSwatches(window);
       return TRUE;
     case WM_COMMAND:
+      // A new choice of the glyph set's list is its command.
+      if (LOWORD(wParam) == kDialogGlyphSet) {
+        if (HIWORD(wParam) != CBN_SELCHANGE) return TRUE;
+        return DialogCommand(&gConfigDialog.logic, kDialogGlyphSet) ? TRUE : FALSE;
+      }
       // Clicks only: the swatches also report double clicks, which must not open the
       // chooser a second time.
       if (HIWORD(wParam) != BN_CLICKED) return TRUE;

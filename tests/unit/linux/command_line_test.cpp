@@ -207,6 +207,11 @@ TEST(LinuxCommandTest, SettingFlagsInXscreensaversStyle) {
       {{"--set", "Show \t\t\t\t  Clock=1"}, {{"Show Clock", "1"}}},
       {{"--my-pictures", "--no-pictures", "--3d-pictures", "--no-green-only"},
        {{"Show My Pics", "1"}, {"WantPics", "0"}, {"3D Pics", "1"}, {"Green Only", "0"}}},
+      // A glyph set by its name (stored as its number), in any case, blanks around.
+      {{"--glyph-set", "hex"}, {{"Glyph Set", "3"}}},
+      {{"-glyph-set", " DNA "}, {{"Glyph Set", "4"}}},
+      {{"--glyph-set", "custom", "--glyph-text", "GATTACA 01"},
+       {{"Glyph Set", "7"}, {"Glyph Text", "GATTACA 01"}}},
   };
   for (const FlagCase& c : cases) {
     std::string line;
@@ -237,6 +242,11 @@ TEST(LinuxCommandTest, SettingFlagsInXscreensaversStyle) {
       {"--count-to", "27-1-1"},
       {"--count-to", "2027-01-01 00:00:00"},
       {"--message"},
+      {"--glyph-set", "katakana"},
+      {"--glyph-set", "3"},  // names only
+      {"--glyph-set"},
+      {"--glyph-text", "Caf\xC3\xA9"},
+      {"--glyph-text", "del\x7F"},
   };
   for (const auto& words : bad) {
     const LinuxCommand refused = Parse(words);

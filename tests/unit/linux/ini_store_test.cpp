@@ -73,6 +73,8 @@ TEST_F(IniStoreTest, SaveThenLoadGivesBackEveryValue) {
   s.codeRotation = 0;
   s.countToMonth = 11;
   s.countMessage = "Tick, tock = soon";
+  s.glyphSet = kGlyphSetCustom;  // off their defaults, so that they are written too
+  s.glyphText = "AT = GC";
   s.picturePath = files.current + "/";
   ASSERT_TRUE(SaveSettings());
   EXPECT_TRUE(ui.messages.empty());
@@ -93,6 +95,8 @@ TEST_F(IniStoreTest, SaveThenLoadGivesBackEveryValue) {
   EXPECT_EQ(gSettings.glyphSize, -3);
   EXPECT_EQ(gSettings.twoDMode, 1);
   EXPECT_EQ(gSettings.col1G, 7);
+  EXPECT_EQ(gSettings.glyphSet, kGlyphSetCustom);
+  EXPECT_EQ(gSettings.glyphText, "AT = GC");
   EXPECT_EQ(gSettings.showClock, 1);
   EXPECT_EQ(gSettings.codeRotation, 0);
   EXPECT_EQ(gSettings.countToMonth, 11);
