@@ -65,6 +65,8 @@ const OptionInfo kOptions[] = {
     // this value keeps what its "Attempt Stretch" meant (LoadSettings).
     Number("Monitor Mode", 2, 0, 2, &S::monitorMode),
     Flag("Overlays On Every Monitor", 0, &S::overlaysOnEveryMonitor),
+    Flag("Calm", 0, &S::calm),
+    Flag("Burn-In Guard", 1, &S::burnInGuard),
     Text("Picture Path", kPicturePathMaxLength, nullptr, &S::picturePath),
 };
 const int kOptionCount = static_cast<int>(sizeof(kOptions) / sizeof(kOptions[0]));
@@ -103,6 +105,10 @@ const OptionFlag kOptionFlags[] = {
      "the clock and banner on every monitor's rain"},
     {"mouse", "Mouse Control", FlagStyle::OnOff, "", "the mouse turns the scene, in -s, -window"},
     {"max-fps", "MaxFPS", FlagStyle::Number, "N", "frames a second at most, 0 = no limit"},
+    {"calm", "Calm", FlagStyle::OnOff, "",
+     "less motion: no flicker, a slower fall, no camera sweep, pictures faded in"},
+    {"burn-in-guard", "Burn-In Guard", FlagStyle::OnOff, "",
+     "the clock and banner move a little each minute"},
 };
 const int kOptionFlagCount = static_cast<int>(sizeof(kOptionFlags) / sizeof(kOptionFlags[0]));
 
