@@ -75,6 +75,8 @@ LABELS = {
     1027: ("File names as captions", "right"),
     1030: ("Picture folder", "above"),
     1035: ("Frame rate limit", "above"),
+    1050: ("Burn-in guard", "right"),
+    1051: ("Calm: less motion", "right"),
 }
 ENDS = {
     1005: ("Small", "Big"),
@@ -289,8 +291,8 @@ def main():
     if not os.access(args.program, os.X_OK):
         sys.exit(f"{args.program} is missing: build the Linux program first")
     controls = parse_template(RC_FILE)
-    if len(controls) != 37:
-        sys.exit(f"template {TEMPLATE_ID} has {len(controls)} controls, not 37")
+    if len(controls) != 39:
+        sys.exit(f"template {TEMPLATE_ID} has {len(controls)} controls, not 39")
     big = Scale(2).box(RAIN_BOX)
     with tempfile.TemporaryDirectory() as work:
         rain = render_rain(args.program, (big[2] - big[0], big[3] - big[1]), work)

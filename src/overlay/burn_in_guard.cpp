@@ -64,8 +64,7 @@ double Between(BurnInGuard& guard, Range range) {
 
 // A new base in the room, clear of the last one's box (grown by the shifts about it) where a
 // few draws find such a place; else the clearest of them.
-GuardOffset NewBase(BurnInGuard& guard, const GuardOffset& last, const Room& room,
-                    double radius) {
+GuardOffset NewBase(BurnInGuard& guard, const GuardOffset& last, const Room& room, double radius) {
   GuardOffset best = last;
   double bestClearance = -1.0;
   for (int i = 0; i < kBaseTries; ++i) {

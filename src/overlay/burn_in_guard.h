@@ -43,8 +43,8 @@ struct GuardedOverlay {
 };
 
 struct BurnInGuard {
-  double time = 0.0;       // seconds of overlay passes
-  int32_t minute = 0;      // the last whole minute that moved the overlays
+  double time = 0.0;        // seconds of overlay passes
+  int32_t minute = 0;       // the last whole minute that moved the overlays
   double glideStart = 0.0;  // seconds, of the glide under way
   uint32_t draws = 0x5eed;  // the guard's own sequence
   GuardedOverlay clock;

@@ -113,8 +113,7 @@ void DrawOverlays(const OverlayStep& frame) {
     glPushMatrix();
     clock[0] = '\0';
     BuildClockText(clock, sizeof clock);
-    glTranslated(512.0 - 22.5 * (ShownLength(clock) + 2) + shift.clockX, 384.0 + shift.clockY,
-                 0.0);
+    glTranslated(512.0 - 22.5 * (ShownLength(clock) + 2) + shift.clockX, 384.0 + shift.clockY, 0.0);
     DrawGlyphText(clock, frame.textColor, 60.0f, gClock.clockAlpha, GlyphString::FontCharacters);
     glPopMatrix();
   }

@@ -62,6 +62,8 @@ enum DialogControlId : int {
   kDialogMouseControl = 1033,
   kDialogMaxFps = 1035,       // scroll bar: "MaxFPS", 0 (no limit) at its left end
   kDialogMaxFpsValue = 1036,  // static text: what "MaxFPS" means, "40 a second (default)"
+  kDialogBurnInGuard = 1050,
+  kDialogCalm = 1051,
 };
 
 constexpr int kDialogWidthUnits = 371;  // dialog units
@@ -111,7 +113,7 @@ struct DialogControl {
   int32_t SaverSettings::*number;
 };
 
-// The 37 controls of template 2003 in the template's order (the tab order); the background
+// The 39 controls of template 2003 in the template's order (the tab order); the background
 // comes last, so that it lies under every other control.
 extern const DialogControl kDialogControls[];
 extern const int kDialogControlCount;

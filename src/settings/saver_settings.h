@@ -54,9 +54,9 @@ struct SaverSettings {
   int32_t maxFps = 0;                  // frames a second at most, 0 = no limit
   int32_t monitorMode = 0;             // a MonitorMode; read through ChosenMonitorMode
   uint8_t overlaysOnEveryMonitor = 0;  // each monitor's rain its own clock and banner
-  uint8_t calm = 0;          // less motion; a run is also calm when the system asks for it
-  uint8_t burnInGuard = 0;   // the clock and banner move a little now and then
-  std::string picturePath;             // ends with the path separator once loaded
+  uint8_t calm = 0;         // less motion; a run is also calm when the system asks for it
+  uint8_t burnInGuard = 0;  // the clock and banner move a little now and then
+  std::string picturePath;  // ends with the path separator once loaded
 
   ColorF backgroundColor;  // derived from "BGCR", "BGCG", "BGCB"
 };

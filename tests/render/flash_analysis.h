@@ -24,7 +24,7 @@
 
 struct FlashReport {
   int frames = 0;
-  int transitions = 0;             // opposing general transitions over the whole sequence
+  int transitions = 0;              // opposing general transitions over the whole sequence
   int mostTransitionsInSecond = 0;  // in any window of one second
   int redTransitions = 0;
   int mostRedTransitionsInSecond = 0;
@@ -52,12 +52,12 @@ class FlashAnalysis {
   int FieldWidth() const { return fieldWidth_; }
   int FieldHeight() const { return fieldHeight_; }
 
- // One pixel's swing: where it started, how far it has gone, which way.
+  // One pixel's swing: where it started, how far it has gone, which way.
   struct Swing {
     float start = 0.0f;
     float extreme = 0.0f;
-    int8_t direction = 0;  // 0 before the first swing of the threshold's size
-    bool counted = false;  // this swing already made its transition
+    int8_t direction = 0;     // 0 before the first swing of the threshold's size
+    bool counted = false;     // this swing already made its transition
     bool startRed = false;    // saturated red at the start (red swings only)
     bool extremeRed = false;  // and at the extreme
   };
@@ -70,8 +70,7 @@ class FlashAnalysis {
 
   bool CoversField(const std::vector<uint8_t>& mask);
   static void Note(std::vector<Event>* events, int frame, bool up, bool down);
-  static int MostInSecond(const std::vector<Event>& events, double framesPerSecond,
-                          int* bestFrame);
+  static int MostInSecond(const std::vector<Event>& events, double framesPerSecond, int* bestFrame);
 
   int width_;
   int height_;

@@ -74,7 +74,7 @@ TEST(FlashAnalysisTest, CountsTheTransitionsTheGuidelinesCount) {
     const char* name;
     Colour a, b;
     std::vector<Box> boxes;
-    int switches;  // a second
+    int switches;     // a second
     int transitions;  // the most in a second
     int redFlashes;
   };

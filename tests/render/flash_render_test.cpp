@@ -55,7 +55,12 @@ std::vector<Preset> Presets() {
        {{"Show Clock", 1}, {"Show Countdown", 1}, {"Col2R", 255}, {"Col2G", 255}, {"Col2B", 255}},
        0.0},
       {"red-rain",
-       {{"Col1R", 255}, {"Col1G", 0}, {"Col2R", 255}, {"Col2G", 60}, {"Col2B", 60}, {"Show Clock", 1}},
+       {{"Col1R", 255},
+        {"Col1G", 0},
+        {"Col2R", 255},
+        {"Col2G", 60},
+        {"Col2B", 60},
+        {"Show Clock", 1}},
        0.0},
   };
 }

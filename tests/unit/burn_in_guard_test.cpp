@@ -119,7 +119,8 @@ TEST_F(BurnInGuardTest, StaysTenPixelsInsideEveryEdgeItIsNotAlreadyNear) {
 TEST_F(BurnInGuardTest, AShrunkenAreaPullsThePlaceBackInside) {
   // Settled far from the centre on a large area, then the area shrinks: the clock is kept inside
   // at once, without waiting for the next minute.
-  for (int i = 0; i < 11 * 60 * 2; ++i) StepBurnInGuard(kStep, 1920, 1080, ClockBox(), BannerBox(0));
+  for (int i = 0; i < 11 * 60 * 2; ++i)
+    StepBurnInGuard(kStep, 1920, 1080, ClockBox(), BannerBox(0));
   const GuardShift s = StepBurnInGuard(kStep, 480, 360, ClockBox(), BannerBox(0));
   const OverlayBox c = ClockBox();
   EXPECT_GE((c.left + s.clockX) * 480 / 1024.0, 10.0 - 1e-9);

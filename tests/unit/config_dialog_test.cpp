@@ -95,8 +95,8 @@ class ConfigDialogTest : public CoreTest {
   ConfigDialog dialog;
 };
 
-TEST(ConfigDialogTable, ThirtySevenControlsEachWithItsSetting) {
-  EXPECT_EQ(kDialogControlCount, 37);
+TEST(ConfigDialogTable, ThirtyNineControlsEachWithItsSetting) {
+  EXPECT_EQ(kDialogControlCount, 39);
   std::set<int> ids;
   for (int i = 0; i < kDialogControlCount; ++i) {
     const DialogControl& c = kDialogControls[i];

@@ -297,8 +297,8 @@ TEST_F(StrandDrawingTest, ACalmPictureComesInFromThePlainGlyphs) {
     float timer;
     float shown;  // of the way from the plain glyph to the picture's
   };
-  for (const Case& c : {Case{3.0f, 0.0f}, Case{-0.0f, 0.0f}, Case{-2.5f, 0.5f},
-                        Case{-5.0f, 1.0f}, Case{-25.0f, 1.0f}}) {
+  for (const Case& c : {Case{3.0f, 0.0f}, Case{-0.0f, 0.0f}, Case{-2.5f, 0.5f}, Case{-5.0f, 1.0f},
+                        Case{-25.0f, 1.0f}}) {
     const DrawnGlyph got = drawSlot2(true, c.timer, true);
     EXPECT_NEAR(got.r, plain.r + (picture.r - plain.r) * c.shown, 1e-6) << c.timer;
     EXPECT_NEAR(got.g, plain.g + (picture.g - plain.g) * c.shown, 1e-6) << c.timer;

@@ -222,7 +222,7 @@ TEST_F(StrandFieldTest, ACalmStrandFallsAtHalfItsSpeedWithTheSameDraws) {
     EXPECT_NEAR(s.position.y, -fallen, 1e-4) << calm;
     EXPECT_NEAR(s.scroll, fallen - shifts * 0.4f, 1e-4) << calm;
     EXPECT_EQ(s.glyphs[shifts], 100) << calm;  // the old head, moved up once a shift
-    EXPECT_EQ(s.fallSpeed, 5.0f);  // the speed drawn is kept; only its use is slowed
+    EXPECT_EQ(s.fallSpeed, 5.0f);              // the speed drawn is kept; only its use is slowed
   }
 }
 

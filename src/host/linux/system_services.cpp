@@ -1,8 +1,8 @@
 #include "host/linux/system_services.h"
 
 #include <dirent.h>
-#include <gio/gio.h>
 #include <fcntl.h>
+#include <gio/gio.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/time.h>

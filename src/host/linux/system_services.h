@@ -80,10 +80,10 @@ bool WildcardMatches(const char* pattern, const char* name);
 // (file systems that do not fill the type) cost a stat.
 bool DirectoryEntryIsFile(int folderFd, const char* name, unsigned char type);
 
-// Whether the desktop asks for less motion: GNOME's "enable-animations" (org.gnome.desktop.interface)
-// turned off, as the desktop's settings portal answers it on a session bus that already runs (at
-// most 250 ms, no service started for it), else as GSettings reads it where its schema is
-// installed. False when neither can say.
+// Whether the desktop asks for less motion: GNOME's "enable-animations"
+// (org.gnome.desktop.interface) turned off, as the desktop's settings portal answers it on a
+// session bus that already runs (at most 250 ms, no service started for it), else as GSettings
+// reads it where its schema is installed. False when neither can say.
 bool SystemAsksForLessMotion();
 
 // Every adapter of the Linux program but the surface (made by the window or the render command).

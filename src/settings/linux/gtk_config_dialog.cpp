@@ -83,6 +83,8 @@ constexpr ControlWords kControlWords[] = {
     {kDialogRestoreSettings, "Restore defaults", nullptr, nullptr},
     {kDialogMaxFps, "_Frame rate limit", "No limit", "240"},
     {kDialogMaxFpsValue, "Frame rate limit", nullptr, nullptr},
+    {kDialogBurnInGuard, "Burn-in guard", nullptr, nullptr},
+    {kDialogCalm, "Calm: less motion", nullptr, nullptr},
     {kDialogBackground, "Sorvane 3D", nullptr, nullptr},
 };
 
@@ -652,6 +654,7 @@ constexpr Placement kLayout[] = {
     {Frame::Clock, kDialogShowCountdown, 0, 1, 2},
     {Frame::Clock, kDialogCountMessage, 0, 2, 2},
     {Frame::Clock, kDateRow, 0, 3, 3},
+    {Frame::Clock, kDialogBurnInGuard, 0, 4, 2},
     {Frame::Rain, kDialogGlyphSize, 0, 0, 1},
     {Frame::Rain, kDialogNumLines, 1, 0, 1},
     {Frame::Rain, kDialogSidewaysMotion, 0, 1, 1},
@@ -660,6 +663,7 @@ constexpr Placement kLayout[] = {
     {Frame::Rain, kDialogForwardSpeed, 1, 2, 1},
     {Frame::Rain, kDialogMaxFps, 0, 3, 1},
     {Frame::Rain, kDialogMaxFpsValue, 1, 3, 1},
+    {Frame::Rain, kDialogCalm, 0, 4, 2},
     {Frame::Scene, kDialog2DMode, 0, 0, 1},
     {Frame::Scene, kDialog3DMode, 0, 1, 1},
     {Frame::Scene, kDialogMouseControl, 1, 0, 1},
