@@ -87,4 +87,33 @@ TEST_F(BurnInRenderTest, AnUnguardedClockBurnsIn) {
   EXPECT_GE(still.longestRun, 10);
 }
 
+TEST_F(BurnInRenderTest, NothingMovesInTheFirstMinute) {
+  // The same run with the guard on and off: every frame alike up to the minute, then not. The
+  // guard's minute is one of overlay passes, which start after the start-up's six paints (3 s).
+  std::vector<std::vector<uint8_t>> frames[2];
+  for (int guard = 0; guard < 2; ++guard) {
+    Restart();
+    resources.UseOverlayBitmaps(false);
+    gSettings.wantPics = 0;
+    gSettings.numLines = 100;
+    gSettings.showClock = 1;
+    gSettings.burnInGuard = static_cast<uint8_t>(guard);
+    calendar.now = evening;
+    ASSERT_TRUE(Start(kWidth, kHeight));
+    step = 0.5;
+    for (int paint = 0; paint < 140; ++paint) {
+      Paint(1);
+      frames[guard].push_back(Pixels());
+    }
+  }
+  for (size_t f = 0; f < frames[0].size(); ++f) {
+    const bool alike = frames[0][f] == frames[1][f];
+    if ((f + 1) * 0.5 < 60.0) {
+      ASSERT_TRUE(alike) << "paint " << f + 1;
+    } else if ((f + 1) * 0.5 >= 64.0) {
+      EXPECT_FALSE(alike) << "paint " << f + 1;
+    }
+  }
+}
+
 }  // namespace
