@@ -324,6 +324,11 @@ Answer PortalAnimations() {
 }
 
 Answer GSettingsAnimations() {
+  // GNOME's backend (dconf) watches its values over the session bus, which D-Bus would launch
+  // for a process without one: without a bus, only a backend the environment names is read.
+  if (SessionBusAddress().empty() && std::getenv("GSETTINGS_BACKEND") == nullptr) {
+    return Answer::Unknown;
+  }
   GSettingsSchemaSource* source = g_settings_schema_source_get_default();
   if (source == nullptr) return Answer::Unknown;
   GSettingsSchema* schema = g_settings_schema_source_lookup(source, kInterfaceSchema, TRUE);
