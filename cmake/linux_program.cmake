@@ -23,6 +23,8 @@ pkg_check_modules(X11LIBS REQUIRED IMPORTED_TARGET x11 xrandr xi)
 pkg_check_modules(OSMESA REQUIRED IMPORTED_TARGET osmesa)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(PIXBUF REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0)
+# The desktop's "less motion" setting: its settings portal over D-Bus, or GSettings.
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 
 include(GNUInstallDirs)
 if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
@@ -34,7 +36,8 @@ endif()
 set(SORVANE_RENDER_HELPER ${CMAKE_INSTALL_FULL_LIBEXECDIR}/sorvane3d/sorvane3d-render)
 
 add_library(sorvane_linux STATIC ${SORVANE_LINUX_SOURCES} ${SORVANE_EMBEDDED})
-target_link_libraries(sorvane_linux PUBLIC sorvane_core PkgConfig::X11LIBS PkgConfig::PIXBUF OpenGL::GLX)
+target_link_libraries(sorvane_linux PUBLIC sorvane_core PkgConfig::X11LIBS PkgConfig::PIXBUF PkgConfig::GIO
+                      OpenGL::GLX)
 target_include_directories(sorvane_linux PUBLIC ${CMAKE_SOURCE_DIR}/src)
 sorvane_strict(sorvane_linux)
 

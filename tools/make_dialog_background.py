@@ -79,6 +79,8 @@ LABELS = {
     1035: ("Frame rate limit", "above"),
     1037: ("Glyph set", "above"),
     1038: ("Custom glyphs", "above"),
+    1050: ("Burn-in guard", "right"),
+    1051: ("Calm: less motion", "right"),
 }
 ENDS = {
     1005: ("Small", "Big"),
@@ -296,8 +298,8 @@ def main():
     if not os.access(args.program, os.X_OK):
         sys.exit(f"{args.program} is missing: build the Linux program first")
     controls = parse_template(RC_FILE)
-    if len(controls) != 39:
-        sys.exit(f"template {TEMPLATE_ID} has {len(controls)} controls, not 39")
+    if len(controls) != 41:
+        sys.exit(f"template {TEMPLATE_ID} has {len(controls)} controls, not 41")
     big = Scale(2).box(RAIN_BOX)
     with tempfile.TemporaryDirectory() as work:
         rain = render_rain(args.program, (big[2] - big[0], big[3] - big[1]), work)

@@ -73,7 +73,8 @@ void StepCamera(double dt, bool pictureShowing) {
     cam.phaseTimer = static_cast<float>(Random() % 120 + (cam.turning ? 10 : 0));
   }
 
-  if (pictureShowing || !cam.turning || gMouseRotation.active) {
+  // A calm run keeps to the still phases: the phases still alternate, the sweeps never start.
+  if (pictureShowing || !cam.turning || gMouseRotation.active || gRunOptions.calm) {
     Return(cam);
   } else {
     Turn(cam, dt);

@@ -1,7 +1,7 @@
 // The scene's camera. It sits 25 units from the origin looking towards (0, 0, -1); left alone it
 // looks down -z from (0, 0, 25). With "Code Rotation" it alternates still phases, which ease back
 // to the front view, and turning phases, which drift at a random angular velocity; it also eases
-// back while a picture shows and while the mouse turns the scene.
+// back while a picture shows, while the mouse turns the scene and always in a calm run.
 //
 // Angles are degrees, times seconds. The rain measures its distances from `eye` (StrandStep).
 #pragma once

@@ -40,6 +40,7 @@ bool StartSaver(const SaverStart& start) {
   gFrameRate = FrameRateOverlay{};
   gFrameRate.shown = start.showFrameRate;
   if (start.mouseBelongsToOthers) SwitchOffForRun(&RunOptions::mouseControl);
+  if (start.systemAsksLessMotion) CalmForRun();
   gSaverWindow.previewMode = start.previewMode;
   gPictureCycle.loadOffThread = start.loadPicturesOffThread;
   gSaverWindow.drawingArea = start.drawingArea;

@@ -33,6 +33,8 @@ struct SaverStart {
   // stalls no frame (pictures/picture_cycle.h). The programs ask for it; tests and the render
   // command load at once, and so draw the same frames whatever the threads' timing.
   bool loadPicturesOffThread = false;
+  // The system asks for less motion (a desktop setting): the run is calm (settings/run_options.h).
+  bool systemAsksLessMotion = false;
 };
 
 // Loads the stored record gSettings from gPlatform.settings by the store's rules

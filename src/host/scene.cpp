@@ -20,5 +20,6 @@ DecodingMessage& gDecodingMessage = gScene.message;
 CountdownOverlay& gCountdown = gScene.countdown;
 ClockOverlay& gClock = gScene.clock;
 FrameRateOverlay& gFrameRate = gScene.frameRate;
+BurnInGuard& gBurnInGuard = gScene.burnInGuard;
 
 void SwapScene(Scene& other) { std::swap(gScene, other); }

@@ -23,6 +23,7 @@
 #include "common/frame_times.h"
 #include "common/random.h"
 #include "host/frame_driver.h"
+#include "overlay/burn_in_guard.h"
 #include "overlay/decoding_message.h"
 #include "overlay/overlays.h"
 #include "pictures/picture_cycle.h"
@@ -46,6 +47,7 @@ struct Scene {
   CountdownOverlay countdown;   // gCountdown
   ClockOverlay clock;           // gClock
   FrameRateOverlay frameRate;   // gFrameRate
+  BurnInGuard burnInGuard;      // gBurnInGuard
 };
 
 // The running scene; at program start a fresh one, with the generator every run is seeded in.

@@ -5,6 +5,7 @@
 #include "common/gl.h"
 #include "common/math_constants.h"
 #include "common/pixel_projection.h"
+#include "overlay/burn_in_guard.h"
 #include "overlay/decoding_message.h"
 #include "overlay/glyph_text.h"
 #include "settings/saver_settings.h"
@@ -82,17 +83,27 @@ void DrawOverlays(const OverlayStep& frame) {
     return;
   }
 
+  const char* message = gSettings.countMessage.c_str();
+  GuardShift shift;
+  if (gSettings.burnInGuard) {
+    const bool stretched = frame.overlayArea.width > 0 && frame.overlayArea.height > 0;
+    shift = StepBurnInGuard(frame.elapsed, stretched ? frame.overlayArea.width : width,
+                            stretched ? frame.overlayArea.height : height, ClockBox(),
+                            BannerBox(ShownLength(message)));
+  }
+
   if (gSettings.showCountdown) {
-    const char* message = gSettings.countMessage.c_str();
     glPushMatrix();
-    glTranslated(512.0 - 6.0 * ShownLength(message), 758.0 - gCountdown.bannerOffset, 0.0);
+    glTranslated(512.0 - 6.0 * ShownLength(message) + shift.bannerX,
+                 758.0 - gCountdown.bannerOffset + shift.bannerY, 0.0);
     DrawGlyphText(message, frame.textColor, 16.0f, 0.75f);
     glPopMatrix();
 
     char countdown[kOverlayTextCapacity];
     glPushMatrix();
     BuildCountdownText(countdown, sizeof countdown);
-    glTranslated(512.0 - 6.0 * ShownLength(countdown), 743.0 - gCountdown.bannerOffset, 0.0);
+    glTranslated(512.0 - 6.0 * ShownLength(countdown) + shift.bannerX,
+                 743.0 - gCountdown.bannerOffset + shift.bannerY, 0.0);
     DrawGlyphText(countdown, frame.textColor, 16.0f, 0.75f, GlyphString::FontCharacters);
     glPopMatrix();
   }
@@ -102,7 +113,7 @@ void DrawOverlays(const OverlayStep& frame) {
     glPushMatrix();
     clock[0] = '\0';
     BuildClockText(clock, sizeof clock);
-    glTranslated(512.0 - 22.5 * (ShownLength(clock) + 2), 384.0, 0.0);
+    glTranslated(512.0 - 22.5 * (ShownLength(clock) + 2) + shift.clockX, 384.0 + shift.clockY, 0.0);
     DrawGlyphText(clock, frame.textColor, 60.0f, gClock.clockAlpha, GlyphString::FontCharacters);
     glPopMatrix();
   }

@@ -97,6 +97,7 @@ struct OverlayStep {
 // slide advances (always), then the orthographic overlay screen replaces the projection and the
 // model-view, and the decoding message, the banner ("Show Countdown"), the clock ("Show
 // Clock") and the frame rate (when shown) are drawn, in that order; without clockAndBanner, the
-// decoding message alone. Returns with the depth test
+// decoding message alone. With "Burn-In Guard" the banner and the clock are moved by the guard
+// (overlay/burn_in_guard.h), which moves nothing in the first minute. Returns with the depth test
 // enabled.
 void DrawOverlays(const OverlayStep& frame);

@@ -286,3 +286,8 @@ void AbandonFolderPicture() {
   c.load.reset();
   c.loadGivenUp = false;
 }
+
+float CalmPictureReveal(float timer) {
+  if (!(timer < 0.0f)) return 0.0f;
+  return -timer >= kCalmPictureFadeIn ? 1.0f : -timer / kCalmPictureFadeIn;
+}

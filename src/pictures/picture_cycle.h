@@ -99,5 +99,12 @@ void SamplePicture(bool allRows);
 // Frees the grid's cells; the grid is then empty and complete.
 void ReleasePictureGrid();
 
+// Seconds a calm run's picture takes to come in from the plain glyphs.
+constexpr float kCalmPictureFadeIn = 5.0f;
+
+// How far a calm run shows the picture's colours, by the cycle's timer: 0 before a show, rising
+// evenly to 1 over the show's first kCalmPictureFadeIn seconds, 1 from then on.
+float CalmPictureReveal(float timer);
+
 // Gives up a folder picture still on its way (the saver stops): its thread keeps nothing.
 void AbandonFolderPicture();

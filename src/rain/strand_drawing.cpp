@@ -37,6 +37,8 @@ struct StrandShading {
   const PictureGrid* grid = nullptr;  // the sampled picture; no cells: no picture colours
   float wobble[2] = {0.0f, 0.0f};     // the picture cycle's column and row offsets
   float pictureFade = 0.0f;           // 0 brightness-tinted .. 1 the picture's own colours
+  bool calm = false;                  // "Calm" for the run: no flicker
+  float pictureReveal = 1.0f;         // 0 plain glyphs .. 1 the picture's (below 1 only calm)
   const ViewFrustum* frustum = nullptr;
   const GlyphSet* glyphs = nullptr;  // what a flickering glyph becomes
 };
@@ -54,6 +56,8 @@ StrandShading GatherShading() {
   shading.wobble[0] = gPictureCycle.wobble[0];
   shading.wobble[1] = gPictureCycle.wobble[1];
   shading.pictureFade = gPictureCycle.fade;
+  shading.calm = gRunOptions.calm;
+  if (shading.calm) shading.pictureReveal = CalmPictureReveal(gPictureCycle.timer);
   shading.frustum = &gFrustum;
   shading.glyphs = &gTextures.glyphSet;
   return shading;
@@ -89,7 +93,9 @@ void VisitStrand(CodeStrand* s, const StrandShading& shading, Emit emit) {
     const float h = y + s->scroll + i * pitch;
     float dz = 0.0f;
     if (!SphereInFrustum(*shading.frustum, x, h, z, s->glyphSize)) continue;
-    if (s->flicker[i] && s->flickerTimer < 0.0f) s->glyphs[i] = RandomGlyph(shading.glyphs);
+    if (s->flicker[i] && s->flickerTimer < 0.0f && !shading.calm) {
+      s->glyphs[i] = RandomGlyph(shading.glyphs);
+    }
 
     float alpha = 1.0f;
     if (i > s->glyphCount - 9) alpha = static_cast<float>((s->glyphCount - i) / 10.0);
@@ -108,6 +114,7 @@ void VisitStrand(CodeStrand* s, const StrandShading& shading, Emit emit) {
                 s->glyphs[i],
                 s->mirrored[i] != 0};
 
+    const GlyphQuad plain = q;
     if (withPicture) {
       const float cellColumn = column;
       const float cellRow = -(i + rowBase);
@@ -128,6 +135,15 @@ void VisitStrand(CodeStrand* s, const StrandShading& shading, Emit emit) {
         }
         q.a = 1.0f;
         if (shading.threeDPics) dz = b * 3.0f;
+        if (shading.pictureReveal < 1.0f) {
+          // A calm run's picture comes in from the plain glyphs rather than at once.
+          const float k = shading.pictureReveal;
+          q.r = plain.r + (q.r - plain.r) * k;
+          q.g = plain.g + (q.g - plain.g) * k;
+          q.b = plain.b + (q.b - plain.b) * k;
+          q.a = plain.a + (q.a - plain.a) * k;
+          dz *= k;
+        }
       }
     }
     q.z = z + dz;

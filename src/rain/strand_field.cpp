@@ -81,6 +81,7 @@ StrandStep GatherStrandStep() {
   step.codeRotation = gRunOptions.codeRotation;
   step.threeDPics = gRunOptions.threeDPics;
   step.pictureShowing = gPictureCycle.showing;
+  step.calm = gRunOptions.calm;
   step.driftVelocity = gField.driftVelocity;
   step.eye = gCamera.eye;
   step.frustum = &gFrustum;
@@ -130,13 +131,15 @@ void UpdateStrand(CodeStrand* s, const StrandStep& step) {
   const double dt = step.dt;
   Vec3& p = s->position;
 
-  p.y = static_cast<float>(p.y - s->fallSpeed * dt);
+  // Calm slows the fall alone: the speeds drawn, and so the rain's random sequence, stay the same.
+  const double fall = step.calm ? s->fallSpeed * kCalmFallShare : s->fallSpeed;
+  p.y = static_cast<float>(p.y - fall * dt);
   if (!s->inPicture && !step.twoDMode && step.forwardMotion) {
     p.z = static_cast<float>(p.z + (step.forwardSpeed / 10.0) * dt);
   }
   if (step.sidewaysMotion) p.x = static_cast<float>(p.x + step.driftVelocity * dt);
 
-  s->scroll = static_cast<float>(s->scroll + s->fallSpeed * dt);
+  s->scroll = static_cast<float>(s->scroll + fall * dt);
   const float pitch = 2.0f * s->glyphSize;
   if (s->scroll > pitch) {
     const float shifts = std::trunc(s->scroll / pitch);

@@ -98,11 +98,15 @@ struct StrandStep {
   bool codeRotation = false;  // the run's switches
   bool threeDPics = false;
   bool pictureShowing = false;           // strands spawned now are picture strands
+  bool calm = false;                     // "Calm" for the run: strands fall at kCalmFallShare
   float driftVelocity = 0.0f;            // the field's sideways motion this frame
   Vec3 eye;                              // the camera's, for the distances
   const ViewFrustum* frustum = nullptr;  // the view's planes: start heights and the respawn test
   const GlyphSet* glyphs = nullptr;      // what a written glyph is; null: the code glyphs
 };
+
+// The share of its own speed a strand falls at in a calm run.
+constexpr double kCalmFallShare = 0.5;
 
 // The step as the current records have it: gSettings, gRunOptions, gFrameTimes, gPictureCycle,
 // gField, gCamera, gFrustum, gTextures' glyph set.

@@ -65,6 +65,8 @@ enum DialogControlId : int {
   kDialogMaxFpsValue = 1036,  // static text: what "MaxFPS" means, "40 a second (default)"
   kDialogGlyphSet = 1037,     // drop-down list: "Glyph Set", the choices of kGlyphSetNames
   kDialogGlyphText = 1038,    // edit: "Glyph Text", enabled for the custom set only
+  kDialogBurnInGuard = 1050,
+  kDialogCalm = 1051,
 };
 
 constexpr int kDialogWidthUnits = 371;  // dialog units

@@ -9,6 +9,7 @@ RunOptions RunOptionsFrom(const SaverSettings& stored) {
   options.codeRotation = stored.codeRotation != 0;
   options.wantPics = stored.wantPics != 0;
   options.showMyPics = stored.showMyPics != 0;
+  options.calm = stored.calm != 0;
   return options;
 }
 
@@ -23,3 +24,5 @@ void StartRunOptions(const SaverSettings& stored) {
 }
 
 void SwitchOffForRun(bool RunOptions::*option) { gRunOptions.*option = false; }
+
+void CalmForRun() { gRunOptions.calm = true; }

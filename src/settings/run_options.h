@@ -2,8 +2,9 @@
 // store loaded (and what the dialog saves); a run may switch some options off for itself, and
 // only here: "Mouse Control" when the mouse cannot be initialised or in 2D mode or the preview,
 // "3D Pics" and "Code Rotation" in 2D mode, "Show My Pics" when the folder is missing or empty.
-// Every reader of these switches reads gRunOptions; the two functions below are its only writers,
-// so whoever turns a switch off asks for it here.
+// One switch goes the other way: "Calm" comes on for a run whose system asks for less motion.
+// Every reader of these switches reads gRunOptions; the functions below are its only writers,
+// so whoever changes a switch asks for it here.
 #pragma once
 
 #include "settings/saver_settings.h"
@@ -14,6 +15,7 @@ struct RunOptions {
   bool codeRotation = false;
   bool wantPics = false;
   bool showMyPics = false;
+  bool calm = false;  // "Calm", or the system asks for less motion
 };
 
 extern RunOptions& gRunOptions;  // process-wide (a member of gProcess, host/saver_records.h)
@@ -27,3 +29,6 @@ void StartRunOptions(const SaverSettings& stored);
 
 // Turns one switch off for the rest of the run (e.g. &RunOptions::mouseControl); nothing is saved.
 void SwitchOffForRun(bool RunOptions::*option);
+
+// The system asks for less motion: the run is calm whatever "Calm" says; nothing is saved.
+void CalmForRun();

@@ -74,6 +74,8 @@ const OptionInfo kOptions[] = {
     Added(Flag("Overlays On Every Monitor", 0, &S::overlaysOnEveryMonitor)),
     Added(Number("Glyph Set", kGlyphSetCode, 0, kGlyphSetCount - 1, &S::glyphSet)),
     Added(Text("Glyph Text", kGlyphTextMaxLength, "", &S::glyphText)),
+    Added(Flag("Calm", 0, &S::calm)),
+    Added(Flag("Burn-In Guard", 1, &S::burnInGuard)),
     Text("Picture Path", kPicturePathMaxLength, nullptr, &S::picturePath),
 };
 const int kOptionCount = static_cast<int>(sizeof(kOptions) / sizeof(kOptions[0]));
@@ -114,6 +116,10 @@ const OptionFlag kOptionFlags[] = {
     {"max-fps", "MaxFPS", FlagStyle::Number, "N", "frames a second at most, 0 = no limit"},
     {"glyph-set", "Glyph Set", FlagStyle::Choice, "NAME", "the characters the rain writes"},
     {"glyph-text", "Glyph Text", FlagStyle::Text, "TEXT", "the characters of --glyph-set custom"},
+    {"calm", "Calm", FlagStyle::OnOff, "",
+     "less motion: no flicker, a slower fall, no camera sweep, pictures faded in"},
+    {"burn-in-guard", "Burn-In Guard", FlagStyle::OnOff, "",
+     "the clock and banner move a little each minute"},
 };
 const int kOptionFlagCount = static_cast<int>(sizeof(kOptionFlags) / sizeof(kOptionFlags[0]));
 

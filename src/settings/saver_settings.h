@@ -86,6 +86,8 @@ struct SaverSettings {
   uint8_t overlaysOnEveryMonitor = 0;  // each monitor's rain its own clock and banner
   int32_t glyphSet = 0;                // GlyphSetChoice
   std::string glyphText;    // the custom set's characters; a repeat makes one more frequent
+  uint8_t calm = 0;         // less motion; a run is also calm when the system asks for it
+  uint8_t burnInGuard = 0;  // the clock and banner move a little now and then
   std::string picturePath;  // ends with the path separator once loaded
 
   ColorF backgroundColor;  // derived from "BGCR", "BGCG", "BGCB"

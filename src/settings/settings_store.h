@@ -54,12 +54,13 @@ void WriteStringSetting(SettingsKey* key, const char* name, const std::string& t
 // its pictures off for itself). The process's current directory is not changed. Always succeeds.
 bool LoadSettings();
 // Writes every value of gSettings, but a value added since the first release that is at its
-// default and not in the store yet (OptionInfo::storedWhenChanged). False when the key could not be opened or created, or (on a
-// file store) the values could not be written; then *failure, when given, says where and why in
-// one sentence: "The settings could not be saved to <location>: <the store's reason>." Nothing
-// is shown: the caller decides what the user sees and what happens next. A "Picture Path"
-// that needs all 259 characters is written without its trailing separator, which the load adds
-// back: the read buffer holds 258 and a zero, so the path would otherwise be lost on the next load.
+// default and not in the store yet (OptionInfo::storedWhenChanged). False when the key could not be
+// opened or created, or (on a file store) the values could not be written; then *failure, when
+// given, says where and why in one sentence: "The settings could not be saved to <location>: <the
+// store's reason>." Nothing is shown: the caller decides what the user sees and what happens next.
+// A "Picture Path" that needs all 259 characters is written without its trailing separator, which
+// the load adds back: the read buffer holds 258 and a zero, so the path would otherwise be lost on
+// the next load.
 bool SaveSettings(std::string* failure = nullptr);
 
 // Files matching folder text + pattern ("*.jpg"), the folder text used unchanged as a prefix.

@@ -187,20 +187,22 @@ fi
 stop_wineserver  # forgets the deny entry
 
 # ---------------------------------------------------------------- the keyboard
-# On the defaults, Tab visits the 31 tab stops in the template's order (12-hour mode, the folder's
-# two, the folder button and the custom glyphs are disabled; 3D is the radio pair's stop) and each move shows the
-# focus where it lands: on the control, and for a check box or radio button around the label the
-# picture paints beside it. The moves are compared in that rectangle only, so that the mark
+# On the defaults, Tab visits the 33 tab stops in the template's order (12-hour mode, the folder's
+# two, the folder button and the custom glyphs are disabled; 3D is the radio pair's stop) and each
+# move shows the focus where it lands: on the control, and for a check box or radio button around
+# the label the picture paints beside it. The moves are compared in that rectangle only, so that the mark
 # leaving the previous stop cannot pass for it. A scroll bar shows the focus as a blinking thumb,
 # so a move gets three looks.
 "$wine_run" reg delete "$key" /f >/dev/null 2>&1 || true
 # id x y width height: the rectangle in dialog units, in the order Tab visits them from Save.
 tab_stops=(
   "2 87 197 70 14" "1021 175 3 63 12" "1000 175 24 82 12" "1024 249 6 60 15"
+  "1050 262 24 57 12"
   "1009 177 47 134 12" "1010 200 70 21 12" "1011 254 70 21 12" "1012 304 70 26 12"
   "1004 175 100 45 12" "1033 273 88 87 12" "1023 273 100 67 12" "1005 178 126 85 11"
   "1006 272 126 85 11" "1001 175 149 77 12" "1017 272 158 85 11" "1002 175 161 82 12"
-  "1015 177 185 85 11" "1018 269 199 40 15" "1019 315 199 40 15" "1008 175 208 60 12"
+  "1015 177 185 85 11" "1051 272 180 75 12" "1018 269 199 40 15" "1019 315 199 40 15"
+  "1008 175 208 60 12"
   "1022 175 221 66 12" "1031 325 217 30 15" "1020 270 236 85 14" "1007 178 242 85 11"
   "1016 272 261 85 11" "1032 175 271 73 12" "1026 10 212 51 12" "1029 47 270 85 14"
   "1037 12 142 70 12" "1035 12 170 145 11" "1 12 197 70 14"

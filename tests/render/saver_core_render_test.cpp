@@ -143,6 +143,27 @@ TEST_F(SaverCoreTest, StartNeedsTheTicksAndTheSurface) {
   EXPECT_TRUE(StartSaver(start));
 }
 
+TEST_F(SaverCoreTest, ARunIsCalmWhenStoredSoOrWhenTheSystemAsks) {
+  struct Case {
+    uint8_t stored;
+    bool systemAsks;
+    bool calm;
+  };
+  for (const Case& c : {Case{0, false, false}, Case{1, false, true}, Case{0, true, true}}) {
+    Restart();
+    ASSERT_TRUE(OpenSurface(32, 32));
+    store.SetDword("Calm", c.stored);
+    LoadSaverSettings();
+    SaverStart start;
+    start.drawingArea = DrawingArea{0, 0, 32, 32};
+    start.systemAsksLessMotion = c.systemAsks;
+    ASSERT_TRUE(StartSaver(start));
+    EXPECT_EQ(gRunOptions.calm, c.calm) << int(c.stored) << c.systemAsks;
+    EXPECT_EQ(gSettings.calm, c.stored);  // the system's wish is the run's alone
+    StopSaver();
+  }
+}
+
 // A frame is drawn and swapped only between StartSaver and StopSaver, whatever came before.
 TEST_F(SaverCoreTest, FramesRunOnlyWhileTheSaverIsStarted) {
   enum class Call { Start, Frame, Stop };

@@ -6,6 +6,7 @@
 #include "camera/mouse_rotation.h"
 #include "camera/rotation.h"
 #include "common/random.h"
+#include "settings/run_options.h"
 #include "settings/saver_settings.h"
 #include "unit/fakes.h"
 
@@ -125,6 +126,34 @@ TEST_F(CameraTest, ReturningDrawsVelocitiesZThenYThenX) {
   EXPECT_EQ(gCamera.angularVelocity.z, -19.0f);
   EXPECT_EQ(gCamera.angularVelocity.y, 7.0f);
   EXPECT_EQ(gCamera.angularVelocity.x, -6.0f);
+}
+
+TEST_F(CameraTest, ACalmRunKeepsToTheStillPhases) {
+  // Three minutes from a turning phase: without calm the camera sweeps off the front view; calm,
+  // it never leaves it, while the phases still come and go.
+  for (bool calm : {false, true}) {
+    gCamera = CameraRig{};
+    gCamera.turning = true;
+    gCamera.phaseTimer = 60.0f;
+    gCamera.angularVelocity = Vec3{10, -15, 5};
+    gRunOptions.codeRotation = true;
+    gRunOptions.calm = calm;
+    SeedRandom(99);
+    float farthest = 0.0f;
+    int flips = 0;
+    for (int frame = 0; frame < 1800; ++frame) {
+      const bool turning = gCamera.turning;
+      StepCamera(0.1, false);
+      if (gCamera.turning != turning) ++flips;
+      farthest = std::fmax(farthest, std::fabs(gCamera.eye.x) + std::fabs(gCamera.eye.y));
+    }
+    if (calm) {
+      EXPECT_EQ(farthest, 0.0f);
+      EXPECT_GE(flips, 1);
+    } else {
+      EXPECT_GT(farthest, 1.0f);
+    }
+  }
 }
 
 TEST_F(CameraTest, TurningAdvancesTargetsAndWrapsBothAnglesTogether) {

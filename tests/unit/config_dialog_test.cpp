@@ -102,8 +102,8 @@ class ConfigDialogTest : public CoreTest {
   ConfigDialog dialog;
 };
 
-TEST(ConfigDialogTable, ThirtyNineControlsEachWithItsSetting) {
-  EXPECT_EQ(kDialogControlCount, 39);
+TEST(ConfigDialogTable, FortyOneControlsEachWithItsSetting) {
+  EXPECT_EQ(kDialogControlCount, 41);
   std::set<int> ids;
   for (int i = 0; i < kDialogControlCount; ++i) {
     const DialogControl& c = kDialogControls[i];

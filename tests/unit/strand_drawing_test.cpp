@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "settings/run_options.h"
 #include "settings/saver_settings.h"
 #include "unit/rain_fixture.h"
 
@@ -256,6 +257,53 @@ TEST_F(StrandDrawingTest, FlickerChangesFlaggedGlyphsOnlyWhenTheTimerRunsOut) {
     EXPECT_EQ(s.glyphs[0], 0);
     EXPECT_EQ(s.glyphs[2], 2);
     EXPECT_EQ(s.glyphs[4], 4);
+  }
+}
+
+TEST_F(StrandDrawingTest, ACalmRunNeverFlickers) {
+  CodeStrand& s = Strand(39, 5);
+  for (int i = 0; i < 5; ++i) s.flicker[i] = 1;
+  s.flickerTimer = -0.2f;
+  gRunOptions.calm = true;
+  SeedRandom(1);  // draws 41 for the new timer alone: 41 % 40 hundredths
+  Draw();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(s.glyphs[i], i);
+  EXPECT_FLOAT_EQ(s.flickerTimer, 0.01f);
+}
+
+TEST_F(StrandDrawingTest, ACalmPictureComesInFromThePlainGlyphs) {
+  // One cell of colour (1, 0, 0) under slot 2 of a picture strand; the plain glyph there is the
+  // normal colour at the strand's distance fade, 0.5.
+  std::vector<PictureCell> cells(3 * 3);
+  for (PictureCell& cell : cells) cell = PictureCell{1.0f, 0.0f, 0.0f, 1.0f / 3.0f};
+  const auto drawSlot2 = [&](bool calm, float timer, bool withGrid) {
+    gPictureGrid = withGrid ? PictureGrid{cells.data(), 2, 2} : PictureGrid{};
+    gPictureCycle.timer = timer;
+    gPictureCycle.fade = 1.0f;
+    gRunOptions.calm = calm;
+    gRunOptions.threeDPics = true;
+    CodeStrand& s = Strand(39, 3);
+    s.inPicture = 1;
+    s.glyphSize = 0.5f;
+    s.distanceSq = 1750;
+    s.position = Vec3{1.5f, -3.5f, 0.0f};  // column 1, slot 2 on row 1
+    return Draw()[2];
+  };
+  const DrawnGlyph plain = drawSlot2(false, -10.0f, false);
+  const DrawnGlyph picture = drawSlot2(false, -10.0f, true);
+  ASSERT_EQ(picture.r, 1.0f);  // the cell shows at all: the case is sound
+  ASSERT_EQ(picture.a, 1.0f);
+  struct Case {
+    float timer;
+    float shown;  // of the way from the plain glyph to the picture's
+  };
+  for (const Case& c : {Case{3.0f, 0.0f}, Case{-0.0f, 0.0f}, Case{-2.5f, 0.5f}, Case{-5.0f, 1.0f},
+                        Case{-25.0f, 1.0f}}) {
+    const DrawnGlyph got = drawSlot2(true, c.timer, true);
+    EXPECT_NEAR(got.r, plain.r + (picture.r - plain.r) * c.shown, 1e-6) << c.timer;
+    EXPECT_NEAR(got.g, plain.g + (picture.g - plain.g) * c.shown, 1e-6) << c.timer;
+    EXPECT_NEAR(got.a, plain.a + (picture.a - plain.a) * c.shown, 1e-6) << c.timer;
+    EXPECT_NEAR(got.z, picture.z * c.shown, 1e-6) << c.timer;
   }
 }
 

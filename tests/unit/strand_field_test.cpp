@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/frame_driver.h"
+#include "settings/run_options.h"
 #include "settings/saver_settings.h"
 #include "unit/rain_fixture.h"
 
@@ -205,6 +206,24 @@ TEST_F(StrandFieldTest, AFallOfTwoPitchesShiftsInTwoRandomGlyphsBelowTheOldHead)
   EXPECT_EQ(s.glyphs[10], 110);
   // The written glyphs stay where they were: the old head is still at height 0.
   EXPECT_NEAR(s.position.y + s.scroll + 2 * 0.4f, 0.0f, 1e-5);
+}
+
+TEST_F(StrandFieldTest, ACalmStrandFallsAtHalfItsSpeedWithTheSameDraws) {
+  gSettings.forwardMotion = 0;
+  for (bool calm : {false, true}) {
+    CodeStrand s = StillStrand();
+    StrandStep step = GatherStrandStep();
+    step.calm = calm;
+    SeedRandom(38);
+    for (int frame = 0; frame < 5; ++frame) UpdateStrand(&s, step);
+    // 5 units a second for 0.5 s: a glyph shifts in at every pitch (0.4) of the fall.
+    const float fallen = calm ? 1.25f : 2.5f;
+    const int shifts = calm ? 3 : 6;
+    EXPECT_NEAR(s.position.y, -fallen, 1e-4) << calm;
+    EXPECT_NEAR(s.scroll, fallen - shifts * 0.4f, 1e-4) << calm;
+    EXPECT_EQ(s.glyphs[shifts], 100) << calm;  // the old head, moved up once a shift
+    EXPECT_EQ(s.fallSpeed, 5.0f);              // the speed drawn is kept; only its use is slowed
+  }
 }
 
 TEST_F(StrandFieldTest, VisibleCountNeverPassesGlyphCount) {

@@ -214,7 +214,7 @@ TEST_F(DialogWindowTest, EveryControlIsWhereAndAsTheTableSaysAndEnabledByTheRule
 
   std::map<int, HWND> children;
   EnumChildWindows(dialog_, CollectChild, reinterpret_cast<LPARAM>(&children));
-  EXPECT_EQ(children.size(), 39u);
+  EXPECT_EQ(children.size(), 41u);
   RECT client;
   GetClientRect(dialog_, &client);
   for (int i = 0; i < kDialogControlCount; ++i) {
@@ -586,7 +586,7 @@ TEST_F(DialogWindowTest, EveryCheckBoxRadioButtonAndSwatchShowsTheKeyboardFocus)
     }
     ++marked;
   }
-  EXPECT_EQ(marked, 19);  // 14 check boxes, 2 radio buttons, 3 swatches
+  EXPECT_EQ(marked, 21);  // 16 check boxes, 2 radio buttons, 3 swatches
 
   SetFocus(Item(kDialogConfirm));
   PumpMessages(0);

@@ -191,4 +191,18 @@ TEST_F(FileSystemTest, CalendarAgreesWithTheSystemClock) {
   EXPECT_GT(now.epochSeconds, 1600000000);  // after 2020
 }
 
+TEST(LessMotionTest, FollowsTheSystemsClientAreaAnimations) {
+  // Changed for this session only (no profile write), and put back afterwards.
+  BOOL before = TRUE;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &before, 0));
+  for (BOOL animations : {FALSE, TRUE}) {
+    ASSERT_TRUE(SystemParametersInfoW(SPI_SETCLIENTAREAANIMATION, 0,
+                                      reinterpret_cast<void*>(static_cast<INT_PTR>(animations)),
+                                      0));
+    EXPECT_EQ(SystemAsksForLessMotion(), animations == FALSE);
+  }
+  SystemParametersInfoW(SPI_SETCLIENTAREAANIMATION, 0,
+                        reinterpret_cast<void*>(static_cast<INT_PTR>(before)), 0);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <gio/gio.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -252,4 +254,105 @@ void InstallLinuxServices(LinuxServices* services, SettingsStore* settings) {
   gPlatform.resources = &services->resources;
   gPlatform.settings = settings;
   gPlatform.pictures = &services->pictures;
+}
+
+namespace {
+
+constexpr const char* kInterfaceSchema = "org.gnome.desktop.interface";
+constexpr const char* kAnimationsKey = "enable-animations";
+constexpr int kPortalTimeoutMs = 250;
+
+enum class Answer { Unknown, Off, On };
+
+// The session bus's address when one is running: never one that D-Bus would have to launch.
+std::string SessionBusAddress() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address != nullptr && *address != '\0') return address;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime == nullptr || *runtime == '\0') return std::string();
+  const std::string socket = std::string(runtime) + "/bus";
+  struct stat status;
+  if (stat(socket.c_str(), &status) != 0 || !S_ISSOCK(status.st_mode)) return std::string();
+  return "unix:path=" + socket;
+}
+
+Answer AnswerOf(GVariant* value) {
+  // Older portals wrap the value in one more variant.
+  GVariant* inner = g_variant_ref(value);
+  while (g_variant_is_of_type(inner, G_VARIANT_TYPE_VARIANT)) {
+    GVariant* next = g_variant_get_variant(inner);
+    g_variant_unref(inner);
+    inner = next;
+  }
+  Answer answer = Answer::Unknown;
+  if (g_variant_is_of_type(inner, G_VARIANT_TYPE_BOOLEAN)) {
+    answer = g_variant_get_boolean(inner) ? Answer::On : Answer::Off;
+  }
+  g_variant_unref(inner);
+  return answer;
+}
+
+Answer PortalAnimations() {
+  const std::string address = SessionBusAddress();
+  if (address.empty()) return Answer::Unknown;
+  GError* error = nullptr;
+  GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+      address.c_str(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, &error);
+  if (bus == nullptr) {
+    g_clear_error(&error);
+    return Answer::Unknown;
+  }
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+      "org.freedesktop.portal.Settings", "Read",
+      g_variant_new("(ss)", kInterfaceSchema, kAnimationsKey), G_VARIANT_TYPE("(v)"),
+      G_DBUS_CALL_FLAGS_NO_AUTO_START, kPortalTimeoutMs, nullptr, &error);
+  Answer answer = Answer::Unknown;
+  if (reply != nullptr) {
+    GVariant* value = g_variant_get_child_value(reply, 0);
+    answer = AnswerOf(value);
+    g_variant_unref(value);
+    g_variant_unref(reply);
+  }
+  g_clear_error(&error);
+  g_dbus_connection_close_sync(bus, nullptr, nullptr);
+  g_object_unref(bus);
+  return answer;
+}
+
+Answer GSettingsAnimations() {
+  // GNOME's backend (dconf) watches its values over the session bus, which D-Bus would launch
+  // for a process without one: without a bus, only a backend the environment names is read.
+  if (SessionBusAddress().empty() && std::getenv("GSETTINGS_BACKEND") == nullptr) {
+    return Answer::Unknown;
+  }
+  GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+  if (source == nullptr) return Answer::Unknown;
+  GSettingsSchema* schema = g_settings_schema_source_lookup(source, kInterfaceSchema, TRUE);
+  if (schema == nullptr) return Answer::Unknown;
+  Answer answer = Answer::Unknown;
+  if (g_settings_schema_has_key(schema, kAnimationsKey)) {
+    GSettingsSchemaKey* key = g_settings_schema_get_key(schema, kAnimationsKey);
+    const bool boolean =
+        g_variant_type_equal(g_settings_schema_key_get_value_type(key), G_VARIANT_TYPE_BOOLEAN);
+    g_settings_schema_key_unref(key);
+    if (boolean) {
+      GSettings* settings = g_settings_new_full(schema, nullptr, nullptr);
+      answer = g_settings_get_boolean(settings, kAnimationsKey) ? Answer::On : Answer::Off;
+      g_object_unref(settings);
+    }
+  }
+  g_settings_schema_unref(schema);
+  return answer;
+}
+
+}  // namespace
+
+bool SystemAsksForLessMotion() {
+  Answer answer = PortalAnimations();
+  if (answer == Answer::Unknown) answer = GSettingsAnimations();
+  return answer == Answer::Off;
 }

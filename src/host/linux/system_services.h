@@ -80,6 +80,13 @@ bool WildcardMatches(const char* pattern, const char* name);
 // (file systems that do not fill the type) cost a stat.
 bool DirectoryEntryIsFile(int folderFd, const char* name, unsigned char type);
 
+// Whether the desktop asks for less motion: GNOME's "enable-animations"
+// (org.gnome.desktop.interface) turned off, as the desktop's settings portal answers it on a
+// session bus that already runs (at most 250 ms, no service started for it), else as GSettings
+// reads it where its schema is installed (on such a bus, or from a backend that
+// GSETTINGS_BACKEND names: no bus is ever launched for it). False when neither can say.
+bool SystemAsksForLessMotion();
+
 // Every adapter of the Linux program but the surface (made by the window or the render command).
 struct LinuxServices {
   StderrUi ui;

@@ -567,6 +567,7 @@ int RunX11Saver(const LinuxCommand& command) {
   start.showFrameRate = command.showFps;
   start.mouseBelongsToOthers = foreign && command.mode != LinuxMode::Preview;
   start.loadPicturesOffThread = true;
+  start.systemAsksLessMotion = SystemAsksForLessMotion();
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   start.seed = RunSeed(

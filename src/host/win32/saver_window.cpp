@@ -6,6 +6,7 @@
 #include "host/saver_mode.h"
 #include "host/win32/gl_surface.h"
 #include "host/win32/screen_saver_framework.h"
+#include "host/win32/system_services.h"
 #include "host/win32/timer_resolution.h"
 #include "settings/saver_settings.h"
 
@@ -81,6 +82,7 @@ void CreateSaver(HWND window) {
   start.drawingArea = ClientRectangle(child);
   start.previewMode = gFramework.previewMode;
   start.loadPicturesOffThread = true;
+  start.systemAsksLessMotion = SystemAsksForLessMotion();
   LARGE_INTEGER ticks{};
   QueryPerformanceCounter(&ticks);
   start.seed = RunSeed(static_cast<uint64_t>(gPlatform.calendar->Now().epochSeconds),

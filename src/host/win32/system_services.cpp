@@ -264,3 +264,9 @@ bool Win32FileSystem::ReadFileBytes(const std::string& path, size_t maxBytes,
   CloseHandle(file);
   return ok;
 }
+
+bool SystemAsksForLessMotion() {
+  BOOL animations = TRUE;
+  if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animations, 0)) return false;
+  return animations == FALSE;
+}

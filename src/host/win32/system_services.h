@@ -55,3 +55,7 @@ class Win32FileSystem : public FileSystem {
   // CreateFileA (sharing read, write and delete), disk files only, ReadFile.
   bool ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out) override;
 };
+
+// Whether the system asks for less motion: "Show animations in Windows" off
+// (SPI_GETCLIENTAREAANIMATION answers FALSE). False when the system cannot say (before Windows 7).
+bool SystemAsksForLessMotion();

@@ -86,6 +86,8 @@ constexpr ControlWords kControlWords[] = {
     {kDialogMaxFpsValue, "Frame rate limit", nullptr, nullptr},
     {kDialogGlyphSet, "Glyph set", nullptr, nullptr},
     {kDialogGlyphText, "Custom glyphs", nullptr, nullptr},
+    {kDialogBurnInGuard, "Burn-in guard", nullptr, nullptr},
+    {kDialogCalm, "Calm: less motion", nullptr, nullptr},
     {kDialogBackground, "Sorvane 3D", nullptr, nullptr},
 };
 
@@ -673,6 +675,7 @@ constexpr Placement kLayout[] = {
     {Frame::Clock, kDialogShowCountdown, 0, 1, 2},
     {Frame::Clock, kDialogCountMessage, 0, 2, 2},
     {Frame::Clock, kDateRow, 0, 3, 3},
+    {Frame::Clock, kDialogBurnInGuard, 0, 4, 2},
     {Frame::Rain, kDialogGlyphSize, 0, 0, 1},
     {Frame::Rain, kDialogNumLines, 1, 0, 1},
     {Frame::Rain, kDialogSidewaysMotion, 0, 1, 1},
@@ -683,6 +686,7 @@ constexpr Placement kLayout[] = {
     {Frame::Rain, kDialogMaxFpsValue, 1, 3, 1},
     {Frame::Rain, kDialogGlyphSet, 0, 4, 1},
     {Frame::Rain, kDialogGlyphText, 1, 4, 1},
+    {Frame::Rain, kDialogCalm, 0, 5, 2},
     {Frame::Scene, kDialog2DMode, 0, 0, 1},
     {Frame::Scene, kDialog3DMode, 0, 1, 1},
     {Frame::Scene, kDialogMouseControl, 1, 0, 1},

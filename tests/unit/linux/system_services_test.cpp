@@ -3,12 +3,16 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "settings/settings_store.h"
 #include "unit/linux/temp_folder.h"
@@ -241,3 +245,64 @@ TEST(StopSignalTest, OnlySigtermEndsADaemonsHackByTheSignal) {
 }
 
 }  // namespace
+
+namespace {
+
+// SystemAsksForLessMotion in a child process of its own, since GLib keeps its schemas and
+// settings backend for the life of a process: the answer, or -1 when the child did not end
+// within 5 s.
+int AsksForLessMotionWith(const std::vector<std::pair<const char*, std::string>>& environment) {
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(5);
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    for (const auto& [name, value] : environment) setenv(name, value.c_str(), 1);
+    _exit(SystemAsksForLessMotion() ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(LessMotionTest, GnomesAnimationsSettingThroughGSettings) {
+  TempFolder folder;
+  folder.Write("schemas/org.gnome.desktop.interface.gschema.xml",
+               "<schemalist><schema id=\"org.gnome.desktop.interface\" "
+               "path=\"/org/gnome/desktop/interface/\"><key name=\"enable-animations\" "
+               "type=\"b\"><default>true</default></key></schema></schemalist>\n");
+  const std::string compile = "glib-compile-schemas " + folder.path() + "/schemas 2>/dev/null";
+  if (std::system(compile.c_str()) != 0) GTEST_SKIP() << "no glib-compile-schemas";
+  folder.Write("empty/.keep", "");
+  folder.Write("off/glib-2.0/settings/keyfile",
+               "[org/gnome/desktop/interface]\nenable-animations=false\n");
+  folder.Write("on/glib-2.0/settings/keyfile",
+               "[org/gnome/desktop/interface]\nenable-animations=true\n");
+  struct Case {
+    const char* what;
+    const char* schemas;  // under the folder
+    const char* config;   // the keyfile's home under the folder
+    const char* bus;      // a session bus address, or null for none
+    int asks;
+  };
+  const Case cases[] = {
+      {"animations off", "schemas", "off", nullptr, 1},
+      {"animations on", "schemas", "on", nullptr, 0},
+      {"nothing stored: the schema's default, on", "schemas", "empty", nullptr, 0},
+      {"no schema anywhere", "empty", "off", nullptr, 0},
+      {"a bus address with no bus behind it", "schemas", "off", "unix:path=/nonexistent/bus", 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::pair<const char*, std::string>> environment = {
+        {"GSETTINGS_BACKEND", "keyfile"},
+        {"GSETTINGS_SCHEMA_DIR", folder.path() + "/" + c.schemas},
+        {"XDG_DATA_DIRS", folder.path() + "/empty"},
+        {"XDG_DATA_HOME", folder.path() + "/empty"},
+        {"XDG_CONFIG_HOME", folder.path() + "/" + c.config},
+        {"XDG_RUNTIME_DIR", folder.path()},  // no bus socket there
+    };
+    if (c.bus != nullptr) environment.push_back({"DBUS_SESSION_BUS_ADDRESS", c.bus});
+    EXPECT_EQ(AsksForLessMotionWith(environment), c.asks) << c.what;
+  }
+}
