@@ -55,8 +55,16 @@ add_library(sorvane_offscreen STATIC
 target_link_libraries(sorvane_offscreen PUBLIC PkgConfig::OSMESA sorvane_linux PkgConfig::PNG)
 sorvane_strict(sorvane_offscreen)
 
+# The Wayland host: its surfaces through GTK and gtk-layer-shell, drawn through EGL. GTK is
+# initialised only when that host runs.
+pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client wayland-egl egl gtk-layer-shell-0
+                  gtk+-wayland-3.0)
+add_library(sorvane_wayland STATIC ${CMAKE_SOURCE_DIR}/src/host/linux/wayland_saver.cpp)
+target_link_libraries(sorvane_wayland PUBLIC sorvane_linux PkgConfig::WAYLAND)
+sorvane_strict(sorvane_wayland)
+
 add_executable(sorvane3d ${CMAKE_SOURCE_DIR}/src/host/linux/main.cpp)
-target_link_libraries(sorvane3d PRIVATE sorvane_linux sorvane_gtk_dialog)
+target_link_libraries(sorvane3d PRIVATE sorvane_linux sorvane_gtk_dialog sorvane_wayland)
 target_compile_definitions(sorvane3d PRIVATE SORVANE_RENDER_HELPER="${SORVANE_RENDER_HELPER}")
 add_executable(sorvane3d-render ${CMAKE_SOURCE_DIR}/src/host/linux/render_main.cpp)
 target_link_libraries(sorvane3d-render PRIVATE sorvane_offscreen)

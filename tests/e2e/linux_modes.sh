@@ -25,8 +25,8 @@ echo "== a display without OpenGL"
 if start_xvfb 640x480 -extension GLX; then
   rc=$(exit_code_of "$SAVER" -s)
   check "no OpenGL on the display gives 1 (got $rc)" [ "$rc" = 1 ]
-  check "... with the pixel-format message" \
-    grep -q "^Error Creating Window: Sorry dude. Can't set the pixel format.$" "$WORK/err.txt"
+  check "... saying the display has no GLX" grep -qx "Error Creating Window: Sorry dude. \
+Can't set the pixel format: the display has no GLX (OpenGL) extension." "$WORK/err.txt"
 else
   fail "an Xvfb without GLX did not start"
 fi

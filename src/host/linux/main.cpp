@@ -10,6 +10,7 @@
 
 #include "host/linux/command_line.h"
 #include "host/linux/system_services.h"
+#include "host/linux/wayland_saver.h"
 #include "host/linux/x11_saver.h"
 #include "host/saver_mode.h"
 #include "settings/linux/gtk_config_dialog.h"
@@ -66,5 +67,11 @@ int main(int argc, char** argv) {
   InstallStopSignalHandlers();
 
   if (command.mode == LinuxMode::Configure) return RunGtkConfigDialog(command.displayName);
+  // -s on a Wayland desktop takes the native host where the compositor lets a client cover its
+  // outputs above everything (the layer shell); elsewhere a full-screen X window under XWayland.
+  if (command.mode == LinuxMode::Wayland ||
+      (command.mode == LinuxMode::FullScreen && WaylandOffersLayerShell())) {
+    return RunWaylandSaver(command);
+  }
   return RunX11Saver(command);
 }

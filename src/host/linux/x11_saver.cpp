@@ -497,9 +497,8 @@ int RunX11Saver(const LinuxCommand& command) {
   }
   XSetErrorHandler(RecordXError);
   int glxErrorBase = 0, glxEventBase = 0;
-  if (glXQueryExtension(x.display, &glxErrorBase, &glxEventBase)) {
-    x.glxBadDrawable = glxErrorBase + kGlxBadDrawable;
-  }
+  const bool hasGlx = glXQueryExtension(x.display, &glxErrorBase, &glxEventBase);
+  if (hasGlx) x.glxBadDrawable = glxErrorBase + kGlxBadDrawable;
   x.screen = DefaultScreen(x.display);
 
   x.focusLossEnds = !LooksLikeXWayland(std::getenv("WAYLAND_DISPLAY"),
@@ -527,6 +526,12 @@ int RunX11Saver(const LinuxCommand& command) {
   }
 
   ChosenVisual chosen;
+  if (!hasGlx) {
+    // Said plainly: without the extension no visual can ever be chosen, whatever the settings.
+    ShowCreationError("Sorry dude. Can't set the pixel format: the display has no GLX (OpenGL) extension.");
+    ReleaseX();
+    return kExitCreateFailed;
+  }
   if (!ChooseVisual(x.display, x.screen, requiredVisual, &chosen)) {
     ShowCreationError("Sorry dude. Can't set the pixel format.");
     ReleaseX();
