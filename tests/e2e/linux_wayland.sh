@@ -19,13 +19,26 @@ chown "$TEST_UID:$TEST_UID" "$RUNTIME"
 chmod 700 "$RUNTIME"
 chmod -R a+rX "$WORK/config"
 
-# as_wayland_user COMMAND...: as the test user on the compositor's display.
-as_wayland_user() {
-  setpriv --reuid="$TEST_UID" --regid="$TEST_UID" --clear-groups \
-    env -i HOME="$TEST_HOME" USER=sorvane-test LOGNAME=sorvane-test PATH=/usr/local/bin:/usr/bin:/bin \
-    LANG=C.UTF-8 XDG_RUNTIME_DIR="$RUNTIME" XDG_CONFIG_HOME="$WORK/config" \
-    WAYLAND_DISPLAY=wayland-1 SWAYSOCK="$RUNTIME/sway.sock" ASAN_OPTIONS="$ASAN_OPTIONS" "$@"
-}
+# A network namespace of the test's own: the X servers of other tests on this machine listen on
+# abstract sockets, which would clash with the X display sway's XWayland picks.
+unshare --net sleep infinity &
+NETNS_PID=$!
+at_exit 'kill "$NETNS_PID" 2>/dev/null'
+sleep 0.2
+
+# as_wayland_user COMMAND...: as the test user on the compositor's display, in that namespace;
+# started in the background as "${AS_USER[@]}" COMMAND &, $! is the command itself.
+AS_USER=(nsenter --net --target "$NETNS_PID" setpriv --reuid="$TEST_UID" --regid="$TEST_UID"
+  --clear-groups env -i HOME="$TEST_HOME" USER=sorvane-test LOGNAME=sorvane-test
+  PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 XDG_RUNTIME_DIR="$RUNTIME"
+  XDG_CONFIG_HOME="$WORK/config" WAYLAND_DISPLAY=wayland-1 SWAYSOCK="$RUNTIME/sway.sock"
+  ASAN_OPTIONS="$ASAN_OPTIONS")
+as_wayland_user() { "${AS_USER[@]}" "$@"; }
+# XWayland lets in only the clients of its own user, whom it looks up by name: the test's user
+# has no account, so sway and its XWayland get one from nss_wrapper.
+printf 'sorvane-test:x:%s:%s::%s:/bin/sh\n' "$TEST_UID" "$TEST_UID" "$TEST_HOME" >"$WORK/passwd"
+printf 'sorvane-test:x:%s:\n' "$TEST_UID" >"$WORK/group"
+chmod a+r "$WORK/passwd" "$WORK/group"
 
 # A landscape output and a portrait one (turned a quarter), both magenta where nothing covers them.
 cat >"$WORK/sway.conf" <<'EOF'
@@ -36,8 +49,9 @@ xwayland enable
 EOF
 chmod a+r "$WORK/sway.conf"
 # SWAYSOCK given names the IPC socket sway makes, so swaymsg finds it.
-as_wayland_user env -u WAYLAND_DISPLAY WLR_BACKENDS=headless WLR_RENDERER=pixman \
-  WLR_LIBINPUT_NO_DEVICES=1 sway -c "$WORK/sway.conf" >"$WORK/sway.log" 2>&1 &
+"${AS_USER[@]}" env -u WAYLAND_DISPLAY WLR_BACKENDS=headless WLR_RENDERER=pixman \
+  WLR_LIBINPUT_NO_DEVICES=1 LD_PRELOAD=libnss_wrapper.so NSS_WRAPPER_PASSWD="$WORK/passwd" \
+  NSS_WRAPPER_GROUP="$WORK/group" sway -c "$WORK/sway.conf" >"$WORK/sway.log" 2>&1 &
 SWAY_PID=$!
 at_exit 'kill "$SWAY_PID" 2>/dev/null'
 sway_ready=""
@@ -75,10 +89,23 @@ covered_within_a_second() {
   echo "  $o still shows magenta (share ${share:-?})"
   return 1
 }
-# surfaces: how many layer surfaces of ours the compositor has (sway's tree names none, so the
-# count of each output's overlay layer is read from the log of our own outputs instead).
+# The saver's surfaces gone: within 1 s each output shows nothing but the background.
+covered_by_magenta_within_a_second() {
+  local i o all share
+  for i in $(seq 1 10); do
+    all=1
+    for o in "$@"; do
+      share=$(color_share "$(shot gone "$o")" 100%x100%+0+0 "$MAGENTA" 2>/dev/null)
+      awk -v s="${share:-0}" 'BEGIN { exit !(s == 1) }' || { all=""; break; }
+    done
+    [ -n "$all" ] && return 0
+    sleep 0.1
+  done
+  echo "  $o shows magenta over only ${share:-?} of it"
+  return 1
+}
 start_saver() {  # start_saver ARGS...: SAVER_PID
-  as_wayland_user "$SAVER" "$@" >"$WORK/saver.out" 2>"$WORK/saver.err" &
+  "${AS_USER[@]}" "$SAVER" "$@" >"$WORK/saver.out" 2>"$WORK/saver.err" &
   SAVER_PID=$!
 }
 
@@ -86,8 +113,7 @@ echo "== two outputs, --wayland"
 mapfile -t OUTS < <(outputs)
 check "sway has two outputs (${OUTS[*]})" [ "${#OUTS[@]}" = 2 ]
 check "before the saver both show the magenta background" \
-  bash -c "$(declare -f shot as_wayland_user color_share); $(declare -p SHOTS TEST_UID TEST_HOME RUNTIME WORK ASAN_OPTIONS);
-    for o in ${OUTS[*]}; do [ \"\$(color_share \"\$(shot before \$o)\" 100%x100%+0+0 '$MAGENTA')\" = 1 ] || exit 1; done"
+  covered_by_magenta_within_a_second "${OUTS[@]}"
 start_saver --wayland
 check "within 1 s every output is covered" covered_within_a_second two "${OUTS[@]}"
 check "... by the rain's background colour" \
@@ -102,28 +128,44 @@ mapfile -t OUTS3 < <(outputs)
 check "sway has three outputs (${OUTS3[*]})" [ "${#OUTS3[@]}" = 3 ]
 added=${OUTS3[2]}
 check "the new output $added is covered within 1 s" covered_within_a_second added "$added"
-as_wayland_user swaymsg output "${OUTS[1]}" unplug >/dev/null 2>&1 ||
-  as_wayland_user swaymsg output "${OUTS[1]}" disable >/dev/null
+# sway 1.7 cannot unplug a headless output; a disabled one loses its wl_output all the same.
+as_wayland_user swaymsg output "${OUTS[1]}" disable >/dev/null
 sleep 0.5
 check "with ${OUTS[1]} gone the saver still runs" still_running "$SAVER_PID"
 check "... and the others stay covered" covered_within_a_second after-removal "${OUTS[0]}" "$added"
 
 echo "== a key ends it"
-start=$(date +%s%N)
-as_wayland_user wtype a
+# ends_within MS PID: waits, in steps of 10 ms, for the process to end; ELAPSED its time in ms.
+ends_within() {
+  local limit=$1 pid=$2 began=$(date +%s%N)
+  while still_running "$pid"; do
+    ELAPSED=$((($(date +%s%N) - began) / 1000000))
+    [ "$ELAPSED" -gt "$limit" ] && return 1
+    sleep 0.01
+  done
+  ELAPSED=$((($(date +%s%N) - began) / 1000000))
+}
+# The headless seat has a keyboard only while wtype's virtual one lives, so wtype waits 0.5 s
+# before the key, for the saver to take up that keyboard. The clock starts as wtype ends: the key
+# went out just before.
+as_wayland_user wtype -s 500 a
+ends_within 200 "$SAVER_PID"
+check "wtype's key ends it within 200 ms (took $ELAPSED ms)" [ "$ELAPSED" -le 200 ]
 rc=0
-wait_exit_tenths "$SAVER_PID" 20 || rc=$?
-elapsed=$((($(date +%s%N) - start) / 1000000))
-check "wtype's key ends it with 0 (got $rc)" [ "$rc" = 0 ]
-check "... within 200 ms (took $elapsed ms)" [ "$elapsed" -le 200 ]
+wait_exit "$SAVER_PID" 5 || rc=$?
+check "... with 0 (got $rc)" [ "$rc" = 0 ]
+check "... and the background shows again" covered_by_magenta_within_a_second "${OUTS[0]}" "$added"
 
 echo "== SIGTERM ends it"
 start_saver --wayland
-covered_within_a_second term "${OUTS[0]}" >/dev/null
+check "a new run covers the output again" covered_within_a_second term "${OUTS[0]}"
 kill -TERM "$SAVER_PID"
+ends_within 1000 "$SAVER_PID"
+check "SIGTERM ends it within 1 s (took $ELAPSED ms)" [ "$ELAPSED" -le 1000 ]
 rc=0
-wait_exit_tenths "$SAVER_PID" 10 || rc=$?
-check "SIGTERM ends it with 0 within 1 s (got $rc)" [ "$rc" = 0 ]
+wait_exit "$SAVER_PID" 5 || rc=$?
+check "... with 0 (got $rc)" [ "$rc" = 0 ]
+check "... and the background shows again" covered_by_magenta_within_a_second "${OUTS[0]}"
 
 echo "== -s by itself chooses the layer surfaces"
 start_saver -s
@@ -132,17 +174,20 @@ kill -TERM "$SAVER_PID"
 wait_exit_tenths "$SAVER_PID" 10
 
 echo "== -s under sway's XWayland"
-# The X display sway started for its clients; without WAYLAND_DISPLAY, -s takes the X11 host,
-# which knows XWayland by the server's output names.
+# The X display sway gives its clients; without WAYLAND_DISPLAY, -s takes the X11 host, which
+# knows XWayland by the server's output names.
+as_wayland_user swaymsg exec 'echo "$DISPLAY" >"$XDG_RUNTIME_DIR/display.txt"' >/dev/null
 for i in $(seq 1 50); do
-  XDISPLAY=$(as_wayland_user bash -c 'ls /tmp/.X11-unix' 2>/dev/null | sed -n 's/^X\([0-9]*\)$/:\1/p' | tail -n1)
+  XDISPLAY=$(cat "$RUNTIME/display.txt" 2>/dev/null)
   [ -n "$XDISPLAY" ] && break
   sleep 0.1
 done
-as_x_user() { as_wayland_user env -u WAYLAND_DISPLAY DISPLAY="$XDISPLAY" "$@"; }
+check "sway names its XWayland display ($XDISPLAY)" [ -n "$XDISPLAY" ]
+as_x_user() { "${AS_USER[@]}" env -u WAYLAND_DISPLAY DISPLAY="$XDISPLAY" "$@"; }
 # Sway starts XWayland lazily, on the first client: wait until it answers.
 for i in $(seq 1 50); do as_x_user xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done
-as_x_user "$SAVER" -s >"$WORK/xw.out" 2>"$WORK/xw.err" &
+"${AS_USER[@]}" env -u WAYLAND_DISPLAY DISPLAY="$XDISPLAY" "$SAVER" -s >"$WORK/xw.out" \
+  2>"$WORK/xw.err" &
 XW_PID=$!
 sleep 10
 check "-s is still running after 10 s without input" still_running "$XW_PID"
