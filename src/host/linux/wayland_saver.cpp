@@ -45,7 +45,10 @@ struct Output {
   int scale = 1;          // the output's buffer scale
   bool resized = false;   // width, height or scale changed since the scene last heard
   bool gone = false;      // its output went, or the compositor closed its surface
+  // GL draws into a subsurface of its own over the whole of GTK's surface: GTK attaches buffers to
+  // its own surface whenever it repaints, and they would take the place of GL's frames.
   wl_surface* surface = nullptr;
+  wl_subsurface* subsurface = nullptr;
   wl_egl_window* eglWindow = nullptr;
   EGLSurface eglSurface = EGL_NO_SURFACE;
   EGLContext context = EGL_NO_CONTEXT;
@@ -60,6 +63,8 @@ struct Output {
 
 struct WaylandSaver {
   bool layerShell = false;
+  wl_compositor* compositor = nullptr;        // GDK's
+  wl_subcompositor* subcompositor = nullptr;  // ours, bound on a queue of our own
   EGLDisplay display = EGL_NO_DISPLAY;
   EGLConfig config = nullptr;
   std::vector<std::unique_ptr<Output>> outputs;
@@ -268,11 +273,24 @@ uint32_t OutputSeed(int index) {
 // The surface, context and scene of an output GTK has configured. False after the message.
 bool StartOutput(Output& o) {
   WaylandSaver& w = gWayland;
-  o.surface = gdk_wayland_window_get_wl_surface(gtk_widget_get_window(o.window));
-  if (o.surface == nullptr) {
+  wl_surface* parent = gdk_wayland_window_get_wl_surface(gtk_widget_get_window(o.window));
+  if (parent != nullptr) o.surface = wl_compositor_create_surface(w.compositor);
+  if (o.surface != nullptr) {
+    o.subsurface = wl_subcompositor_get_subsurface(w.subcompositor, o.surface, parent);
+  }
+  if (o.subsurface == nullptr) {
     ShowCreationError("Sorry dude. Can't create the window.");
     return false;
   }
+  // Its frames show as they are swapped, not when GTK next commits; input goes to GTK's surface.
+  wl_subsurface_set_position(o.subsurface, 0, 0);
+  wl_subsurface_place_above(o.subsurface, parent);
+  wl_subsurface_set_desync(o.subsurface);
+  wl_region* noInput = wl_compositor_create_region(w.compositor);
+  wl_surface_set_input_region(o.surface, noInput);
+  wl_region_destroy(noInput);
+  // The subsurface joins at its parent's next commit: GTK's repaint makes one.
+  gtk_widget_queue_draw(o.window);
   const int width = o.width * o.scale, height = o.height * o.scale;
   wl_surface_set_buffer_scale(o.surface, o.scale);
   o.eglWindow = wl_egl_window_create(o.surface, width, height);
@@ -329,9 +347,13 @@ void StopOutput(Output& o) {
   if (o.context != EGL_NO_CONTEXT) eglDestroyContext(w.display, o.context);
   if (o.eglSurface != EGL_NO_SURFACE) eglDestroySurface(w.display, o.eglSurface);
   if (o.eglWindow != nullptr) wl_egl_window_destroy(o.eglWindow);
+  if (o.subsurface != nullptr) wl_subsurface_destroy(o.subsurface);
+  if (o.surface != nullptr) wl_surface_destroy(o.surface);
   o.context = EGL_NO_CONTEXT;
   o.eglSurface = EGL_NO_SURFACE;
   o.eglWindow = nullptr;
+  o.subsurface = nullptr;
+  o.surface = nullptr;
   if (o.window != nullptr) gtk_widget_destroy(o.window);
   o.window = nullptr;
 }
@@ -448,6 +470,35 @@ void OnGlobalRemoved(void*, wl_registry*, uint32_t) {}
 
 const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemoved};
 
+void OnSubcompositor(void*, wl_registry* registry, uint32_t name, const char* interface,
+                     uint32_t) {
+  if (std::strcmp(interface, wl_subcompositor_interface.name) == 0) {
+    gWayland.subcompositor = static_cast<wl_subcompositor*>(
+        wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
+  }
+}
+
+const wl_registry_listener kSubcompositorListener = {OnSubcompositor, OnGlobalRemoved};
+
+// GDK binds no subcompositor for us to use: one of our own, through a registry on a queue of our
+// own, so that GDK's handlers never see its events.
+bool BindSubcompositor(wl_display* display) {
+  wl_event_queue* queue = wl_display_create_queue(display);
+  auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
+  wl_registry* registry = wl_display_get_registry(wrapper);
+  wl_proxy_wrapper_destroy(wrapper);
+  wl_registry_add_listener(registry, &kSubcompositorListener, nullptr);
+  wl_display_roundtrip_queue(display, queue);
+  wl_registry_destroy(registry);
+  if (gWayland.subcompositor != nullptr) {
+    // Its requests have no answers, so it can go back to the default queue.
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(gWayland.subcompositor), nullptr);
+  }
+  wl_event_queue_destroy(queue);
+  return gWayland.subcompositor != nullptr;
+}
+
 }  // namespace
 
 bool WaylandOffersLayerShell() {
@@ -477,7 +528,13 @@ int RunWaylandSaver(const LinuxCommand& command) {
     return kExitCreateFailed;
   }
   GdkDisplay* display = gdk_display_get_default();
-  w.layerShell = gtk_layer_is_supported();
+  // Asked of the compositor ourselves: gtk-layer-shell's own answer comes with a warning.
+  w.layerShell = WaylandOffersLayerShell();
+  w.compositor = gdk_wayland_display_get_wl_compositor(display);
+  if (w.compositor == nullptr || !BindSubcompositor(gdk_wayland_display_get_wl_display(display))) {
+    ShowCreationError("Sorry dude. Can't create the window.");
+    return kExitCreateFailed;
+  }
 
   LoadSaverSettings();
   // Wayland lets no client read the mouse's own motion, so "Mouse Control" has nothing to read.
@@ -519,6 +576,7 @@ int RunWaylandSaver(const LinuxCommand& command) {
   gPlatform.surface = nullptr;
   eglMakeCurrent(w.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   eglTerminate(w.display);
+  wl_subcompositor_destroy(w.subcompositor);
   gdk_display_flush(display);
   if (w.failed) return kExitCreateFailed;
   return gEventLoop.quitRequested ? gEventLoop.quitCode : kExitOk;
