@@ -204,4 +204,34 @@ check "... and says so" grep -q "cannot connect to the Wayland display" "$WORK/e
 
 kill "$SWAY_PID" 2>/dev/null
 wait "$SWAY_PID" 2>/dev/null
+
+echo "== without the layer shell (weston): a full-screen window per output"
+"${AS_USER[@]}" env -u WAYLAND_DISPLAY weston --backend=headless-backend.so --use-pixman \
+  --width=800 --height=600 --debug --socket=wayland-2 >"$WORK/weston.log" 2>&1 &
+WESTON_PID=$!
+at_exit 'kill "$WESTON_PID" 2>/dev/null'
+as_weston_user() { "${AS_USER[@]}" env WAYLAND_DISPLAY=wayland-2 "$@"; }
+for i in $(seq 1 100); do [ -S "$RUNTIME/wayland-2" ] && break; sleep 0.1; done
+"${AS_USER[@]}" env WAYLAND_DISPLAY=wayland-2 "$SAVER" --wayland >"$WORK/weston-saver.out" \
+  2>"$WORK/weston-saver.err" &
+SAVER_PID=$!
+# Weston's headless screenshots do not show GL's frames, so its scene graph says what is there.
+for i in $(seq 1 20); do
+  sleep 0.2
+  as_weston_user timeout 5 weston-debug scene-graph >"$WORK/scene.txt" 2>/dev/null
+  grep -q "role wl_subsurface" "$WORK/scene.txt" && break
+done
+# view_has ROLE TEXT: the scene graph's view of that role (and its next two lines) says TEXT.
+view_has() { grep -A2 "$1" "$WORK/scene.txt" | grep -qF "$2"; }
+check "weston shows a top-level window of ours over the whole output" \
+  view_has "role xdg_toplevel.*'Sorvane 3D'" "position: (0, 0) -> (800, 600)"
+check "... with GL's opaque subsurface over all of it" \
+  bash -c "grep -A2 'role wl_subsurface' '$WORK/scene.txt' | grep -q 'fully opaque'"
+kill -TERM "$SAVER_PID"
+rc=0
+wait_exit "$SAVER_PID" 5 || rc=$?
+check "SIGTERM ends it with 0 (got $rc)" [ "$rc" = 0 ]
+rc=$(exit_code_of "${AS_USER[@]}" env WAYLAND_DISPLAY=wayland-2 "$SAVER" -s)
+check "-s there, with no X display to fall back on, gives 1 (got $rc)" [ "$rc" = 1 ]
+check "... and says why" grep -q "cannot open the display" "$WORK/err.txt"
 finish
