@@ -25,6 +25,7 @@
 
 // The system's headers last: GDK's and EGL's macros would clash with names in ours.
 #include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <gdk/gdkwayland.h>
 #include <gtk-layer-shell/gtk-layer-shell.h>
 #include <gtk/gtk.h>
@@ -448,7 +449,7 @@ bool ChooseConfig(EGLDisplay display, EGLConfig* chosen) {
 bool StartEgl(GdkDisplay* gdkDisplay) {
   WaylandSaver& w = gWayland;
   wl_display* display = gdk_wayland_display_get_wl_display(gdkDisplay);
-  w.display = eglGetDisplay(reinterpret_cast<EGLNativeDisplayType>(display));
+  w.display = eglGetPlatformDisplay(EGL_PLATFORM_WAYLAND_KHR, display, nullptr);
   EGLint major = 0, minor = 0;
   if (w.display == EGL_NO_DISPLAY || !eglInitialize(w.display, &major, &minor)) {
     w.display = EGL_NO_DISPLAY;
