@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The saver on Wayland, run as an ordinary user under a headless sway with two outputs of
 # different size and orientation over a magenta background: every output covered, a typed key and
-# SIGTERM end it with 0, an output added while it runs is covered and one removed costs its
-# surface and nothing else; -s under sway's XWayland outlives the compositor's focus games and ends
+# SIGTERM end it with 0, an output added while it runs is covered and one removed (in a sway
+# nested in the first) costs its surface and nothing else; -s under sway's XWayland outlives the compositor's focus games and ends
 # on pointer motion; and without the layer shell (weston) one full-screen window per output.
 # Screenshots: screenshots/linux-wayland-*.png.
 source "$(dirname "$0")/linux_lib.bash"
 
-for tool in sway swaybg grim wtype swaymsg Xwayland xdotool; do
+for tool in sway swaybg grim wtype swaymsg Xwayland xdotool weston weston-debug nsenter; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 make_test_user
@@ -104,8 +104,8 @@ covered_by_magenta_within_a_second() {
   echo "  $o shows magenta over only ${share:-?} of it"
   return 1
 }
-start_saver() {  # start_saver ARGS...: SAVER_PID
-  "${AS_USER[@]}" "$SAVER" "$@" >"$WORK/saver.out" 2>"$WORK/saver.err" &
+start_saver() {  # start_saver PROGRAM ARGS...: SAVER_PID
+  "${AS_USER[@]}" "$@" >"$WORK/saver.out" 2>"$WORK/saver.err" &
   SAVER_PID=$!
 }
 
@@ -114,25 +114,20 @@ mapfile -t OUTS < <(outputs)
 check "sway has two outputs (${OUTS[*]})" [ "${#OUTS[@]}" = 2 ]
 check "before the saver both show the magenta background" \
   covered_by_magenta_within_a_second "${OUTS[@]}"
-start_saver --wayland
+start_saver "$SAVER" --wayland
 check "within 1 s every output is covered" covered_within_a_second two "${OUTS[@]}"
 check "... by the rain's background colour" \
   share_at_least "$SHOTS/linux-wayland-two-${OUTS[0]}.png" 100%x100%+0+0 "$BACKGROUND_HEX" 0.5
 check "the portrait output's picture is portrait" \
   [ "$(identify -format %wx%h "$SHOTS/linux-wayland-two-${OUTS[1]}.png")" = 600x800 ]
 
-echo "== an output added and one removed while it runs"
+echo "== an output added while it runs"
 as_wayland_user swaymsg create_output >/dev/null
 sleep 0.1
 mapfile -t OUTS3 < <(outputs)
 check "sway has three outputs (${OUTS3[*]})" [ "${#OUTS3[@]}" = 3 ]
 added=${OUTS3[2]}
 check "the new output $added is covered within 1 s" covered_within_a_second added "$added"
-# sway 1.7 cannot unplug a headless output; a disabled one loses its wl_output all the same.
-as_wayland_user swaymsg output "${OUTS[1]}" disable >/dev/null
-sleep 0.5
-check "with ${OUTS[1]} gone the saver still runs" still_running "$SAVER_PID"
-check "... and the others stay covered" covered_within_a_second after-removal "${OUTS[0]}" "$added"
 
 echo "== a key ends it"
 # ends_within MS PID: waits, in steps of 10 ms, for the process to end; ELAPSED its time in ms.
@@ -157,7 +152,7 @@ check "... with 0 (got $rc)" [ "$rc" = 0 ]
 check "... and the background shows again" covered_by_magenta_within_a_second "${OUTS[0]}" "$added"
 
 echo "== SIGTERM ends it"
-start_saver --wayland
+start_saver "$SAVER" --wayland
 check "a new run covers the output again" covered_within_a_second term "${OUTS[0]}"
 kill -TERM "$SAVER_PID"
 ends_within 1000 "$SAVER_PID"
@@ -168,10 +163,64 @@ check "... with 0 (got $rc)" [ "$rc" = 0 ]
 check "... and the background shows again" covered_by_magenta_within_a_second "${OUTS[0]}"
 
 echo "== -s by itself chooses the layer surfaces"
-start_saver -s
+start_saver "$SAVER" -s
 check "-s covers the output" covered_within_a_second s "${OUTS[0]}"
 kill -TERM "$SAVER_PID"
 wait_exit_tenths "$SAVER_PID" 10
+
+echo "== an output removed while it runs"
+# sway 1.7 can neither unplug nor (on the pixman renderer) disable a headless output, but a sway
+# nested in it, whose outputs are windows of the outer one, loses an output when its window is
+# killed. The saver's side of the conversation (WAYLAND_DEBUG) counts its layer surfaces.
+printf 'output * bg #FF00FF solid_color\nxwayland disable\n' >"$WORK/nested.conf"
+chmod a+r "$WORK/nested.conf"
+NESTED=(env WAYLAND_DISPLAY=wayland-2 SWAYSOCK="$RUNTIME/nested.sock")
+"${AS_USER[@]}" env SWAYSOCK="$RUNTIME/nested.sock" WLR_BACKENDS=wayland WLR_RENDERER=pixman \
+  WLR_LIBINPUT_NO_DEVICES=1 sway -c "$WORK/nested.conf" >"$WORK/nested.log" 2>&1 &
+NESTED_PID=$!
+at_exit 'kill "$NESTED_PID" 2>/dev/null'
+for i in $(seq 1 100); do
+  as_wayland_user "${NESTED[@]}" swaymsg -t get_outputs >/dev/null 2>&1 && break
+  sleep 0.1
+done
+as_wayland_user "${NESTED[@]}" swaymsg create_output >/dev/null
+sleep 0.5
+start_saver "${NESTED[@]}" WAYLAND_DEBUG=1 "$SAVER" --wayland
+# layer_surfaces REQUEST: how many of the saver's requests were that one.
+layer_surfaces() { grep -c -- "-> zwlr_layer_shell_v1@[0-9]*\.$1\|-> zwlr_layer_surface_v1@[0-9]*\.$1" "$WORK/saver.err"; }
+# nested_covered OUTPUT...: within 2 s no magenta left on any of the nested sway's outputs.
+nested_covered() {
+  local i o share file all
+  for i in $(seq 1 20); do
+    all=1
+    for o in "$@"; do
+      file="$SHOTS/linux-wayland-nested-$o.png"
+      "${AS_USER[@]}" "${NESTED[@]}" grim -o "$o" - >"$file" 2>/dev/null
+      share=$(color_share "$file" 100%x100%+0+0 "$MAGENTA" 2>/dev/null)
+      [ "$share" = 0 ] || { all=""; break; }
+    done
+    [ -n "$all" ] && return 0
+    sleep 0.1
+  done
+  echo "  $o still shows magenta (share ${share:-?})"
+  return 1
+}
+check "the nested sway's two outputs are covered" nested_covered WL-1 WL-2
+as_wayland_user swaymsg '[title="wlroots - WL-2"] kill' >/dev/null
+sleep 0.5
+check "the nested sway lost WL-2" \
+  bash -c "! $(printf '%q ' "${AS_USER[@]}" "${NESTED[@]}") swaymsg -t get_outputs | grep -q WL-2"
+check "the saver still runs" still_running "$SAVER_PID"
+check "... with one layer surface fewer: two made ($(layer_surfaces get_layer_surface)), one \
+taken down ($(layer_surfaces 'destroy()'))" \
+  [ "$(layer_surfaces get_layer_surface)" = 2 -a "$(layer_surfaces 'destroy()')" = 1 ]
+check "... and WL-1 still covered" nested_covered WL-1
+kill -TERM "$SAVER_PID"
+rc=0
+wait_exit "$SAVER_PID" 5 || rc=$?
+check "SIGTERM ends it with 0 (got $rc)" [ "$rc" = 0 ]
+kill "$NESTED_PID" 2>/dev/null
+wait "$NESTED_PID" 2>/dev/null
 
 echo "== -s under sway's XWayland"
 # The X display sway gives its clients; without WAYLAND_DISPLAY, -s takes the X11 host, which

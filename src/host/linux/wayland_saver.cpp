@@ -231,7 +231,9 @@ void AddOutput(GdkDisplay* display, GdkMonitor* monitor) {
   }
   gtk_widget_show(o.window);
   GdkWindow* surface = gtk_widget_get_window(o.window);
-  gdk_window_set_cursor(surface, gdk_cursor_new_for_display(display, GDK_BLANK_CURSOR));
+  GdkCursor* blank = gdk_cursor_new_for_display(display, GDK_BLANK_CURSOR);
+  gdk_window_set_cursor(surface, blank);
+  g_object_unref(blank);
   gWayland.outputs.push_back(std::move(output));
 }
 
