@@ -10,6 +10,7 @@ source "$(dirname "$0")/linux_lib.bash"
 for tool in sway swaybg grim wtype swaymsg Xwayland xdotool weston weston-debug nsenter; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
+compgen -G "/usr/lib/*/libnss_wrapper.so" >/dev/null || { echo "skipped: libnss-wrapper is not installed"; exit 77; }
 make_test_user
 write_settings
 MAGENTA="#FF00FF"
