@@ -585,8 +585,7 @@ LinuxCommand ParseLinuxCommand(int argc, const char* const* argv) {
   }
   // -window-id wins over -root; any other pair of modes is a mistake.
   const int modes = (s.windowId || s.root ? 1 : 0) + (s.ownWindow ? 1 : 0) + (s.wayland ? 1 : 0) +
-                    (s.render ? 1 : 0) +
-                    (s.letterMode ? 1 : 0);
+                    (s.render ? 1 : 0) + (s.letterMode ? 1 : 0);
   if (modes > 1) return refuse(LinuxMode::Invalid, "more than one mode on the command line");
   // Offscreen there is no X server to know the colour names.
   if (s.render) {

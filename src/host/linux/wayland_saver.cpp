@@ -40,12 +40,12 @@ namespace {
 struct Output {
   GdkMonitor* monitor = nullptr;
   GtkWidget* window = nullptr;
-  int index = 0;          // in the order the outputs came; 0 draws the overlays
-  int width = 0;          // the surface's size, logical pixels (0: not configured yet)
+  int index = 0;  // in the order the outputs came; 0 draws the overlays
+  int width = 0;  // the surface's size, logical pixels (0: not configured yet)
   int height = 0;
-  int scale = 1;          // the output's buffer scale
-  bool resized = false;   // width, height or scale changed since the scene last heard
-  bool gone = false;      // its output went, or the compositor closed its surface
+  int scale = 1;         // the output's buffer scale
+  bool resized = false;  // width, height or scale changed since the scene last heard
+  bool gone = false;     // its output went, or the compositor closed its surface
   // GL draws into a subsurface of its own over the whole of GTK's surface: GTK attaches buffers to
   // its own surface whenever it repaints, and they would take the place of GL's frames.
   wl_surface* surface = nullptr;
@@ -298,9 +298,8 @@ bool StartOutput(Output& o) {
   wl_surface_set_buffer_scale(o.surface, o.scale);
   o.eglWindow = wl_egl_window_create(o.surface, width, height);
   if (o.eglWindow != nullptr) {
-    o.eglSurface = eglCreateWindowSurface(w.display, w.config,
-                                          reinterpret_cast<EGLNativeWindowType>(o.eglWindow),
-                                          nullptr);
+    o.eglSurface = eglCreateWindowSurface(
+        w.display, w.config, reinterpret_cast<EGLNativeWindowType>(o.eglWindow), nullptr);
   }
   if (o.eglSurface == EGL_NO_SURFACE) {
     ShowCreationError("Sorry dude. Can't set the pixel format.");
@@ -426,10 +425,18 @@ void WaitOnEvents(double seconds) {
 // An EGL configuration for windows, desktop GL, 8 bits a colour, without alpha (an alpha channel
 // would let the compositor blend the desktop through the rain), the deepest depth buffer first.
 bool ChooseConfig(EGLDisplay display, EGLConfig* chosen) {
-  const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT,   EGL_RENDERABLE_TYPE,
-                               EGL_OPENGL_BIT,   EGL_RED_SIZE,     8,
-                               EGL_GREEN_SIZE,   8,                EGL_BLUE_SIZE,
-                               8,                EGL_DEPTH_SIZE,   16,
+  const EGLint attributes[] = {EGL_SURFACE_TYPE,
+                               EGL_WINDOW_BIT,
+                               EGL_RENDERABLE_TYPE,
+                               EGL_OPENGL_BIT,
+                               EGL_RED_SIZE,
+                               8,
+                               EGL_GREEN_SIZE,
+                               8,
+                               EGL_BLUE_SIZE,
+                               8,
+                               EGL_DEPTH_SIZE,
+                               16,
                                EGL_NONE};
   EGLint count = 0;
   if (!eglChooseConfig(display, attributes, nullptr, 0, &count) || count <= 0) return false;
@@ -473,8 +480,7 @@ void OnGlobalRemoved(void*, wl_registry*, uint32_t) {}
 
 const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemoved};
 
-void OnSubcompositor(void*, wl_registry* registry, uint32_t name, const char* interface,
-                     uint32_t) {
+void OnSubcompositor(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
   if (std::strcmp(interface, wl_subcompositor_interface.name) == 0) {
     gWayland.subcompositor = static_cast<wl_subcompositor*>(
         wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
@@ -553,16 +559,15 @@ int RunWaylandSaver(const LinuxCommand& command) {
   for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
     AddOutput(display, gdk_display_get_monitor(display, i));
   }
-  const gulong added = g_signal_connect(display, "monitor-added", G_CALLBACK(OnMonitorAdded),
-                                        nullptr);
-  const gulong removed = g_signal_connect(display, "monitor-removed",
-                                          G_CALLBACK(OnMonitorRemoved), nullptr);
+  const gulong added =
+      g_signal_connect(display, "monitor-added", G_CALLBACK(OnMonitorAdded), nullptr);
+  const gulong removed =
+      g_signal_connect(display, "monitor-removed", G_CALLBACK(OnMonitorRemoved), nullptr);
 
   gEventLoop.quitRequested = false;
   gEventLoop.quitCode = 0;
   while (!LoopShouldEnd() && !w.failed) {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
+    while (g_main_context_iteration(nullptr, FALSE)) {}
     if (LoopShouldEnd()) break;
     FollowOutputs();
     if (w.failed) break;

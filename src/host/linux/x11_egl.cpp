@@ -1,11 +1,11 @@
 #include "host/linux/x11_egl.h"
 
-#include <vector>
-
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include <vector>
 
 bool ChooseX11EglVisual(Display* display, XID requiredVisual, X11Egl* egl, XVisualInfo** visual) {
   *visual = nullptr;
@@ -14,9 +14,18 @@ bool ChooseX11EglVisual(Display* display, XID requiredVisual, X11Egl* egl, XVisu
   if (eglDisplay == EGL_NO_DISPLAY || !eglInitialize(eglDisplay, &major, &minor)) return false;
   egl->display = eglDisplay;
   if (!eglBindAPI(EGL_OPENGL_API)) return false;
-  const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                               EGL_RED_SIZE,     8,              EGL_GREEN_SIZE,      8,
-                               EGL_BLUE_SIZE,    8,              EGL_DEPTH_SIZE,      16,
+  const EGLint attributes[] = {EGL_SURFACE_TYPE,
+                               EGL_WINDOW_BIT,
+                               EGL_RENDERABLE_TYPE,
+                               EGL_OPENGL_BIT,
+                               EGL_RED_SIZE,
+                               8,
+                               EGL_GREEN_SIZE,
+                               8,
+                               EGL_BLUE_SIZE,
+                               8,
+                               EGL_DEPTH_SIZE,
+                               16,
                                EGL_NONE};
   EGLint count = 0;
   if (!eglChooseConfig(eglDisplay, attributes, nullptr, 0, &count) || count <= 0) return false;

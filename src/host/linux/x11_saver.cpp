@@ -48,7 +48,7 @@ struct X11Saver {
   Colormap colormap = 0;
   Cursor blankCursor = 0;
   GLXContext context = nullptr;
-  X11Egl egl;            // the context, where the display has no GLX
+  X11Egl egl;  // the context, where the display has no GLX
   bool usesEgl = false;
   Atom deleteWindow = 0;
   CloseOnInput input;
