@@ -247,6 +247,11 @@ wait_exit_tenths "$XW_PID" 30 || rc=$?
 check "... and pointer motion ends it with 0 (got $rc)" [ "$rc" = 0 ]
 [ "$rc" = 0 ] || cat "$WORK/xw.err"
 
+echo "== colour names without an X display"
+rc=$(exit_code_of "${AS_USER[@]}" "$SAVER" --wayland --color orange)
+check "--wayland --color orange with no X display gives 2 (got $rc)" [ "$rc" = 2 ]
+check "... and says the names need one" grep -q "colour names need an X display" "$WORK/err.txt"
+
 echo "== no Wayland display"
 rc=$(exit_code_of env -u WAYLAND_DISPLAY "$SAVER" --wayland)
 check "--wayland without a Wayland display gives 1 (got $rc)" [ "$rc" = 1 ]
