@@ -74,37 +74,30 @@ shot() {
   as_wayland_user grim -o "$2" - >"$file" 2>/dev/null
   echo "$file"
 }
-# covered OUTPUT...: within 1 s, no magenta left on any of them.
-covered_within_a_second() {
-  local name=$1 i o all share
-  shift
-  for i in $(seq 1 10); do
+# all_within_a_second MIN MAX NAME OUTPUT...: screenshots of the outputs until each one's share
+# of magenta is within MIN..MAX, for one second from the call (the saver was started just before).
+all_within_a_second() {
+  local min=$1 max=$2 name=$3 began o all share
+  shift 3
+  began=$(date +%s%N)
+  while :; do
     all=1
     for o in "$@"; do
       share=$(color_share "$(shot "$name" "$o")" 100%x100%+0+0 "$MAGENTA" 2>/dev/null)
-      awk -v s="${share:-1}" 'BEGIN { exit !(s == 0) }' || { all=""; break; }
+      awk -v s="${share:--1}" -v a="$min" -v b="$max" 'BEGIN { exit !(s >= a && s <= b) }' ||
+        { all=""; break; }
     done
     [ -n "$all" ] && return 0
-    sleep 0.1
+    [ $((($(date +%s%N) - began) / 1000000)) -gt 1000 ] && break
+    sleep 0.05
   done
-  echo "  $o still shows magenta (share ${share:-?})"
+  echo "  after 1 s $o shows magenta over ${share:-?} of it"
   return 1
 }
-# The saver's surfaces gone: within 1 s each output shows nothing but the background.
-covered_by_magenta_within_a_second() {
-  local i o all share
-  for i in $(seq 1 10); do
-    all=1
-    for o in "$@"; do
-      share=$(color_share "$(shot gone "$o")" 100%x100%+0+0 "$MAGENTA" 2>/dev/null)
-      awk -v s="${share:-0}" 'BEGIN { exit !(s == 1) }' || { all=""; break; }
-    done
-    [ -n "$all" ] && return 0
-    sleep 0.1
-  done
-  echo "  $o shows magenta over only ${share:-?} of it"
-  return 1
-}
+# covered_within_a_second NAME OUTPUT...: no magenta left on any of them.
+covered_within_a_second() { all_within_a_second 0 0 "$@"; }
+# bare_within_a_second OUTPUT...: the saver's surfaces gone, nothing but the background.
+bare_within_a_second() { all_within_a_second 1 1 bare "$@"; }
 start_saver() {  # start_saver PROGRAM ARGS...: SAVER_PID
   "${AS_USER[@]}" "$@" >"$WORK/saver.out" 2>"$WORK/saver.err" &
   SAVER_PID=$!
@@ -114,7 +107,7 @@ echo "== two outputs, --wayland"
 mapfile -t OUTS < <(outputs)
 check "sway has two outputs (${OUTS[*]})" [ "${#OUTS[@]}" = 2 ]
 check "before the saver both show the magenta background" \
-  covered_by_magenta_within_a_second "${OUTS[@]}"
+  bare_within_a_second "${OUTS[@]}"
 start_saver "$SAVER" --wayland
 check "within 1 s every output is covered" covered_within_a_second two "${OUTS[@]}"
 check "... by the rain's background colour" \
@@ -150,7 +143,7 @@ check "wtype's key ends it within 200 ms (took $ELAPSED ms)" [ "$ELAPSED" -le 20
 rc=0
 wait_exit "$SAVER_PID" 5 || rc=$?
 check "... with 0 (got $rc)" [ "$rc" = 0 ]
-check "... and the background shows again" covered_by_magenta_within_a_second "${OUTS[0]}" "$added"
+check "... and the background shows again" bare_within_a_second "${OUTS[0]}" "$added"
 
 echo "== SIGTERM ends it"
 start_saver "$SAVER" --wayland
@@ -161,7 +154,7 @@ check "SIGTERM ends it within 1 s (took $ELAPSED ms)" [ "$ELAPSED" -le 1000 ]
 rc=0
 wait_exit "$SAVER_PID" 5 || rc=$?
 check "... with 0 (got $rc)" [ "$rc" = 0 ]
-check "... and the background shows again" covered_by_magenta_within_a_second "${OUTS[0]}"
+check "... and the background shows again" bare_within_a_second "${OUTS[0]}"
 
 echo "== -s by itself chooses the layer surfaces"
 start_saver "$SAVER" -s
