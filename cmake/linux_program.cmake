@@ -4,6 +4,7 @@ set(SORVANE_LINUX_SOURCES
   src/host/linux/command_line.cpp
   src/host/linux/glx_pixel_format.cpp
   src/host/linux/system_services.cpp
+  src/host/linux/x11_egl.cpp
   src/host/linux/x11_saver.cpp
   src/pictures/linux/gdk_picture_decoder.cpp
   src/rain/linux/bitmap_resources.cpp
@@ -19,7 +20,7 @@ add_custom_command(OUTPUT ${SORVANE_EMBEDDED}
   DEPENDS ${SORVANE_BITMAPS} ${SORVANE_PICTURES} ${CMAKE_SOURCE_DIR}/cmake/embed_resources.cmake
   COMMENT "Embedding resources")
 
-pkg_check_modules(X11LIBS REQUIRED IMPORTED_TARGET x11 xrandr xi)
+pkg_check_modules(X11LIBS REQUIRED IMPORTED_TARGET x11 xrandr xi egl)
 pkg_check_modules(OSMESA REQUIRED IMPORTED_TARGET osmesa)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(PIXBUF REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0)
@@ -58,8 +59,16 @@ add_library(sorvane_offscreen STATIC
 target_link_libraries(sorvane_offscreen PUBLIC PkgConfig::OSMESA sorvane_linux PkgConfig::PNG)
 sorvane_strict(sorvane_offscreen)
 
+# The Wayland host: its surfaces through GTK and gtk-layer-shell, drawn through EGL. GTK is
+# initialised only when that host runs.
+pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client wayland-egl egl gtk-layer-shell-0
+                  gtk+-wayland-3.0)
+add_library(sorvane_wayland STATIC ${CMAKE_SOURCE_DIR}/src/host/linux/wayland_saver.cpp)
+target_link_libraries(sorvane_wayland PUBLIC sorvane_linux PkgConfig::WAYLAND)
+sorvane_strict(sorvane_wayland)
+
 add_executable(sorvane3d ${CMAKE_SOURCE_DIR}/src/host/linux/main.cpp)
-target_link_libraries(sorvane3d PRIVATE sorvane_linux sorvane_gtk_dialog)
+target_link_libraries(sorvane3d PRIVATE sorvane_linux sorvane_gtk_dialog sorvane_wayland)
 target_compile_definitions(sorvane3d PRIVATE SORVANE_RENDER_HELPER="${SORVANE_RENDER_HELPER}")
 add_executable(sorvane3d-render ${CMAKE_SOURCE_DIR}/src/host/linux/render_main.cpp)
 target_link_libraries(sorvane3d-render PRIVATE sorvane_offscreen)

@@ -21,12 +21,21 @@ check "no display gives 1" [ "$(DISPLAY=:nowhere exit_code_of "$SAVER" -window)"
 check "... and says which display" grep -qx 'sorvane3d: cannot open the display ":nowhere"' "$WORK/err.txt"
 check "... with no creation message after it" [ "$(wc -l <"$WORK/err.txt")" = 1 ]
 
-echo "== a display without OpenGL"
+echo "== a display without GLX"
 if start_xvfb 640x480 -extension GLX; then
-  rc=$(exit_code_of "$SAVER" -s)
-  check "no OpenGL on the display gives 1 (got $rc)" [ "$rc" = 1 ]
-  check "... with the pixel-format message" \
-    grep -q "^Error Creating Window: Sorry dude. Can't set the pixel format.$" "$WORK/err.txt"
+  "$SAVER" -s 2>"$WORK/egl.err" &
+  pid=$!
+  check "-s draws through EGL on the X display" \
+    wait_for_share linux-egl-full-screen 640x480+0+0 "$BACKGROUND_HEX" 0.8
+  kill -TERM "$pid"
+  rc=0
+  wait_exit "$pid" 5 || rc=$?
+  check "... and SIGTERM ends it with 0 (got $rc)" [ "$rc" = 0 ]
+  # An EGL without a driver (no vendor library for it) leaves nothing to draw with.
+  rc=$(__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json exit_code_of "$SAVER" -s)
+  check "without EGL either it gives 1 (got $rc)" [ "$rc" = 1 ]
+  check "... saying the display has no GLX" grep -qx "Error Creating Window: Sorry dude. \
+Can't set the pixel format: the display has no GLX (OpenGL) extension." "$WORK/err.txt"
 else
   fail "an Xvfb without GLX did not start"
 fi

@@ -41,6 +41,9 @@ echo "  sorvane3d-render Depends: $render_depends"
 has() { grep -q -- "$2" <<<"$1"; }
 check "the saver's dependencies come from its binary (libX11, libGLX, libOpenGL)" \
   bash -c "$(declare -f has); has '$depends' libx11-6 && has '$depends' libglx0 && has '$depends' libopengl0"
+check "... the Wayland host's too (gtk-layer-shell, libwayland-client, wayland-egl, EGL)" \
+  bash -c "$(declare -f has); has '$depends' libgtk-layer-shell0 && has '$depends' libwayland-client0 &&
+    has '$depends' libwayland-egl1 && has '$depends' libegl1"
 check "... and OSMesa is not one of them" bash -c "$(declare -f has); ! has '$depends' osmesa"
 check "the render helper's take OSMesa and the saver" \
   bash -c "$(declare -f has); has '$render_depends' libosmesa6 && has '$render_depends' 'sorvane3d (='"

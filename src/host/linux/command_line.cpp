@@ -70,6 +70,7 @@ struct ParseState {
   bool root = false;
   bool windowId = false;
   bool ownWindow = false;
+  bool wayland = false;
   bool render = false;
   bool letterMode = false;
   LinuxMode letter = LinuxMode::Invalid;
@@ -518,6 +519,8 @@ LinuxCommand ParseLinuxCommand(int argc, const char* const* argv) {
       s.windowId = true;
     } else if (IsModeKeyword(arg, "-window")) {
       s.ownWindow = true;
+    } else if (IsModeKeyword(arg, "-wayland")) {
+      s.wayland = true;
     } else if (IsModeKeyword(arg, "-display")) {
       const char* value = next();
       if (value == nullptr) return refuse(LinuxMode::Invalid, a + " wants a display name");
@@ -608,8 +611,8 @@ LinuxCommand ParseLinuxCommand(int argc, const char* const* argv) {
     return refuse(LinuxMode::Invalid, std::string(s.firstRenderOption) + " needs --render");
   }
   // -window-id wins over -root; any other pair of modes is a mistake.
-  const int modes = (s.windowId || s.root ? 1 : 0) + (s.ownWindow ? 1 : 0) + (s.render ? 1 : 0) +
-                    (s.letterMode ? 1 : 0);
+  const int modes = (s.windowId || s.root ? 1 : 0) + (s.ownWindow ? 1 : 0) + (s.wayland ? 1 : 0) +
+                    (s.render ? 1 : 0) + (s.letterMode ? 1 : 0);
   if (modes > 1) return refuse(LinuxMode::Invalid, "more than one mode on the command line");
   // Offscreen there is no X server to know the colour names.
   if (s.render) {
@@ -633,6 +636,8 @@ LinuxCommand ParseLinuxCommand(int argc, const char* const* argv) {
     c.mode = LinuxMode::Root;
   } else if (s.ownWindow) {
     c.mode = LinuxMode::OwnWindow;
+  } else if (s.wayland) {
+    c.mode = LinuxMode::Wayland;
   } else if (s.render) {
     if (c.render.every > c.render.frames) {
       return Fail(LinuxMode::BadOption, "--every must not exceed --frames");
@@ -657,6 +662,11 @@ std::string LinuxUsageText() {
          "  -window               an ordinary 1280x720 window; Escape, q or closing it ends it\n"
          "  -s                    full screen; any key, click or mouse movement ends it (with\n"
          "                        \"Mouse Control\" the mouse and its two buttons turn the scene)\n"
+         "                        (on a Wayland desktop whose compositor has the layer shell,\n"
+         "                        as --wayland)\n"
+         "  --wayland             full screen on every output of $WAYLAND_DISPLAY: a layer\n"
+         "                        surface each (sway, Hyprland, KDE), else a full-screen window\n"
+         "                        each (GNOME, Weston); any key, click or movement ends it\n"
          "  -p ID                 preview into the window ID: no overlays, no mouse control\n"
          "  -c                    the settings dialog (GTK 3; needs a display)\n"
          "  --render DIR          render frames offscreen, no X server, to DIR/frame-NNNNN.png\n"

@@ -5,6 +5,7 @@
 //   -window-id ID          draw into that window (wins over -root)
 //   -window                our own 1280x720 window
 //   -s | -p ID | -c | -a   the screen-saver letters, parsed like the Windows ones
+//   --wayland              full screen on every output of the Wayland display (wayland_saver.h)
 //   --render DIR [...]     frames to PNG files offscreen, no X server
 //   --numlines N, --clock, --no-clock, --color '#RRGGBB', --count-to YYYY-MM-DD, ...
 //                          one flag per setting (kOptionFlags), overriding the settings file
@@ -40,6 +41,7 @@ enum class LinuxMode : uint8_t {
   WindowId,    // -window-id ID
   OwnWindow,   // -window
   FullScreen,  // -s
+  Wayland,     // --wayland
   Preview,     // -p ID
   Configure,   // -c, or no mode at all
   Render,      // --render DIR

@@ -10,6 +10,7 @@
 
 #include "host/linux/command_line.h"
 #include "host/linux/system_services.h"
+#include "host/linux/wayland_saver.h"
 #include "host/linux/x11_saver.h"
 #include "host/saver_mode.h"
 #include "settings/linux/gtk_config_dialog.h"
@@ -46,6 +47,19 @@ int RunRenderHelper(char** argv) {
 int main(int argc, char** argv) {
   LinuxCommand command = ParseLinuxCommand(argc, argv);
   ResolveX11ColorNames(&command);  // before the store takes the overrides
+  // -s on a Wayland desktop takes the native host where the compositor lets a client cover its
+  // outputs above everything (the layer shell); elsewhere a full-screen X window under XWayland.
+  const bool onWayland = command.mode == LinuxMode::Wayland ||
+                         (command.mode == LinuxMode::FullScreen && WaylandOffersLayerShell());
+  // Only an X server knows the colour names: on Wayland without XWayland they stay unread.
+  if (onWayland && !command.colorNames.empty()) {
+    const ColorName& name = command.colorNames.front();
+    std::fprintf(stderr,
+                 "sorvane3d: %s \"%s\": colour names need an X display (XWayland); give "
+                 "#RRGGBB\n",
+                 name.word.c_str(), name.name.c_str());
+    return kExitBadOption;
+  }
   switch (command.mode) {
     case LinuxMode::Help:
       std::fputs(LinuxUsageText().c_str(), stdout);
@@ -66,5 +80,6 @@ int main(int argc, char** argv) {
   InstallStopSignalHandlers();
 
   if (command.mode == LinuxMode::Configure) return RunGtkConfigDialog(command.displayName);
+  if (onWayland) return RunWaylandSaver(command);
   return RunX11Saver(command);
 }

@@ -31,6 +31,8 @@
 #include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
+#include "host/linux/x11_egl.h"
+
 namespace {
 
 // The X side of the saver window, one per process.
@@ -46,6 +48,8 @@ struct X11Saver {
   Colormap colormap = 0;
   Cursor blankCursor = 0;
   GLXContext context = nullptr;
+  X11Egl egl;  // the context, where the display has no GLX
+  bool usesEgl = false;
   Atom deleteWindow = 0;
   CloseOnInput input;
   bool focusLossEnds = true;  // false under XWayland (x11_saver.h)
@@ -87,7 +91,13 @@ bool CheckX() {
 
 class GlxSwap : public GlSurfaceOps {
  public:
-  void SwapBuffers() override { glXSwapBuffers(gX11Saver.display, gX11Saver.target); }
+  void SwapBuffers() override {
+    if (gX11Saver.usesEgl) {
+      SwapX11Egl(gX11Saver.egl);
+    } else {
+      glXSwapBuffers(gX11Saver.display, gX11Saver.target);
+    }
+  }
 };
 
 // What desktop tools read to tie a window to the process that made it: its pid and the host.
@@ -436,6 +446,7 @@ void ReleaseX() {
     glXMakeCurrent(x.display, None, nullptr);
     glXDestroyContext(x.display, x.context);
   }
+  ReleaseX11Egl(&x.egl);
   if (x.ownsTarget && x.target != 0) XDestroyWindow(x.display, x.target);
   if (x.saverWindow != 0) XDestroyWindow(x.display, x.saverWindow);
   if (x.colormap != 0) XFreeColormap(x.display, x.colormap);
@@ -497,9 +508,8 @@ int RunX11Saver(const LinuxCommand& command) {
   }
   XSetErrorHandler(RecordXError);
   int glxErrorBase = 0, glxEventBase = 0;
-  if (glXQueryExtension(x.display, &glxErrorBase, &glxEventBase)) {
-    x.glxBadDrawable = glxErrorBase + kGlxBadDrawable;
-  }
+  const bool hasGlx = glXQueryExtension(x.display, &glxErrorBase, &glxEventBase);
+  if (hasGlx) x.glxBadDrawable = glxErrorBase + kGlxBadDrawable;
   x.screen = DefaultScreen(x.display);
 
   x.focusLossEnds = !LooksLikeXWayland(std::getenv("WAYLAND_DISPLAY"),
@@ -527,7 +537,15 @@ int RunX11Saver(const LinuxCommand& command) {
   }
 
   ChosenVisual chosen;
-  if (!ChooseVisual(x.display, x.screen, requiredVisual, &chosen)) {
+  // Without GLX the same desktop GL may still come through EGL on the X display.
+  x.usesEgl = !hasGlx;
+  if (x.usesEgl && !ChooseX11EglVisual(x.display, requiredVisual, &x.egl, &chosen.visual)) {
+    ShowCreationError(
+        "Sorry dude. Can't set the pixel format: the display has no GLX (OpenGL) extension.");
+    ReleaseX();
+    return kExitCreateFailed;
+  }
+  if (!x.usesEgl && !ChooseVisual(x.display, x.screen, requiredVisual, &chosen)) {
     ShowCreationError("Sorry dude. Can't set the pixel format.");
     ReleaseX();
     return kExitCreateFailed;
@@ -538,16 +556,25 @@ int RunX11Saver(const LinuxCommand& command) {
     return kExitCreateFailed;
   }
 
-  x.context = chosen.config != nullptr
-                  ? glXCreateNewContext(x.display, chosen.config, GLX_RGBA_TYPE, nullptr, True)
-                  : glXCreateContext(x.display, chosen.visual, nullptr, True);
-  XFree(chosen.visual);
-  if (!CheckX() || x.context == nullptr) {
+  if (x.usesEgl) {
+    XFree(chosen.visual);
+    if (!StartX11EglContext(&x.egl, x.target) || !CheckX()) {
+      ShowCreationError("Sorry dude. Can't get a rendering context.");
+      ReleaseX();
+      return kExitCreateFailed;
+    }
+  } else {
+    x.context = chosen.config != nullptr
+                    ? glXCreateNewContext(x.display, chosen.config, GLX_RGBA_TYPE, nullptr, True)
+                    : glXCreateContext(x.display, chosen.visual, nullptr, True);
+    XFree(chosen.visual);
+  }
+  if (!x.usesEgl && (!CheckX() || x.context == nullptr)) {
     ShowCreationError("Sorry dude. Can't get a rendering context.");
     ReleaseX();
     return kExitCreateFailed;
   }
-  if (!glXMakeCurrent(x.display, x.target, x.context) || !CheckX()) {
+  if (!x.usesEgl && (!glXMakeCurrent(x.display, x.target, x.context) || !CheckX())) {
     ShowCreationError("Sorry dude. Can't activate the RC.");
     ReleaseX();
     return kExitCreateFailed;
@@ -581,7 +608,7 @@ int RunX11Saver(const LinuxCommand& command) {
     ReleaseX();
     return kExitCreateFailed;
   }
-  EnableVerticalSync(x.display, x.screen, x.target);
+  if (!x.usesEgl) EnableVerticalSync(x.display, x.screen, x.target);
 
   gEventLoop.quitRequested = false;
   gEventLoop.quitCode = 0;

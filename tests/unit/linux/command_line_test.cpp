@@ -41,6 +41,8 @@ TEST(LinuxCommandTest, ModesAndWindowIds) {
       {{"-root", "-window-id", "99"}, LinuxMode::WindowId, 99},
       {{"-window-id", "99", "-root"}, LinuxMode::WindowId, 99},
       {{"-window"}, LinuxMode::OwnWindow, 0},
+      {{"--wayland"}, LinuxMode::Wayland, 0},
+      {{"-wayland", "--fps"}, LinuxMode::Wayland, 0},
       {{"--render", "out"}, LinuxMode::Render, 0},
       {{"--help"}, LinuxMode::Help, 0},
       {{"-s", "--help"}, LinuxMode::Help, 0},
@@ -59,6 +61,7 @@ TEST(LinuxCommandTest, ModesAndWindowIds) {
       {{"-s", "-c"}, LinuxMode::Invalid, 0},
       {{"-s", "-window"}, LinuxMode::Invalid, 0},
       {{"-root", "-window"}, LinuxMode::Invalid, 0},
+      {{"--wayland", "-s"}, LinuxMode::Invalid, 0},
       {{"--render", "out", "-s"}, LinuxMode::Invalid, 0},
       {{"-s", "--frames", "5"}, LinuxMode::Invalid, 0},  // a render option without --render
   };
