@@ -72,7 +72,8 @@ struct WaylandSaver {
   int nextIndex = 0;
   CloseOnInput input;
   bool showFps = false;
-  bool failed = false;  // an output's surface or context could not be made
+  bool lessMotion = false;  // the system asks for less motion: every output's run is calm
+  bool failed = false;      // an output's surface or context could not be made
 };
 
 WaylandSaver gWayland;
@@ -324,6 +325,7 @@ bool StartOutput(Output& o) {
   start.drawsOverlays = o.index == 0 || gSettings.overlaysOnEveryMonitor != 0;
   start.loadPicturesOffThread = true;
   start.seed = OutputSeed(o.index);
+  start.systemAsksLessMotion = w.lessMotion;
   Enter(o);
   const bool started = StartSaver(start);
   Leave(o);
@@ -548,6 +550,7 @@ int RunWaylandSaver(const LinuxCommand& command) {
   LoadSaverSettings();
   // Wayland lets no client read the mouse's own motion, so "Mouse Control" has nothing to read.
   SwitchOffForRun(&RunOptions::mouseControl);
+  w.lessMotion = SystemAsksForLessMotion();  // asked once: the portal may take a while to answer
   if (!StartEgl(display)) {
     if (w.display != EGL_NO_DISPLAY) eglTerminate(w.display);
     return kExitCreateFailed;
