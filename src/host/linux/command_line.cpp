@@ -181,6 +181,16 @@ std::string TrimBlanks(const char* text) {
   return value.substr(first, value.find_last_not_of(blanks) - first + 1);
 }
 
+// The stored number of a monitor mode's name, as MonitorMode numbers them; empty for any other
+// word (a number is taken as it is).
+std::string MonitorModeNumber(const char* word) {
+  const char* const names[] = {"span", "primary", "each"};
+  for (int i = 0; i < 3; ++i) {
+    if (std::strcmp(TrimBlanks(word).c_str(), names[i]) == 0) return std::to_string(i);
+  }
+  return std::string();
+}
+
 // The stored values a flag gives, appended to command->settingOverrides (a colour name to
 // command->colorNames); false with the error set.
 bool ParseFlagValue(const OptionFlag& flag, bool on, const char* given, const std::string& word,
@@ -193,10 +203,15 @@ bool ParseFlagValue(const OptionFlag& flag, bool on, const char* given, const st
     case FlagStyle::OnOff:
       overrides->push_back({option->name, on ? "1" : "0"});
       return true;
-    case FlagStyle::Number:
+    case FlagStyle::Number: {
+      // The monitor mode by name (span, primary, each) as well as by its stored number.
+      const std::string named =
+          option->name == std::string("Monitor Mode") ? MonitorModeNumber(value) : "";
+      if (!named.empty()) value = named.c_str();
       if (!CheckStoredValue(*option, value, word, error)) return false;
       overrides->push_back({option->name, value});
       return true;
+    }
     case FlagStyle::Text: {
       const std::string text = JoinWrappedText(value);
       if (!CheckStoredValue(*option, text, word, error)) return false;

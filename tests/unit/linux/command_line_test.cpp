@@ -207,6 +207,11 @@ TEST(LinuxCommandTest, SettingFlagsInXscreensaversStyle) {
       {{"--set", "Show \t\t\t\t  Clock=1"}, {{"Show Clock", "1"}}},
       {{"--my-pictures", "--no-pictures", "--3d-pictures", "--no-green-only"},
        {{"Show My Pics", "1"}, {"WantPics", "0"}, {"3D Pics", "1"}, {"Green Only", "0"}}},
+      // The monitor mode by name or by its stored number.
+      {{"--monitor-mode", "span", "--monitor-mode", " primary ", "--monitor-mode", "each"},
+       {{"Monitor Mode", "0"}, {"Monitor Mode", "1"}, {"Monitor Mode", "2"}}},
+      {{"--monitor-mode", "1", "--overlays-everywhere"},
+       {{"Monitor Mode", "1"}, {"Overlays On Every Monitor", "1"}}},
   };
   for (const FlagCase& c : cases) {
     std::string line;
@@ -225,6 +230,8 @@ TEST(LinuxCommandTest, SettingFlagsInXscreensaversStyle) {
       {"--numlines"},
       {"--numlines", "many"},
       {"--numlines", "4294967296"},
+      {"--monitor-mode", "Each"},
+      {"--monitor-mode", "all"},
       {"--color", "#12345"},
       {"--color", "#gg0000"},
       {"--color", "#red"},
