@@ -74,4 +74,27 @@ check "full-span: the clock is on the left monitor, in its own mapping" \
 check "full-span: ... not across the seam" [ "$(field "$WORK/full-span.txt" S clock)" -lt 20 ]
 check "full-span: ... nor on the right" [ "$(field "$WORK/full-span.txt" R clock)" -lt 20 ]
 
+echo "== a monitor gone while -s runs: the scenes are planned afresh"
+"$SAVER" -s --monitor-mode each 2>"$WORK/replan.err" &
+pid=$!
+sleep 8
+# The right monitor goes and the screen shrinks to the left one (a mode of its size), as when a
+# monitor is unplugged: the RandR events that the saver follows.
+xrandr --delmonitor R >/dev/null
+xrandr --newmode "1280x720_left" 74.25 1280 1390 1430 1650 720 725 730 750 >/dev/null 2>&1
+xrandr --addmode screen 1280x720_left >/dev/null 2>&1
+xrandr --output screen --mode 1280x720_left >/dev/null 2>&1
+check "the screen is now the left monitor alone" \
+  [ "$(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9x]*\) pixels.*/\1/p')" = 1280x720 ]
+sleep 3
+check "-s still runs" still_running "$pid"
+saver_window=$(xdotool search --name '^Screen Saver$' | head -n1)
+check "its window follows the screen" \
+  [ "$(xwininfo -id "$saver_window" | sed -n 's/.*-geometry \([0-9x]*\).*/\1/p')" = 1280x720 ]
+check "the rain goes on over the one monitor" \
+  wait_for_share linux-monitors-replanned 1280x720+0+0 "$BACKGROUND_HEX" 0.5
+kill -TERM "$pid"
+wait_exit "$pid" 5; rc=$?
+check "SIGTERM still ends it with 0 (got $rc)" [ "$rc" = 0 ]
+
 finish

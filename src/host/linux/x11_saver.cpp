@@ -54,9 +54,11 @@ struct X11Saver {
   // -s and a bare root (no daemon): a scene per monitor as the chosen mode plans them, viewports
   // of the one GL window, planned afresh when the monitors change. Otherwise one scene.
   bool followsMonitors = false;
-  int randrEventBase = -1;  // RandR's first event code; -1 without the extension
-  bool replanDue = false;   // the monitors or the screen changed since the scenes started
-  SaverStart common;        // what every scene's start shares (monitor_scenes.h)
+  int randrEventBase = -1;           // RandR's first event code; -1 without the extension
+  bool replanDue = false;            // the monitors or the screen changed since the scenes started
+  SaverStart common;                 // what every scene's start shares (monitor_scenes.h)
+  std::vector<MonitorSurface> plan;  // when following the monitors: the scenes' surfaces
+  ScreenRect planScreen;             // and the screen they were planned on
   MonitorScenes scenes;
 };
 
@@ -475,7 +477,9 @@ bool StartScenes() {
   std::vector<MonitorSurface> plan;
   ScreenRect bounds;
   if (x.followsMonitors) {
-    plan = PlanScreen();
+    x.plan = PlanScreen();
+    x.planScreen = ScreenBounds();
+    plan = x.plan;
     bounds = DrawnBounds(plan);
   } else {
     XWindowAttributes drawn;
@@ -486,15 +490,29 @@ bool StartScenes() {
   return StartMonitorScenes(plan, bounds, x.common, &x.scenes);
 }
 
-// The monitors changed: our windows follow the screen and the scenes start afresh on the new
-// plan, so that nothing is drawn for a monitor that has gone.
+bool SameSurfaces(const std::vector<MonitorSurface>& a, const std::vector<MonitorSurface>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (!(a[i].rect == b[i].rect) || !(a[i].overlayRect == b[i].overlayRect) ||
+        a[i].drawsOverlays != b[i].drawsOverlays) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The screen or its outputs changed: when that changes the plan, our windows follow the screen
+// and the scenes start afresh on the new plan, so that nothing is drawn for a monitor that has
+// gone. An unchanged plan keeps the scenes running.
 bool ReplanScenes() {
   X11Saver& x = gX11Saver;
   x.replanDue = false;
+  const std::vector<MonitorSurface> plan = PlanScreen();
+  const ScreenRect screen = ScreenBounds();
+  if (screen == x.planScreen && SameSurfaces(plan, x.plan)) return true;
   StopMonitorScenes(&x.scenes);
   if (x.saverWindow != 0) {
-    const ScreenRect screen = ScreenBounds();
-    const ScreenRect area = SurfaceBounds(PlanScreen());
+    const ScreenRect area = SurfaceBounds(plan);
     XMoveResizeWindow(x.display, x.saverWindow, 0, 0, screen.right, screen.bottom);
     XMoveResizeWindow(x.display, x.target, area.left, area.top, area.right - area.left,
                       area.bottom - area.top);
