@@ -224,9 +224,7 @@ TEST_F(SceneTest, AFurtherScenesStartUpReplacesTheTexturesItFindsLoaded) {
     SCOPED_TRACE(l.what);
     ASSERT_NE(l.name, 0u);
     EXPECT_NE(*l.now, 0u);
-    if (*l.now != l.name) {
-      EXPECT_FALSE(glIsTexture(l.name));
-    }
+    if (*l.now != l.name) { EXPECT_FALSE(glIsTexture(l.name)); }
   }
   StopSaver();
   SwapScene(other);
