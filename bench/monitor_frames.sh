@@ -40,21 +40,19 @@ seconds() {
   awk '{ print $1, $2 + $3 }' "$work/time"
 }
 
-# per_frame LAYOUT MODE: the best "wall cpu" milliseconds a frame over the repeats.
+# per_frame LAYOUT MODE: "wall cpu" milliseconds a frame, from the fastest short run and the
+# fastest long run over the repeats (each minimum taken alone, so that one slow run of a pair
+# cannot make the difference negative).
 per_frame() {
-  local best_wall="" best_cpu="" i a b
+  local i runs=""
   for i in $(seq 1 "$repeat"); do
-    a=$(seconds "$settle" "$1" "$2")
-    b=$(seconds $((settle + frames)) "$1" "$2")
-    read -r wall cpu < <(echo "$a $b" | awk -v n="$frames" '{ printf "%.2f %.2f\n", ($3 - $1) * 1000 / n, ($4 - $2) * 1000 / n }')
-    if [ -z "$best_wall" ] || awk -v a="$wall" -v b="$best_wall" 'BEGIN { exit !(a < b) }'; then
-      best_wall=$wall
-    fi
-    if [ -z "$best_cpu" ] || awk -v a="$cpu" -v b="$best_cpu" 'BEGIN { exit !(a < b) }'; then
-      best_cpu=$cpu
-    fi
+    runs="$runs$(seconds "$settle" "$1" "$2") $(seconds $((settle + frames)) "$1" "$2")
+"
   done
-  echo "$best_wall $best_cpu"
+  echo -n "$runs" | awk -v n="$frames" '
+    NR == 1 || $1 < sw { sw = $1 } NR == 1 || $2 < sc { sc = $2 }
+    NR == 1 || $3 < lw { lw = $3 } NR == 1 || $4 < lc { lc = $4 }
+    END { printf "%.2f %.2f\n", (lw - sw) * 1000 / n, (lc - sc) * 1000 / n }'
 }
 
 echo "monitors of $size, $frames frames after $settle, best of $repeat; ms a frame (wall, CPU)"
