@@ -27,7 +27,7 @@ bool SameCell(GlyphCellSource a, GlyphCellSource b) {
 
 }  // namespace
 
-GlyphSet::GlyphSet() {
+RainGlyphSet::RainGlyphSet() {
   for (int k = 0; k < kGlyphSetMaxCells; ++k) {
     cells[k] = GlyphCellSource{GlyphStripId::Code, static_cast<uint8_t>(k)};
     draws[k] = static_cast<uint8_t>(k);
@@ -50,8 +50,8 @@ GlyphCellSource GlyphCellOfCharacter(char c) {
   return {GlyphStripId::Font, static_cast<uint8_t>(static_cast<unsigned char>(c) - 32)};
 }
 
-GlyphSet GlyphSetOfText(const std::string& characters) {
-  GlyphSet set;
+RainGlyphSet GlyphSetOfText(const std::string& characters) {
+  RainGlyphSet set;
   int cellCount = 0;
   int drawCount = 0;
   for (char c : characters) {
@@ -62,20 +62,20 @@ GlyphSet GlyphSetOfText(const std::string& characters) {
     if (cell == cellCount) set.cells[cellCount++] = source;
     set.draws[drawCount++] = static_cast<uint8_t>(cell);
   }
-  if (drawCount == 0) return GlyphSet();
+  if (drawCount == 0) return RainGlyphSet();
   set.cellCount = cellCount;
   set.drawCount = drawCount;
   return set;
 }
 
-GlyphSet ChooseGlyphSet(const SaverSettings& settings) {
+RainGlyphSet ChooseGlyphSet(const SaverSettings& settings) {
   const int choice = ValueInRange(settings, &SaverSettings::glyphSet);
   if (choice == kGlyphSetCustom) return GlyphSetOfText(settings.glyphText);
-  if (choice == kGlyphSetCode) return GlyphSet();
+  if (choice == kGlyphSetCode) return RainGlyphSet();
   return GlyphSetOfText(GlyphSetCharacters(choice));
 }
 
-int32_t RandomGlyph(const GlyphSet* set) {
+int32_t RandomGlyph(const RainGlyphSet* set) {
   if (set == nullptr) return Random() % kCodeGlyphCount;
   return set->draws[Random() % set->drawCount];
 }

@@ -24,22 +24,22 @@ struct GlyphCellSource {
 // The atlas's cells and the draws: a glyph written into a strand is atlas cell
 // draws[Random() % drawCount]. The default value is the code glyphs, cell k of the atlas being
 // code cell k and every draw once, so that the random draws and the pixels are today's.
-struct GlyphSet {
+struct RainGlyphSet {
   int cellCount = 79;
   GlyphCellSource cells[kGlyphSetMaxCells] = {};  // cellCount distinct cells, in first-use order
   int drawCount = 79;
   uint8_t draws[kGlyphSetMaxCells] = {};  // atlas cells, a character's as often as it is given
 
-  GlyphSet();
+  RainGlyphSet();
 };
 
 // The set the settings ask for: "Glyph Set" as used (ValueInRange); a custom set takes the
 // printable ASCII characters of "Glyph Text" (others, from a hand edit, are skipped) and is the
 // code glyphs when none is left.
-GlyphSet ChooseGlyphSet(const SaverSettings& settings);
+RainGlyphSet ChooseGlyphSet(const SaverSettings& settings);
 
 // The set of the given characters, each a draw (repeats included); the code glyphs for none.
-GlyphSet GlyphSetOfText(const std::string& characters);
+RainGlyphSet GlyphSetOfText(const std::string& characters);
 
 // The characters of a built-in choice ("0123456789ABCDEF" for hex); empty for the code glyphs
 // and for custom.
@@ -49,4 +49,4 @@ const char* GlyphSetCharacters(int choice);
 GlyphCellSource GlyphCellOfCharacter(char c);
 
 // One written glyph: an atlas cell, drawn from gRandom (one draw). Null is the code glyphs.
-int32_t RandomGlyph(const GlyphSet* set);
+int32_t RandomGlyph(const RainGlyphSet* set);

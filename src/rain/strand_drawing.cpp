@@ -40,7 +40,7 @@ struct StrandShading {
   bool calm = false;                  // "Calm" for the run: no flicker
   float pictureReveal = 1.0f;         // 0 plain glyphs .. 1 the picture's (below 1 only calm)
   const ViewFrustum* frustum = nullptr;
-  const GlyphSet* glyphs = nullptr;  // what a flickering glyph becomes
+  const RainGlyphSet* glyphs = nullptr;  // what a flickering glyph becomes
 };
 
 StrandShading GatherShading() {

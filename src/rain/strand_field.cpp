@@ -47,7 +47,7 @@ int CompareDistance(const void* a, const void* b) {
 }
 
 // Writes one new glyph below the old leading glyph: everything moves up one slot.
-void ShiftInGlyph(CodeStrand* s, const GlyphSet* glyphs) {
+void ShiftInGlyph(CodeStrand* s, const RainGlyphSet* glyphs) {
   for (int slot = s->glyphCount - 1; slot >= 1; --slot) {
     s->glyphs[slot] = s->glyphs[slot - 1];
     s->flicker[slot] = s->flicker[slot - 1];

@@ -10,7 +10,7 @@
 #include "common/color.h"
 #include "common/vec3.h"
 
-struct GlyphSet;
+struct RainGlyphSet;
 struct ViewFrustum;
 
 constexpr int kMaxGlyphSlots = 40;  // room for the largest glyphCount, 39
@@ -102,7 +102,7 @@ struct StrandStep {
   float driftVelocity = 0.0f;            // the field's sideways motion this frame
   Vec3 eye;                              // the camera's, for the distances
   const ViewFrustum* frustum = nullptr;  // the view's planes: start heights and the respawn test
-  const GlyphSet* glyphs = nullptr;      // what a written glyph is; null: the code glyphs
+  const RainGlyphSet* glyphs = nullptr;  // what a written glyph is; null: the code glyphs
 };
 
 // The share of its own speed a strand falls at in a calm run.

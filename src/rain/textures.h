@@ -56,7 +56,7 @@ bool FindInkInset(const uint8_t* rgba, int cellWidth, int cellHeight, float inse
 
 struct GlyphTextures {
   // The rain's glyphs ("Glyph Set"); SetUpRain chooses it before the glyphs are loaded.
-  GlyphSet glyphSet;
+  RainGlyphSet glyphSet;
   GLuint codeGlyphs[kCodeGlyphCount] = {};  // the set's cells, 0..cellCount-1
   GLuint imageTextures[kImageSlotCount] = {};
   GlyphAtlas codeAtlas;

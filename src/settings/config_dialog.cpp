@@ -114,6 +114,19 @@ const DialogControl kDialogControls[] = {
 const int kDialogControlCount =
     static_cast<int>(sizeof(kDialogControls) / sizeof(kDialogControls[0]));
 
+const DialogControl kMonitorDialogControls[] = {
+    Control(kDialogMonitorEach, K::RadioButton, {0, 0, 0, 0}, "each monitor its own rain",
+            E::Always),
+    Control(kDialogMonitorSpan, K::RadioButton, {0, 0, 0, 0}, "one rain across all monitors",
+            E::Always),
+    Control(kDialogMonitorPrimary, K::RadioButton, {0, 0, 0, 0}, "the primary monitor only",
+            E::Always),
+    Check(kDialogOverlaysEverywhere, {0, 0, 0, 0}, "clock and countdown on every monitor",
+          E::EachMonitor, &S::overlaysOnEveryMonitor),
+};
+const int kMonitorDialogControlCount =
+    static_cast<int>(sizeof(kMonitorDialogControls) / sizeof(kMonitorDialogControls[0]));
+
 namespace {
 
 constexpr int kPageStep = 10;
@@ -152,10 +165,36 @@ void ShowValueTexts(ConfigDialog* dialog, int32_t S::*number) {
 }
 
 void ApplyEnableRules(ConfigDialog* dialog) {
-  for (const DialogControl& control : kDialogControls) {
-    if (control.enabled == E::Always) continue;
-    dialog->ui->Enable(control.id, ControlEnabled(*dialog->settings, control.enabled));
+  for (const DialogControl* table : {kDialogControls, kMonitorDialogControls}) {
+    const int count = table == kDialogControls ? kDialogControlCount : kMonitorDialogControlCount;
+    for (int i = 0; i < count; ++i) {
+      if (table[i].enabled == E::Always) continue;
+      dialog->ui->Enable(table[i].id, ControlEnabled(*dialog->settings, table[i].enabled));
+    }
   }
+}
+
+// The radio button of each monitor mode, in MonitorMode's order.
+constexpr int kMonitorModeButtons[] = {kDialogMonitorSpan, kDialogMonitorPrimary,
+                                       kDialogMonitorEach};
+
+void ShowMonitorChoice(ConfigDialog* dialog) {
+  const int chosen = static_cast<int>(ChosenMonitorMode(*dialog->settings));
+  for (int mode = 0; mode < 3; ++mode) {
+    dialog->ui->SetCheck(kMonitorModeButtons[mode], mode == chosen);
+  }
+  dialog->ui->SetCheck(kDialogOverlaysEverywhere, dialog->settings->overlaysOnEveryMonitor != 0);
+}
+
+void ChooseMonitorMode(ConfigDialog* dialog, int button) {
+  SaverSettings& s = *dialog->settings;
+  for (int mode = 0; mode < 3; ++mode) {
+    if (kMonitorModeButtons[mode] != button) continue;
+    s.monitorMode = mode;
+    if (mode == static_cast<int>(MonitorMode::Span)) s.attemptStretch = 1;
+    if (mode == static_cast<int>(MonitorMode::Primary)) s.attemptStretch = 0;
+  }
+  ApplyEnableRules(dialog);
 }
 
 void InvertFlag(ConfigDialog* dialog, uint8_t S::*flag) {
@@ -277,6 +316,9 @@ const DialogControl* FindDialogControl(int id) {
   for (const DialogControl& control : kDialogControls) {
     if (control.id == id) return &control;
   }
+  for (const DialogControl& control : kMonitorDialogControls) {
+    if (control.id == id) return &control;
+  }
   return nullptr;
 }
 
@@ -300,6 +342,8 @@ bool ControlEnabled(const SaverSettings& s, EnableRule rule) {
       return s.wantPics != 0 && s.showMyPics != 0;
     case E::CustomGlyphs:
       return ValueInRange(s, &S::glyphSet) == kGlyphSetCustom;
+    case E::EachMonitor:
+      return ChosenMonitorMode(s) == MonitorMode::EachMonitor;
   }
   return true;
 }
@@ -499,6 +543,7 @@ void FillDialogControls(ConfigDialog* dialog) {
   }
   ui->SetCheck(kDialog2DMode, s.twoDMode != 0);
   ui->SetCheck(kDialog3DMode, s.twoDMode == 0);
+  ShowMonitorChoice(dialog);
   ApplyEnableRules(dialog);
 }
 
@@ -521,6 +566,11 @@ bool DialogCommand(ConfigDialog* dialog, int id) {
     case kDialog3DMode:
       dialog->settings->twoDMode = id == kDialog2DMode ? 1 : 0;
       ApplyEnableRules(dialog);
+      break;
+    case kDialogMonitorSpan:
+    case kDialogMonitorPrimary:
+    case kDialogMonitorEach:
+      ChooseMonitorMode(dialog, id);
       break;
     case kDialogReadMe:
       dialog->ui->OpenReadMe();

@@ -67,6 +67,11 @@ enum DialogControlId : int {
   kDialogGlyphText = 1038,    // edit: "Glyph Text", enabled for the custom set only
   kDialogBurnInGuard = 1050,
   kDialogCalm = 1051,
+  // The monitor choice (kMonitorDialogControls), outside template 2003.
+  kDialogMonitorSpan = 1040,         // radio button: "Monitor Mode" 0, one rain over them all
+  kDialogMonitorPrimary = 1041,      // radio button: "Monitor Mode" 1, the primary only
+  kDialogMonitorEach = 1042,         // radio button: "Monitor Mode" 2, each its own rain
+  kDialogOverlaysEverywhere = 1043,  // check box: "Overlays On Every Monitor"
 };
 
 constexpr int kDialogWidthUnits = 371;  // dialog units
@@ -100,6 +105,7 @@ enum class EnableRule : uint8_t {
   WantPics,            // "WantPics" set
   WantPicsShowMyPics,  // "WantPics" and "Show My Pics" set
   CustomGlyphs,        // "Glyph Set" (as used) the custom set
+  EachMonitor,         // "Monitor Mode" (as used) each monitor its own rain
 };
 
 struct DialogRect {
@@ -123,7 +129,16 @@ struct DialogControl {
 extern const DialogControl kDialogControls[];
 extern const int kDialogControlCount;
 
-const DialogControl* FindDialogControl(int id);  // null when the template has no such control
+// The monitor choice: three radio buttons that form one choice ("Monitor Mode") and the check box
+// "Overlays On Every Monitor", which only the choice "each" enables. Template 2003 has none of
+// them (its check box 1024 is "Attempt Stretch"); a front end that offers the choice has these
+// instead of 1024, placed by itself (no rectangles here). Choosing span or primary also sets
+// "Attempt Stretch" to match, so the record means the same to a reader that knows only that.
+extern const DialogControl kMonitorDialogControls[];
+extern const int kMonitorDialogControlCount;
+
+// Null when neither table has such a control.
+const DialogControl* FindDialogControl(int id);
 bool ControlEnabled(const SaverSettings& settings, EnableRule rule);
 
 struct Rgb {
@@ -226,8 +241,9 @@ struct ConfigDialog {
 void StartConfigDialog(ConfigDialog* dialog);
 
 // Mirrors the settings in every control: scroll ranges and positions, the five texts (month
-// shown 1..12), the glyph set's choices, the value texts, every check mark and the 2D/3D choice,
-// and the enable rules.
+// shown 1..12), the glyph set's choices, the value texts, every check mark, the 2D/3D and monitor
+// choices, and the enable rules (of both tables: a front end without the monitor choice ignores
+// its ids).
 void FillDialogControls(ConfigDialog* dialog);
 
 // A command by control id (a click, or 1013 from the front end's help key). Ids without an

@@ -108,8 +108,9 @@ const OptionFlag kOptionFlags[] = {
     {"picture-scale", "PictureScale", FlagStyle::Number, "N", "pixels a cell, hundredths"},
     {"3d-pictures", "3D Pics", FlagStyle::OnOff, "", "pictures stand out in depth"},
     {"stretch", "Attempt Stretch", FlagStyle::OnOff, "", "span every monitor, with -s"},
-    {"monitor-mode", "Monitor Mode", FlagStyle::Number, "N",
-     "with -s: 0 one rain over every monitor, 1 the primary only, 2 each its own"},
+    {"monitor-mode", "Monitor Mode", FlagStyle::Choice, "MODE",
+     "-s, a bare -root, --render: span (one rain over every monitor), primary (the primary "
+     "only), each (each its own)"},
     {"overlays-everywhere", "Overlays On Every Monitor", FlagStyle::OnOff, "",
      "the clock and banner on every monitor's rain"},
     {"mouse", "Mouse Control", FlagStyle::OnOff, "", "the mouse turns the scene, in -s, -window"},
@@ -129,9 +130,17 @@ const GlyphSetName kGlyphSetNames[kGlyphSetCount] = {
     {"alnum", "Letters and digits"}, {"custom", "Custom text"},
 };
 
-int FindGlyphSetName(const char* name) {
-  for (int i = 0; i < kGlyphSetCount; ++i) {
-    if (SameOptionName(kGlyphSetNames[i].name, name)) return i;
+std::vector<const char*> ChoiceNames(const OptionFlag& flag) {
+  if (SameOptionName(flag.option, "Monitor Mode")) return {"span", "primary", "each"};
+  std::vector<const char*> names;  // "Glyph Set"
+  for (const GlyphSetName& set : kGlyphSetNames) names.push_back(set.name);
+  return names;
+}
+
+int FindChoice(const OptionFlag& flag, const char* name) {
+  const std::vector<const char*> names = ChoiceNames(flag);
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (SameOptionName(names[i], name)) return static_cast<int>(i);
   }
   return -1;
 }

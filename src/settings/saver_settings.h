@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/color.h"
 
@@ -38,9 +39,6 @@ struct GlyphSetName {
   const char* label;  // "Code glyphs", "Hexadecimal"
 };
 extern const GlyphSetName kGlyphSetNames[kGlyphSetCount];
-
-// The choice a name stands for (ASCII case aside), or -1.
-int FindGlyphSetName(const char* name);
 
 // A character "Glyph Text" may hold: printable ASCII, 32..126.
 bool IsGlyphTextCharacter(char c);
@@ -153,7 +151,7 @@ enum class FlagStyle : uint8_t {
   Color,   // --color '#00ff00': the option named and the two channels after it in kOptions
   Date,    // --count-to 2027-01-01: the year option, then month (0 = January) and day after it
   Text,    // --message TEXT
-  Choice,  // --glyph-set hex: the number of a name of kGlyphSetNames
+  Choice,  // --glyph-set hex: the stored number of one of ChoiceNames
 };
 
 // The command line's name for each stored value, derived from kOptions: defaults and ranges are
@@ -168,6 +166,11 @@ struct OptionFlag {
 
 extern const OptionFlag kOptionFlags[];
 extern const int kOptionFlagCount;
+
+// A Choice flag's names, in the order of the numbers they store ("span", "primary", "each"), and
+// the number of a name (ASCII case aside), or -1.
+std::vector<const char*> ChoiceNames(const OptionFlag& flag);
+int FindChoice(const OptionFlag& flag, const char* name);
 
 // The flag for a word without its dashes ("clock", "no-clock"); *on tells which of an OnOff
 // flag's two forms it was. Null when there is no such flag.

@@ -58,8 +58,12 @@ class FakeDialogUi : public DialogFrontEnd {
     if (control != nullptr && control->kind == DialogControlKind::CheckBox)
       checks[id] = !checks[id];
     if (control != nullptr && control->kind == DialogControlKind::RadioButton) {
-      checks[kDialog2DMode] = id == kDialog2DMode;
-      checks[kDialog3DMode] = id == kDialog3DMode;
+      const bool monitors =
+          id == kDialogMonitorSpan || id == kDialogMonitorPrimary || id == kDialogMonitorEach;
+      const std::vector<int> group =
+          monitors ? std::vector<int>{kDialogMonitorSpan, kDialogMonitorPrimary, kDialogMonitorEach}
+                   : std::vector<int>{kDialog2DMode, kDialog3DMode};
+      for (int g : group) checks[g] = g == id;
     }
     DialogCommand(dialog, id);
   }
@@ -221,6 +225,59 @@ TEST_F(ConfigDialogTest, ClicksChangeTheRecordAndTheEnableRulesFollow) {
       }
     }
   }
+}
+
+// The monitor choice: shown from the mode as used (a record without "Monitor Mode" follows
+// "Attempt Stretch"), chosen by its radio buttons, "Attempt Stretch" kept in step for span and
+// primary, and "Overlays On Every Monitor" live only with each.
+TEST_F(ConfigDialogTest, TheMonitorChoiceShowsTheModeAndOnlyEachEnablesTheOverlaysBox) {
+  struct Opened {
+    int stretch, mode;  // stored; -1: none
+    int shown;          // the radio button checked
+  } opened[] = {{1, -1, kDialogMonitorSpan},
+                {0, -1, kDialogMonitorPrimary},
+                {-1, -1, kDialogMonitorEach},  // a new install
+                {1, 2, kDialogMonitorEach},
+                {0, 7, kDialogMonitorEach}};  // out of range: as the saver clamps it
+  for (const Opened& o : opened) {
+    SCOPED_TRACE(std::to_string(o.stretch) + " " + std::to_string(o.mode));
+    store.values.clear();
+    store.keyExists = o.stretch >= 0 || o.mode >= 0;
+    if (o.stretch >= 0) store.SetDword("Attempt Stretch", static_cast<uint32_t>(o.stretch));
+    if (o.mode >= 0) store.SetDword("Monitor Mode", static_cast<uint32_t>(o.mode));
+    dialogUi.checks.clear();
+    dialogUi.enabledById.clear();
+    Open();
+    for (int id : {kDialogMonitorSpan, kDialogMonitorPrimary, kDialogMonitorEach}) {
+      EXPECT_EQ(dialogUi.checks[id], id == o.shown) << id;
+    }
+    EXPECT_EQ(dialogUi.Enabled(kDialogOverlaysEverywhere), o.shown == kDialogMonitorEach);
+  }
+
+  struct Step {
+    int click;
+    int mode, stretch;  // the record's after it
+    bool overlaysLive;
+  } steps[] = {{kDialogMonitorSpan, 0, 1, false},
+               {kDialogMonitorEach, 2, 1, true},
+               {kDialogOverlaysEverywhere, 2, 1, true},
+               {kDialogMonitorPrimary, 1, 0, false},
+               {kDialogMonitorEach, 2, 0, true}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.click);
+    dialogUi.Click(&dialog, step.click);
+    EXPECT_EQ(gSettings.monitorMode, step.mode);
+    EXPECT_EQ(gSettings.attemptStretch, step.stretch);
+    EXPECT_EQ(dialogUi.Enabled(kDialogOverlaysEverywhere), step.overlaysLive);
+  }
+  EXPECT_EQ(gSettings.overlaysOnEveryMonitor, 1);
+  dialogUi.texts[kDialogCountDay] = "7";
+  dialogUi.texts[kDialogCountMonth] = "10";
+  dialogUi.texts[kDialogCountYear] = "2003";
+  dialogUi.Click(&dialog, kDialogConfirm);
+  EXPECT_EQ(store.Dword("Monitor Mode"), 2u);
+  EXPECT_EQ(store.Dword("Overlays On Every Monitor"), 1u);
+  EXPECT_EQ(store.Dword("Attempt Stretch"), 0u);
 }
 
 TEST_F(ConfigDialogTest, TwoDModeRoundTripReenablesForwardSpeedOnlyWithForwardMotion) {

@@ -83,7 +83,7 @@ TEST_F(GlyphSetsTest, AFieldWritesOnlyTheSetsGlyphsAndEveryCellHasInk) {
     gSettings.glyphSet = c.set;
     gSettings.glyphText = c.text;
     SetUpRain();
-    const GlyphSet& set = gTextures.glyphSet;
+    const RainGlyphSet& set = gTextures.glyphSet;
     ASSERT_NE(gField.strands, nullptr);
 
     // Every cell has ink, but the code glyphs' two blanks (cells 0 and 78), gaps of their look.
@@ -131,7 +131,7 @@ TEST_F(GlyphSetsTest, AFieldWritesOnlyTheSetsGlyphsAndEveryCellHasInk) {
 // of 10,000 independent writes.
 TEST_F(GlyphSetsTest, ACustomTextsRepeatsSetHowOftenEachCharacterComes) {
   const std::string text = "GATTACA01010";
-  const GlyphSet set = GlyphSetOfText(text);
+  const RainGlyphSet set = GlyphSetOfText(text);
   ASSERT_EQ(set.cellCount, 6);
   std::map<char, int> counts;
   for (int i = 0; i < kWrites; ++i) counts[CharacterOfCell(set.cells[RandomGlyph(&set)])]++;
