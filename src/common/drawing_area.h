@@ -22,6 +22,14 @@ struct SaverWindow {
   // The clock, the countdown banner and the frame rate; false on a further monitor's scene, whose
   // captions still show with its own pictures.
   bool drawsOverlays = true;
+  // The drawing area's lower-left corner in the GL surface (GL's window coordinates: pixels, y up
+  // from the surface's bottom row): 0, 0 for a scene with a surface of its own; a scene drawn as
+  // one viewport of a surface it shares (a monitor of several) has its place there.
+  int32_t viewportX = 0;
+  int32_t viewportY = 0;
+  // The mouse turns this scene's camera. Off for a process's further scenes: the one mouse device
+  // is opened, read and released by the first scene alone.
+  bool steersWithMouse = true;
   // The GL display list holding this drawing area's viewport and projection (host/gl_state.h):
   // scenes sharing a GL context each need their own.
   uint32_t projectionList = 1;

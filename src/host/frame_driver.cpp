@@ -24,7 +24,7 @@ void StartMouse() {
     SwitchOffForRun(&RunOptions::mouseControl);
     return;
   }
-  if (!gRunOptions.mouseControl) return;
+  if (!gRunOptions.mouseControl || !gSaverWindow.steersWithMouse) return;
   if (!InitMouse()) {
     SwitchOffForRun(&RunOptions::mouseControl);
     const ColorF& highlight = gField.highlightColor;  // made by SetUpRain, the stage before

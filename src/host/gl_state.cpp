@@ -35,7 +35,7 @@ void SetUpLight() {
 
 void SetProjection(int width, int height) {
   if (height <= 0) height = 1;
-  glViewport(0, 0, width, height);
+  glViewport(gSaverWindow.viewportX, gSaverWindow.viewportY, width, height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   gluPerspective(45.0, static_cast<double>(width) / height, 1.0, 100.0);
@@ -79,7 +79,13 @@ void SetPassState() {
 
 void BeginRainPass() {
   SetPassState();
+  // A clear ignores the viewport: the scissor keeps it to this scene's drawing area, so that a
+  // scene sharing its surface with others leaves theirs alone.
+  const SaverWindow& w = gSaverWindow;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(w.viewportX, w.viewportY, w.drawingArea.width, w.drawingArea.height);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 void BeginOverlayPass() { SetPassState(); }

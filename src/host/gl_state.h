@@ -11,7 +11,8 @@ constexpr unsigned kProjectionList = 1;
 void InitGlState();
 // Light 0 in eye space at (0, 5, 5); lighting as a whole is switched by the drawing code.
 void SetUpLight();
-// Viewport, 45-degree perspective (near 1, far 100), identity modelview left current.
+// Viewport (at the running scene's place in its surface, gSaverWindow.viewportX/Y), 45-degree
+// perspective (near 1, far 100), identity modelview left current.
 // A zero height is treated as 1 (a preview window being resized can report one).
 void SetProjection(int width, int height);
 // Records SetProjection for this size as the running scene's projection list (compiled, not
@@ -26,8 +27,9 @@ void RecordProjectionList(int width, int height);
 // coordinate generation, polygon stipple and logic op off, filled polygons, smooth shading, every
 // colour channel and the depth buffer writable, no client arrays, opaque white.
 //
-// The rain pass: that state, then the colour and depth buffers cleared (the start-up frames draw
-// only this).
+// The rain pass: that state, then the colour and depth buffers cleared within the scene's
+// drawing area only (the scissor on for the clear, off again after); the start-up frames draw
+// only this.
 void BeginRainPass();
 // The overlay pass: that state.
 void BeginOverlayPass();

@@ -45,12 +45,20 @@ bool StartSaver(const SaverStart& start) {
   gSaverWindow.drawingArea = start.drawingArea;
   gSaverWindow.overlayArea = start.overlayArea;
   gSaverWindow.drawsOverlays = start.drawsOverlays;
+  gSaverWindow.viewportX = start.viewportX;
+  gSaverWindow.viewportY = start.viewportY;
+  gSaverWindow.steersWithMouse = !start.furtherScene;
   SeedRandom(start.seed);
   InitGlState();
   SetUpScene();
   SetProjection(start.drawingArea.width, start.drawingArea.height);
-  StartFrameClock();
-  StartFramePacing(ValueInRange(gSettings, &SaverSettings::maxFps), ReadFrameClock());
+  if (start.furtherScene) {
+    // Its first frame's step is measured from now on the clock the first scene started.
+    gFrameDriver.lastFrameTime = ReadFrameClock();
+  } else {
+    StartFrameClock();
+    StartFramePacing(ValueInRange(gSettings, &SaverSettings::maxFps), ReadFrameClock());
+  }
   gFrameDriver.started = true;
   return true;
 }
@@ -65,6 +73,16 @@ void RunSaverFrame() {
   AdvanceFrameTimes(now);
   ComposeFrame();
   gPlatform.surface->SwapBuffers();
+}
+
+void StartSaverFrame() {
+  if (gFrameDriver.started) NoteFrameStart(ReadFrameClock());
+}
+
+void ComposeSaverScene() {
+  if (!gFrameDriver.started) return;
+  AdvanceFrameTimes(ReadFrameClock());
+  ComposeFrame();
 }
 
 void ResizeSaver(int width, int height) {
@@ -85,5 +103,6 @@ void StopSaver() {
   ReleaseImageTextures();
   ReleaseFontGlyphs();
   FreeRain();
-  ReleaseMouse();
+  // A further scene never opened the device, which the first scene may still be reading.
+  if (gSaverWindow.steersWithMouse) ReleaseMouse();
 }

@@ -12,7 +12,10 @@
 // first: ticks and surface are needed from StartSaver on.
 //
 // The calls act on the running scene. A host with several drawing areas keeps each further scene
-// in a Scene value and runs it in turn with SwapScene (host/scene.h) around the same calls.
+// in a Scene value and runs it in turn with SwapScene (host/scene.h) around the same calls; a
+// frame of several scenes is StartSaverFrame once, then ComposeSaverScene for each, then the
+// swap: once for scenes that are viewports of one surface, after each scene for a surface each
+// (host/monitor_scenes.h does the former).
 #pragma once
 
 #include <cstdint>
@@ -26,6 +29,13 @@ struct SaverStart {
   bool showFrameRate = false;  // the frame rate in a corner (--fps), outside the preview
   DrawingArea overlayArea;     // SaverWindow::overlayArea; width 0: the whole drawing area
   bool drawsOverlays = true;   // SaverWindow::drawsOverlays
+  // Where the drawing area lies in a GL surface it shares with other scenes: its lower-left
+  // corner in GL's window coordinates (SaverWindow::viewportX/Y); 0, 0 for a surface of its own.
+  int32_t viewportX = 0;
+  int32_t viewportY = 0;
+  // A further scene of a process whose first scene has started: the frame clock and the frame
+  // pacing are the first one's and keep running, and the mouse device stays with the first.
+  bool furtherScene = false;
   // The window is someone else's, who ends the saver on any input (a screen-saver daemon): the
   // mouse is theirs, so "Mouse Control" is off for the run.
   bool mouseBelongsToOthers = false;
@@ -52,8 +62,15 @@ double SaverFrameWait();
 
 // One frame: the frame times from the tick source, the frame composed, the buffers swapped.
 // Counts as a frame start for the pacing whether or not the host waited. Nothing at all before
-// StartSaver or after StopSaver.
+// StartSaver or after StopSaver. The same as StartSaverFrame, ComposeSaverScene and the swap.
 void RunSaverFrame();
+
+// A frame of several scenes begins: it counts once for the pacing, with the running scene
+// started (any of them: the pacing is process-wide).
+void StartSaverFrame();
+// The running scene's part of the frame: its frame times from the shared frame clock, its frame
+// composed into the back buffer at its viewport; no swap. Nothing outside StartSaver..StopSaver.
+void ComposeSaverScene();
 
 // The GL window has a new size: the drawing area and the projection list follow it (the flat
 // view and the overlays follow the drawing area; an overlay area that no longer fits inside it

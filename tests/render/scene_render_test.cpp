@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/gl.h"
+#include "host/monitor_scenes.h"
 #include "host/saver_core.h"
 #include "host/saver_records.h"
 #include "host/scene.h"
 #include "render/render_fixture.h"
 #include "settings/run_options.h"
+#include "settings/saver_settings.h"
 
 namespace {
 
@@ -120,6 +123,76 @@ TEST_F(SceneTest, TwoScenesSideBySideEachDrawWhatTheyDrawAlone) {
     EXPECT_EQ(p.together.picture, p.alone.picture) << p.scene;
     EXPECT_EQ(p.together.pictureShown, p.alone.pictureShown) << p.scene;
   }
+}
+
+// FNV-1a of a rectangle (x right, y down from the top-left) of RGBA pixels, top row first.
+uint64_t RectHash(const std::vector<uint8_t>& rgba, int surfaceWidth, const ScreenRect& r) {
+  uint64_t h = 14695981039346656037ull;
+  for (int y = r.top; y < r.bottom; ++y) {
+    const uint8_t* row = &rgba[(static_cast<size_t>(y) * surfaceWidth + r.left) * 4];
+    for (int i = 0; i < (r.right - r.left) * 4; ++i) h = (h ^ row[i]) * 1099511628211ull;
+  }
+  return h;
+}
+
+// Monitors as viewports of one surface: each scene clears and draws only its own rectangle, so
+// each draws what it draws alone at that place (the same seed, size and viewport), and the part
+// of the surface no monitor covers stays black.
+TEST_F(SceneTest, ViewportsOfOneSurfaceEachDrawWhatTheyDrawAlone) {
+  // A landscape monitor and a shorter one right of it; 96 x 30 below the second is no monitor's.
+  const std::vector<MonitorSurface> surfaces = {
+      {ScreenRect{0, 0, 80, 60}, ScreenRect{0, 0, 80, 60}, true},
+      {ScreenRect{80, 0, 140, 30}, ScreenRect{80, 0, 140, 30}, false}};
+  const ScreenRect bounds = SurfaceBounds(surfaces);
+  ASSERT_EQ(bounds, (ScreenRect{0, 0, 140, 60}));
+  SaverStart common;
+  common.seed = 777;
+  constexpr int kViewportFrames = 6 + 40;
+  const ColorF kBlue{0.0f, 0.0f, 0.5f, 1.0f};  // the background, so that a gap not cleared shows
+
+  std::vector<std::vector<uint64_t>> alone(surfaces.size());
+  for (size_t i = 0; i < surfaces.size(); ++i) {
+    ASSERT_TRUE(OpenSurface(140, 60));
+    gSettings.backgroundColor = kBlue;
+    gRunOptions = RunOptionsFrom(gSettings);
+    SaverStart start = SurfaceStart(surfaces[i], i, bounds, true, common);
+    start.furtherScene = false;  // alone, it starts the clock itself
+    ASSERT_TRUE(StartSaver(start));
+    for (int f = 0; f < kViewportFrames; ++f) {
+      Paint(1);
+      alone[i].push_back(RectHash(Pixels(), width, surfaces[i].rect));
+    }
+    Restart();
+  }
+  EXPECT_NE(alone[0].back(), alone[1].back());
+
+  ASSERT_TRUE(OpenSurface(140, 60));
+  glClearColor(1.0f, 0.0f, 0.0f, 1.0f);  // what an earlier frame may have left there
+  glClear(GL_COLOR_BUFFER_BIT);
+  gSettings.backgroundColor = kBlue;
+  gRunOptions = RunOptionsFrom(gSettings);
+  MonitorScenes scenes;
+  ASSERT_TRUE(StartMonitorScenes(surfaces, bounds, common, &scenes));
+  EXPECT_TRUE(scenes.clearsGaps);
+  const int swapsBefore = swapCounter.swaps;
+  std::vector<uint8_t> last;
+  for (int f = 0; f < kViewportFrames; ++f) {
+    Tick();
+    RunMonitorScenesFrame(&scenes);
+    last = Pixels();
+    for (size_t i = 0; i < surfaces.size(); ++i) {
+      ASSERT_EQ(RectHash(last, width, surfaces[i].rect), alone[i][f])
+          << "scene " << i << ", frame " << f + 1;
+    }
+  }
+  EXPECT_EQ(swapCounter.swaps - swapsBefore, kViewportFrames);  // one swap a frame
+  for (int y = 30; y < 60; ++y) {
+    for (int x = 80; x < 140; ++x) {
+      const Rgb p = At(last, width, x, y);
+      ASSERT_EQ(p.r + p.g + p.b, 0) << "gap pixel " << x << ", " << y;
+    }
+  }
+  StopMonitorScenes(&scenes);
 }
 
 }  // namespace
