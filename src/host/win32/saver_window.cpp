@@ -2,12 +2,11 @@
 
 #include <memory>
 
-#include "camera/win32/direct_input_mouse.h"
 #include "common/gl.h"
 #include "common/random.h"
 #include "host/saver_core.h"
 #include "host/saver_mode.h"
-#include "host/saver_records.h"
+#include "host/monitor_scenes.h"
 #include "host/scene.h"
 #include "host/win32/gl_surface.h"
 #include "host/win32/screen_saver_framework.h"
@@ -94,54 +93,54 @@ std::vector<ChildPlacement> PlanChildren(HWND window) {
                          gSettings.overlaysOnEveryMonitor != 0, origin);
 }
 
-// A further monitor's child with its scene, its swap and a mouse of its own (each scene reads
-// the whole movement, as the first one does).
-struct MonitorScene {
+// A further monitor's child with its scene and its swap (the mouse stays with the first scene).
+struct ChildScene {
   GlMonitorChild child;
   WglSwap swap;
-  std::unique_ptr<DirectInputMouse> mouse;
   Scene scene;
   bool started = false;
 };
 
-struct MonitorScenes {
+struct ChildScenes {
   std::vector<ChildPlacement> placed;  // what the children were made for
-  std::vector<std::unique_ptr<MonitorScene>> further;
-  bool running = false;  // inside RunMonitorFrames
+  uint32_t firstSeed = 0;              // the first scene's; the others' are made from it
+  std::vector<std::unique_ptr<ChildScene>> further;
 };
 
-MonitorScenes gMonitorScenes;
+ChildScenes gChildScenes;
 
 // Runs call with further's scene as the running one, drawing into its child.
 template <typename Call>
-void InMonitorScene(MonitorScene& further, Call call) {
+void InChildScene(ChildScene& further, Call call) {
   GlSurface& s = gGlSurface;
   wglMakeCurrent(further.child.deviceContext, s.renderingContext);
   GlSurfaceOps* surface = gPlatform.surface;
-  MouseDevice* mouse = gPlatform.mouse;
   gPlatform.surface = &further.swap;
-  gPlatform.mouse = further.mouse.get();
   SwapScene(further.scene);
   call();
   SwapScene(further.scene);
   gPlatform.surface = surface;
-  gPlatform.mouse = mouse;
   wglMakeCurrent(s.deviceContext, s.renderingContext);
 }
 
-SaverStart StartOf(const ChildPlacement& placement, uint64_t sceneIndex) {
+SaverStart StartOf(const ChildPlacement& placement, size_t sceneIndex) {
   SaverStart start;
   start.drawingArea = DrawingArea{0, 0, placement.area.width, placement.area.height};
   start.overlayArea = placement.overlayArea;
   start.drawsOverlays = placement.drawsOverlays;
   start.previewMode = gFramework.previewMode;
   start.loadPicturesOffThread = true;
+  if (sceneIndex > 0) {
+    // Its clock, pacing and mouse are the first scene's; its rain is its own.
+    start.furtherScene = true;
+    start.seed = SceneSeed(gChildScenes.firstSeed, sceneIndex);
+    return start;
+  }
   LARGE_INTEGER ticks{};
   QueryPerformanceCounter(&ticks);
-  // The index keeps scenes started within one tick apart.
   start.seed = RunSeed(static_cast<uint64_t>(gPlatform.calendar->Now().epochSeconds),
-                       GetCurrentProcessId(),
-                       static_cast<uint64_t>(ticks.QuadPart) + (sceneIndex << 48));
+                       GetCurrentProcessId(), static_cast<uint64_t>(ticks.QuadPart));
+  gChildScenes.firstSeed = start.seed;
   return start;
 }
 
@@ -153,21 +152,19 @@ void FailToStart() {
 
 // The further monitors' children and scenes for placements 1.. of plan; a child that cannot be
 // made leaves its monitor dark.
-void StartMonitorScenes(HWND window, const std::vector<ChildPlacement>& plan) {
-  MonitorScenes& m = gMonitorScenes;
+void StartChildScenes(HWND window, const std::vector<ChildPlacement>& plan) {
+  ChildScenes& m = gChildScenes;
   for (size_t i = 1; i < plan.size(); ++i) {
     const DrawingArea& a = plan[i].area;
-    std::unique_ptr<MonitorScene> further(new MonitorScene);
+    std::unique_ptr<ChildScene> further(new ChildScene);
     further->child = CreateMonitorChild(a.x, a.y, a.width, a.height, window);
     if (further->child.window == nullptr) continue;
     further->swap = WglSwap(further->child.window, further->child.deviceContext);
-    further->mouse.reset(
-        new DirectInputMouse(GetModuleHandleA(nullptr), &gWin32SaverWindow.saverWindow));
     // Scenes share the context, so each records its projection in a list of its own.
     further->scene.window.projectionList = static_cast<uint32_t>(i + 1);
     const SaverStart start = StartOf(plan[i], i);
     bool started = false;
-    InMonitorScene(*further, [&] {
+    InChildScene(*further, [&] {
       // The first child waits for the vertical blank; the others swap at once after it.
       SetSwapInterval(further->child.deviceContext, 0);
       started = StartSaver(start);
@@ -178,11 +175,10 @@ void StartMonitorScenes(HWND window, const std::vector<ChildPlacement>& plan) {
   }
 }
 
-void StopMonitorScenes() {
-  MonitorScenes& m = gMonitorScenes;
-  for (std::unique_ptr<MonitorScene>& further : m.further) {
-    if (further->started) InMonitorScene(*further, [] { StopSaver(); });
-    further->mouse.reset();
+void StopChildScenes() {
+  ChildScenes& m = gChildScenes;
+  for (std::unique_ptr<ChildScene>& further : m.further) {
+    if (further->started) InChildScene(*further, [] { StopSaver(); });
     DestroyMonitorChild(&further->child);
   }
   m.further.clear();
@@ -196,8 +192,8 @@ void StartScenes(HWND window, const std::vector<ChildPlacement>& plan) {
   const DrawingArea& first = plan[0].area;
   MoveWindow(s.childWindow, first.x, first.y, first.width, first.height, TRUE);
   if (!StartSaver(StartOf(plan[0], 0))) FailToStart();
-  StartMonitorScenes(window, plan);
-  gMonitorScenes.placed = plan;
+  StartChildScenes(window, plan);
+  gChildScenes.placed = plan;
 }
 
 void CreateSaver(HWND window) {
@@ -226,8 +222,8 @@ void FollowSaverWindowSize(HWND window) {
     MoveWindow(s.childWindow, area.x, area.y, area.width, area.height, TRUE);
     return;
   }
-  if (plan == gMonitorScenes.placed) return;
-  StopMonitorScenes();
+  if (plan == gChildScenes.placed) return;
+  StopChildScenes();
   StopSaver();
   StartScenes(window, plan);
 }
@@ -249,8 +245,8 @@ void DestroySaver() {
   s.framesReady = false;
   RestoreTimerResolution();
   if (s.childWindow == nullptr) return;
-  StopMonitorScenes();
-  gMonitorScenes = MonitorScenes{};
+  StopChildScenes();
+  gChildScenes = ChildScenes{};
   StopSaver();
   wglMakeCurrent(nullptr, nullptr);
   ReleaseDC(s.childWindow, s.deviceContext);
@@ -351,23 +347,27 @@ UINT MonitorDpi(HMONITOR monitor) {
 }
 
 void RunMonitorFrames() {
-  MonitorScenes& m = gMonitorScenes;
-  RunSaverFrame();
-  if (m.further.empty()) return;
-  m.running = true;
-  // One pacing for all scenes: only the first scene's frame counts as a frame start.
-  const FramePacer pacing = gFramePacer;
-  for (std::unique_ptr<MonitorScene>& further : m.further) {
-    InMonitorScene(*further, [] { RunSaverFrame(); });
+  ChildScenes& m = gChildScenes;
+  if (m.further.empty()) {
+    RunSaverFrame();
+    return;
   }
-  gFramePacer = pacing;
-  m.running = false;
+  // One frame start for the pacing, then each scene into its own child and that child swapped.
+  StartSaverFrame();
+  ComposeSaverScene();
+  gPlatform.surface->SwapBuffers();
+  for (std::unique_ptr<ChildScene>& further : m.further) {
+    InChildScene(*further, [] {
+      ComposeSaverScene();
+      gPlatform.surface->SwapBuffers();
+    });
+  }
 }
 
 void ResizeMonitorChild(HWND window, int width, int height) {
-  for (std::unique_ptr<MonitorScene>& further : gMonitorScenes.further) {
+  for (std::unique_ptr<ChildScene>& further : gChildScenes.further) {
     if (further->child.window != window || !further->started) continue;
-    InMonitorScene(*further, [&] { ResizeSaver(width, height); });
+    InChildScene(*further, [&] { ResizeSaver(width, height); });
   }
 }
 
