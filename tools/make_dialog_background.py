@@ -47,7 +47,10 @@ LABELS = {
     1021: ("Show the clock", "right"),
     1025: ("12-hour clock", "right"),
     1000: ("Show the countdown", "right"),
-    1024: ("Stretch across\nall monitors", "right"),
+    1024: ("Span across all monitors", "right"),
+    1037: ("Primary monitor only", "right"),
+    1038: ("Each monitor its own rain", "right"),
+    1039: ("Clock on every monitor", "right"),
     1009: ("Countdown message", "above"),
     1010: ("Day", "left"),
     1011: ("Month", "left"),
@@ -289,8 +292,8 @@ def main():
     if not os.access(args.program, os.X_OK):
         sys.exit(f"{args.program} is missing: build the Linux program first")
     controls = parse_template(RC_FILE)
-    if len(controls) != 37:
-        sys.exit(f"template {TEMPLATE_ID} has {len(controls)} controls, not 37")
+    if len(controls) != 40:
+        sys.exit(f"template {TEMPLATE_ID} has {len(controls)} controls, not 40")
     big = Scale(2).box(RAIN_BOX)
     with tempfile.TemporaryDirectory() as work:
         rain = render_rain(args.program, (big[2] - big[0], big[3] - big[1]), work)

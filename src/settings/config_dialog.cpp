@@ -46,8 +46,14 @@ const DialogControl kDialogControls[] = {
     Check(kDialog12HrClock, {175, 15, 8, 8}, "12-hour mode", E::ShowClock, &S::twelveHourClock),
     Check(kDialogShowCountdown, {175, 26, 8, 8}, "show the countdown", E::Always,
           &S::showCountdown),
-    Check(kDialogAttemptStretch, {249, 10, 8, 8}, "stretch across all monitors", E::Always,
-          &S::attemptStretch),
+    Control(kDialogMonitorSpan, K::RadioButton, {249, 2, 9, 8}, "one rain across all monitors",
+            E::Always),
+    Control(kDialogMonitorPrimary, K::RadioButton, {249, 10, 9, 8}, "the primary monitor only",
+            E::Always),
+    Control(kDialogMonitorEach, K::RadioButton, {249, 18, 9, 8}, "each monitor its own rain",
+            E::Always),
+    Check(kDialogOverlaysEverywhere, {260, 27, 8, 8}, "clock and countdown on every monitor",
+          E::EachMonitor, &S::overlaysOnEveryMonitor),
     Control(kDialogCountMessage, K::TextEdit, {177, 47, 134, 12}, "countdown message",
             E::ShowCountdown),
     Numeric(kDialogCountDay, K::DigitsEdit, {200, 70, 21, 12}, "countdown day", E::ShowCountdown,
@@ -279,6 +285,8 @@ bool ControlEnabled(const SaverSettings& s, EnableRule rule) {
       return s.wantPics != 0;
     case E::WantPicsShowMyPics:
       return s.wantPics != 0 && s.showMyPics != 0;
+    case E::EachMonitor:
+      return ChosenMonitorMode(s) == MonitorMode::EachMonitor;
   }
   return true;
 }
@@ -474,6 +482,10 @@ void FillDialogControls(ConfigDialog* dialog) {
   }
   ui->SetCheck(kDialog2DMode, s.twoDMode != 0);
   ui->SetCheck(kDialog3DMode, s.twoDMode == 0);
+  const MonitorMode mode = ChosenMonitorMode(s);
+  ui->SetCheck(kDialogMonitorSpan, mode == MonitorMode::Span);
+  ui->SetCheck(kDialogMonitorPrimary, mode == MonitorMode::Primary);
+  ui->SetCheck(kDialogMonitorEach, mode == MonitorMode::EachMonitor);
   ApplyEnableRules(dialog);
 }
 
@@ -495,6 +507,15 @@ bool DialogCommand(ConfigDialog* dialog, int id) {
     case kDialog2DMode:
     case kDialog3DMode:
       dialog->settings->twoDMode = id == kDialog2DMode ? 1 : 0;
+      ApplyEnableRules(dialog);
+      break;
+    case kDialogMonitorSpan:
+    case kDialogMonitorPrimary:
+    case kDialogMonitorEach:
+      dialog->settings->monitorMode = static_cast<int32_t>(
+          id == kDialogMonitorSpan      ? MonitorMode::Span
+          : id == kDialogMonitorPrimary ? MonitorMode::Primary
+                                        : MonitorMode::EachMonitor);
       ApplyEnableRules(dialog);
       break;
     case kDialogReadMe:

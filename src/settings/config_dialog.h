@@ -50,7 +50,7 @@ enum DialogControlId : int {
   kDialogShowClock = 1021,
   kDialog3DPics = 1022,
   kDialogCodeRotation = 1023,
-  kDialogAttemptStretch = 1024,
+  kDialogMonitorSpan = 1024,  // radio button: "Monitor Mode" span, what "Attempt Stretch" meant
   kDialog12HrClock = 1025,
   kDialogShowMyPics = 1026,
   kDialogFilenameCaptions = 1027,
@@ -62,6 +62,9 @@ enum DialogControlId : int {
   kDialogMouseControl = 1033,
   kDialogMaxFps = 1035,       // scroll bar: "MaxFPS", 0 (no limit) at its left end
   kDialogMaxFpsValue = 1036,  // static text: what "MaxFPS" means, "40 a second (default)"
+  kDialogMonitorPrimary = 1037,       // radio button: "Monitor Mode" primary
+  kDialogMonitorEach = 1038,          // radio button: "Monitor Mode" each monitor its own rain
+  kDialogOverlaysEverywhere = 1039,  // check box: "Overlays On Every Monitor"
 };
 
 constexpr int kDialogWidthUnits = 371;  // dialog units
@@ -75,7 +78,7 @@ enum class DialogControlKind : uint8_t {
   DefaultButton,  // confirm
   PushButton,
   CheckBox,      // automatic, flat, tab stop
-  RadioButton,   // automatic; 1003 and 1004 form one choice
+  RadioButton,   // automatic; 1003 and 1004 form one choice, 1024, 1037 and 1038 another
   TextEdit,      // scrolls horizontally
   DigitsEdit,    // digits only
   ScrollBar,     // horizontal
@@ -93,6 +96,7 @@ enum class EnableRule : uint8_t {
   Not2DWantPics,       // "2DMode" clear and "WantPics" set
   WantPics,            // "WantPics" set
   WantPicsShowMyPics,  // "WantPics" and "Show My Pics" set
+  EachMonitor,         // "Monitor Mode" each monitor its own rain
 };
 
 struct DialogRect {
@@ -106,12 +110,13 @@ struct DialogControl {
   const char* role;  // what the control's label names; a scroll bar's also its two ends
   EnableRule enabled;
   // The setting it shows: the flag of a check box, the number of a scroll bar, digits edit or
-  // value text; null for the others (radio buttons stand for "2DMode", swatches for their colour).
+  // value text; null for the others (radio buttons stand for "2DMode" or "Monitor Mode", swatches
+  // for their colour).
   uint8_t SaverSettings::*flag;
   int32_t SaverSettings::*number;
 };
 
-// The 37 controls of template 2003 in the template's order (the tab order); the background
+// The 40 controls of template 2003 in the template's order (the tab order); the background
 // comes last, so that it lies under every other control.
 extern const DialogControl kDialogControls[];
 extern const int kDialogControlCount;

@@ -92,7 +92,7 @@ open_dialog() {  # open_dialog [ARGS...]: sets DIALOG_PID and DIALOG_WINDOW
 
 echo "== the dialog as it opens"
 check "-c opens the dialog" open_dialog
-check "37 controls in the probe" [ "$(grep -c -v '^message' "$PROBE")" = 37 ]
+check "40 controls in the probe" [ "$(grep -c -v '^message' "$PROBE")" = 40 ]
 screenshot linux-dialog "$DIALOG_WINDOW"
 echo "  screenshot: $SHOTS/linux-dialog.png"
 check "the stored message is shown" wait_field 1009 11 "Old message"

@@ -53,8 +53,13 @@ class FakeDialogUi : public DialogFrontEnd {
     if (control != nullptr && control->kind == DialogControlKind::CheckBox)
       checks[id] = !checks[id];
     if (control != nullptr && control->kind == DialogControlKind::RadioButton) {
-      checks[kDialog2DMode] = id == kDialog2DMode;
-      checks[kDialog3DMode] = id == kDialog3DMode;
+      // The one choice the button belongs to.
+      const bool mode = id == kDialog2DMode || id == kDialog3DMode;
+      for (int other : mode ? std::vector<int>{kDialog2DMode, kDialog3DMode}
+                            : std::vector<int>{kDialogMonitorSpan, kDialogMonitorPrimary,
+                                               kDialogMonitorEach}) {
+        checks[other] = other == id;
+      }
     }
     DialogCommand(dialog, id);
   }
@@ -95,8 +100,8 @@ class ConfigDialogTest : public CoreTest {
   ConfigDialog dialog;
 };
 
-TEST(ConfigDialogTable, ThirtySevenControlsEachWithItsSetting) {
-  EXPECT_EQ(kDialogControlCount, 37);
+TEST(ConfigDialogTable, FortyControlsEachWithItsSetting) {
+  EXPECT_EQ(kDialogControlCount, 40);
   std::set<int> ids;
   for (int i = 0; i < kDialogControlCount; ++i) {
     const DialogControl& c = kDialogControls[i];
@@ -145,12 +150,13 @@ TEST_F(ConfigDialogTest, OpeningMirrorsTheStoredSettings) {
   EXPECT_FALSE(dialogUi.checks[kDialog3DMode]);
   EXPECT_TRUE(dialogUi.checks[kDialogShowClock]);
   EXPECT_TRUE(dialogUi.checks[kDialogCodeRotation]);  // the stored flag, though 2D is on
-  // Every rule, with 2D on, pictures off, the clock and the countdown on.
+  // Every rule, with 2D on, pictures off, the clock and the countdown on, and span (a record
+  // without "Monitor Mode" follows "Attempt Stretch", on by default).
   const std::set<int> disabled = {
-      kDialogForwardMotion, kDialogForwardSpeed, kDialogSidewaysMotion, kDialogCodeRotation,
-      kDialogMouseControl,  kDialog3DPics,       kDialogPictureScale,   kDialogPicDelay,
-      kDialogGreenOnly,     kDialogShowMyPics,   kDialogShowOnlyMyPics, kDialogFilenameCaptions,
-      kDialogPictureFolder};
+      kDialogForwardMotion, kDialogForwardSpeed,      kDialogSidewaysMotion, kDialogCodeRotation,
+      kDialogMouseControl,  kDialog3DPics,            kDialogPictureScale,   kDialogPicDelay,
+      kDialogGreenOnly,     kDialogShowMyPics,        kDialogShowOnlyMyPics, kDialogFilenameCaptions,
+      kDialogPictureFolder, kDialogOverlaysEverywhere};
   for (int i = 0; i < kDialogControlCount; ++i) {
     const int id = kDialogControls[i].id;
     EXPECT_EQ(dialogUi.Enabled(id), disabled.count(id) == 0) << id;
@@ -227,6 +233,62 @@ TEST_F(ConfigDialogTest, TwoDModeRoundTripReenablesForwardSpeedOnlyWithForwardMo
       EXPECT_TRUE(dialogUi.Enabled(id)) << id;
     }
   }
+}
+
+// The monitor choice: what a stored record shows (one without "Monitor Mode" by its "Attempt
+// Stretch"), what each button stores, and "Overlays On Every Monitor" only for each its own.
+TEST_F(ConfigDialogTest, TheMonitorChoiceShowsAndStoresTheModeAndGatesTheOverlaysEverywhere) {
+  struct Shown {
+    const char* record;
+    std::vector<std::pair<const char*, uint32_t>> values;
+    int checked;
+  };
+  const Shown shown[] = {
+      {"new install", {}, kDialogMonitorEach},
+      {"stretch, no mode", {{"Attempt Stretch", 1}}, kDialogMonitorSpan},
+      {"no stretch, no mode", {{"Attempt Stretch", 0}}, kDialogMonitorPrimary},
+      {"mode primary", {{"Attempt Stretch", 1}, {"Monitor Mode", 1}}, kDialogMonitorPrimary},
+      {"mode out of range", {{"Monitor Mode", 9}}, kDialogMonitorEach},
+  };
+  const int buttons[] = {kDialogMonitorSpan, kDialogMonitorPrimary, kDialogMonitorEach};
+  for (const Shown& c : shown) {
+    SCOPED_TRACE(c.record);
+    store.values.clear();
+    store.keyExists = !c.values.empty();
+    for (const auto& v : c.values) store.SetDword(v.first, v.second);
+    dialogUi = FakeDialogUi{};
+    Open();
+    for (int id : buttons) EXPECT_EQ(dialogUi.checks[id], id == c.checked) << id;
+    EXPECT_EQ(dialogUi.Enabled(kDialogOverlaysEverywhere), c.checked == kDialogMonitorEach);
+  }
+
+  struct Chosen {
+    int button;
+    MonitorMode mode;
+    bool overlaysEnabled;
+    int stretch;  // what "Attempt Stretch" is saved as, for older readers; -1: either
+  };
+  const Chosen chosen[] = {
+      {kDialogMonitorSpan, MonitorMode::Span, false, 1},
+      {kDialogMonitorEach, MonitorMode::EachMonitor, true, -1},
+      {kDialogMonitorPrimary, MonitorMode::Primary, false, 0},
+  };
+  for (const Chosen& c : chosen) {
+    SCOPED_TRACE(c.button);
+    dialogUi.Click(&dialog, c.button);
+    EXPECT_EQ(ChosenMonitorMode(gSettings), c.mode);
+    EXPECT_EQ(dialogUi.Enabled(kDialogOverlaysEverywhere), c.overlaysEnabled);
+    if (c.overlaysEnabled) {
+      dialogUi.Click(&dialog, kDialogOverlaysEverywhere);
+      EXPECT_EQ(gSettings.overlaysOnEveryMonitor, 1);
+    }
+    dialogUi.Click(&dialog, kDialogConfirm);
+    EXPECT_EQ(store.Dword("Monitor Mode"), static_cast<uint32_t>(c.mode));
+    if (c.stretch >= 0) {
+      EXPECT_EQ(store.Dword("Attempt Stretch"), static_cast<uint32_t>(c.stretch));
+    }
+  }
+  EXPECT_EQ(store.Dword("Overlays On Every Monitor"), 1u);
 }
 
 TEST(StepScrollValueTest, LinePageAndEndSteps) {

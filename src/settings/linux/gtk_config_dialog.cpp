@@ -52,7 +52,10 @@ constexpr ControlWords kControlWords[] = {
     {kDialogShowClock, "Show the cloc_k", nullptr, nullptr},
     {kDialog12HrClock, "_12-hour clock", nullptr, nullptr},
     {kDialogShowCountdown, "Show the co_untdown", nullptr, nullptr},
-    {kDialogAttemptStretch, "Stretch a_cross all monitors", nullptr, nullptr},
+    {kDialogMonitorSpan, "Span a_cross all monitors", nullptr, nullptr},
+    {kDialogMonitorPrimary, "Primary monitor only", nullptr, nullptr},
+    {kDialogMonitorEach, "Each monitor its own rain", nullptr, nullptr},
+    {kDialogOverlaysEverywhere, "Clock on every monitor", nullptr, nullptr},
     {kDialogCountMessage, "Countdown _message", nullptr, nullptr},
     {kDialogCountDay, "_Day", nullptr, nullptr},
     {kDialogCountMonth, "Month", nullptr, nullptr},
@@ -664,7 +667,10 @@ constexpr Placement kLayout[] = {
     {Frame::Scene, kDialog3DMode, 0, 1, 1},
     {Frame::Scene, kDialogMouseControl, 1, 0, 1},
     {Frame::Scene, kDialogCodeRotation, 1, 1, 1},
-    {Frame::Scene, kDialogAttemptStretch, 0, 2, 2},
+    {Frame::Scene, kDialogMonitorSpan, 0, 2, 2},
+    {Frame::Scene, kDialogMonitorPrimary, 0, 3, 2},
+    {Frame::Scene, kDialogMonitorEach, 0, 4, 2},
+    {Frame::Scene, kDialogOverlaysEverywhere, 0, 5, 2},
     {Frame::Pictures, kDialogWantPics, 0, 0, 1},
     {Frame::Pictures, kDialog3DPics, 1, 0, 1},
     {Frame::Pictures, kDialogGreenOnly, 0, 1, 1},
@@ -732,6 +738,8 @@ GtkWidget* ControlCell(GtkConfigDialog* d, int id, GtkWidget** radioGroup) {
     case DialogControlKind::CheckBox:
       return Check(d, id);
     case DialogControlKind::RadioButton: {
+      // The monitor choice is a group of its own beside the 2D / 3D one.
+      if (id == kDialogMonitorSpan) *radioGroup = nullptr;
       GtkWidget* radio = Radio(d, id, *radioGroup);
       if (*radioGroup == nullptr) *radioGroup = radio;
       return radio;
