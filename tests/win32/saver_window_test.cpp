@@ -90,6 +90,39 @@ TEST(CloseOnInput, MovementsOfMoreThanFourPixelsFromThePreviousOneEndTheSaver) {
   EXPECT_TRUE(MessageClosesSaver(&elsewhere, WM_MOUSEMOVE, 0, At(-300, 895), false));
 }
 
+// The rule sees the pointer in 96-dpi pixels: at 200 % a movement must go twice as far on the
+// screen, at 100 % the positions are the screen's.
+TEST(CloseOnInput, MovementsCountInPixelsAt96DpiOnTheMonitorTheyEndOn) {
+  struct Case {
+    UINT dpi;
+    POINT to;  // from (1000, 500)
+    bool closes;
+  };
+  const Case cases[] = {
+      {96, {1004, 500}, false},  {96, {1005, 500}, true},   {192, {1008, 500}, false},
+      {192, {1010, 500}, true},  {144, {1006, 500}, false}, {144, {1008, 500}, true},
+      {192, {996, 504}, false},
+  };
+  for (const Case& c : cases) {
+    PointerScale scale;
+    CloseOnInput state;
+    const POINT first = RulePointerPosition(&scale, At(1000, 500), c.dpi);
+    EXPECT_EQ(first.x, 1000);
+    EXPECT_EQ(first.y, 500);
+    EXPECT_FALSE(MessageClosesSaver(&state, WM_MOUSEMOVE, 0, first, false));  // recorded
+    EXPECT_EQ(MessageClosesSaver(&state, WM_MOUSEMOVE, 0,
+                                 RulePointerPosition(&scale, c.to, c.dpi), false),
+              c.closes)
+        << c.dpi << " dpi to " << c.to.x << "," << c.to.y;
+  }
+  // Small steps add up rather than each rounding away.
+  PointerScale scale;
+  RulePointerPosition(&scale, At(0, 0), 192);
+  POINT p{};
+  for (int x = 1; x <= 10; ++x) p = RulePointerPosition(&scale, At(x, 0), 192);
+  EXPECT_EQ(p.x, 5);
+}
+
 // The procedures on a message-only window: what reaches the close-on-input logic shows as a
 // WM_CLOSE posted to the window.
 class SaverProcTest : public Win32Test {
@@ -277,8 +310,7 @@ TEST_F(MultiMonitorTest, AllMonitorsGoesOnPastThePrimaryOne) {
   ASSERT_GE(all.size(), upTo.size());
   EXPECT_EQ(all.size(), static_cast<size_t>(MonitorMetric(SM_CMONITORS)));
   for (size_t i = 0; i < upTo.size(); ++i) EXPECT_TRUE(all[i].rect == upTo[i].rect) << i;
-  EXPECT_GE(MonitorDpi(gMultiMonitor.monitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY)),
-            96u);
+  EXPECT_GE(DpiAtPoint(POINT{0, 0}), 96u);
   EXPECT_EQ(MonitorDpi(nullptr), 96u);
 }
 

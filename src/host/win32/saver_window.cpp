@@ -274,6 +274,10 @@ void LookUpMultiMonitorApi(HMODULE user32) {
   LookUp(user32, "EnumDisplayMonitors", &api.enumDisplayMonitors);
   LookUp(user32, "GetMonitorInfoA", &api.getMonitorInfo);
   LookUp(user32, "EnumDisplayDevicesA", &api.enumDisplayDevices);
+  // Kept loaded for the process's life, as user32 is.
+  if (HMODULE shcore = LoadLibraryA("shcore.dll")) {
+    LookUp(shcore, "GetDpiForMonitor", &api.getDpiForMonitor);
+  }
   api.available = api.getSystemMetrics && api.monitorFromWindow && api.monitorFromRect &&
                   api.monitorFromPoint && api.enumDisplayMonitors && api.getMonitorInfo &&
                   api.enumDisplayDevices;
@@ -334,16 +338,19 @@ std::vector<ChildPlacement> PlaceGlChildren(const ScreenRect& screen,
 }
 
 UINT MonitorDpi(HMONITOR monitor) {
-  using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-  constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
-  HMODULE shcore = LoadLibraryA("shcore.dll");
-  GetDpiForMonitorFunction getDpi = nullptr;
-  if (shcore != nullptr) LookUp(shcore, "GetDpiForMonitor", &getDpi);
+  EnsureMultiMonitorApi();
+  constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI: what the user's scaling asks for
   UINT x = 0, y = 0;
-  const bool read = getDpi != nullptr && monitor != nullptr &&
-                    SUCCEEDED(getDpi(monitor, kEffectiveDpi, &x, &y)) && x > 0;
-  if (shcore != nullptr) FreeLibrary(shcore);
+  const bool read = gMultiMonitor.getDpiForMonitor != nullptr && monitor != nullptr &&
+                    SUCCEEDED(gMultiMonitor.getDpiForMonitor(monitor, kEffectiveDpi, &x, &y)) &&
+                    x > 0;
   return read ? x : 96;
+}
+
+UINT DpiAtPoint(POINT point) {
+  EnsureMultiMonitorApi();
+  if (!gMultiMonitor.available) return 96;
+  return MonitorDpi(gMultiMonitor.monitorFromPoint(point, MONITOR_DEFAULTTONEAREST));
 }
 
 void RunMonitorFrames() {

@@ -31,11 +31,14 @@ struct MultiMonitorApi {
   BOOL(WINAPI* enumDisplayMonitors)(HDC, LPCRECT, MONITORENUMPROC, LPARAM) = nullptr;
   BOOL(WINAPI* getMonitorInfo)(HMONITOR, LPMONITORINFO) = nullptr;
   BOOL(WINAPI* enumDisplayDevices)(LPCSTR, DWORD, PDISPLAY_DEVICEA, DWORD) = nullptr;
+  // shcore's GetDpiForMonitor (Windows 8.1 and later), apart from the others: null without it.
+  HRESULT(WINAPI* getDpiForMonitor)(HMONITOR, int, UINT*, UINT*) = nullptr;
 };
 
 extern MultiMonitorApi gMultiMonitor;
 
-// Looks the exports up in user32 (a module handle; tests pass one that lacks them).
+// Looks the exports up in user32 (a module handle; tests pass one that lacks them), and
+// GetDpiForMonitor in shcore.
 void LookUpMultiMonitorApi(HMODULE user32);
 // A system metric; without multi-monitor support the virtual screen is the primary screen, and
 // SM_CMONITORS and SM_SAMEDISPLAYFORMAT are 1.
@@ -66,6 +69,8 @@ std::vector<ChildPlacement> PlaceGlChildren(const ScreenRect& screen,
 // The dots per inch of the monitor (96 at 100 %): GetDpiForMonitor of shcore, looked up at run
 // time; 96 without it (Windows before 8.1) or when it fails.
 UINT MonitorDpi(HMONITOR monitor);
+// The dots per inch of the monitor showing the screen point (the nearest one); 96 as above.
+UINT DpiAtPoint(POINT point);
 
 // One frame of every scene, each into its own child: the first child's scene is the running one
 // and paces the frame; the further monitors' follow it, each made current on its child's DC.
