@@ -47,10 +47,10 @@ LABELS = {
     1021: ("Show the clock", "right"),
     1025: ("12-hour clock", "right"),
     1000: ("Show the countdown", "right"),
-    1024: ("Span across all monitors", "right"),
-    1037: ("Primary monitor only", "right"),
-    1038: ("Each monitor its own rain", "right"),
-    1039: ("Clock on every monitor", "right"),
+    1042: ("Each monitor its own rain", "right"),
+    1040: ("One rain across all monitors", "right"),
+    1041: ("The primary monitor only", "right"),
+    1043: ("Clock and countdown\non every monitor", "right"),
     1009: ("Countdown message", "above"),
     1010: ("Day", "left"),
     1011: ("Month", "left"),
@@ -89,7 +89,7 @@ ENDS = {
     1035: ("No limit", "240"),
 }
 # Thin rules between the right half's groups, in dialog units: (y, from x, to x).
-RULES = ((38, 176, 357), (84, 176, 357), (113, 176, 357), (147, 176, 357), (206, 176, 264))
+RULES = ((38, 176, 264), (84, 176, 357), (113, 176, 357), (147, 176, 357), (206, 176, 264))
 
 # The left half: the title over the rain still, in dialog units (x, y, width, height).
 TITLE_BOX = (6, 4, 158, 52)

@@ -46,14 +46,8 @@ const DialogControl kDialogControls[] = {
     Check(kDialog12HrClock, {175, 15, 8, 8}, "12-hour mode", E::ShowClock, &S::twelveHourClock),
     Check(kDialogShowCountdown, {175, 26, 8, 8}, "show the countdown", E::Always,
           &S::showCountdown),
-    Control(kDialogMonitorSpan, K::RadioButton, {249, 2, 9, 8}, "one rain across all monitors",
-            E::Always),
-    Control(kDialogMonitorPrimary, K::RadioButton, {249, 10, 9, 8}, "the primary monitor only",
-            E::Always),
-    Control(kDialogMonitorEach, K::RadioButton, {249, 18, 9, 8}, "each monitor its own rain",
-            E::Always),
-    Check(kDialogOverlaysEverywhere, {260, 27, 8, 8}, "clock and countdown on every monitor",
-          E::EachMonitor, &S::overlaysOnEveryMonitor),
+    Check(kDialogAttemptStretch, {249, 10, 8, 8}, "stretch across all monitors", E::Always,
+          &S::attemptStretch),
     Control(kDialogCountMessage, K::TextEdit, {177, 47, 134, 12}, "countdown message",
             E::ShowCountdown),
     Numeric(kDialogCountDay, K::DigitsEdit, {200, 70, 21, 12}, "countdown day", E::ShowCountdown,
@@ -110,6 +104,19 @@ const DialogControl kDialogControls[] = {
 const int kDialogControlCount =
     static_cast<int>(sizeof(kDialogControls) / sizeof(kDialogControls[0]));
 
+const DialogControl kMonitorDialogControls[] = {
+    Control(kDialogMonitorEach, K::RadioButton, {0, 0, 0, 0}, "each monitor its own rain",
+            E::Always),
+    Control(kDialogMonitorSpan, K::RadioButton, {0, 0, 0, 0}, "one rain across all monitors",
+            E::Always),
+    Control(kDialogMonitorPrimary, K::RadioButton, {0, 0, 0, 0}, "the primary monitor only",
+            E::Always),
+    Check(kDialogOverlaysEverywhere, {0, 0, 0, 0}, "clock and countdown on every monitor",
+          E::EachMonitor, &S::overlaysOnEveryMonitor),
+};
+const int kMonitorDialogControlCount =
+    static_cast<int>(sizeof(kMonitorDialogControls) / sizeof(kMonitorDialogControls[0]));
+
 namespace {
 
 constexpr int kPageStep = 10;
@@ -148,10 +155,36 @@ void ShowValueTexts(ConfigDialog* dialog, int32_t S::*number) {
 }
 
 void ApplyEnableRules(ConfigDialog* dialog) {
-  for (const DialogControl& control : kDialogControls) {
-    if (control.enabled == E::Always) continue;
-    dialog->ui->Enable(control.id, ControlEnabled(*dialog->settings, control.enabled));
+  for (const DialogControl* table : {kDialogControls, kMonitorDialogControls}) {
+    const int count = table == kDialogControls ? kDialogControlCount : kMonitorDialogControlCount;
+    for (int i = 0; i < count; ++i) {
+      if (table[i].enabled == E::Always) continue;
+      dialog->ui->Enable(table[i].id, ControlEnabled(*dialog->settings, table[i].enabled));
+    }
   }
+}
+
+// The radio button of each monitor mode, in MonitorMode's order.
+constexpr int kMonitorModeButtons[] = {kDialogMonitorSpan, kDialogMonitorPrimary,
+                                       kDialogMonitorEach};
+
+void ShowMonitorChoice(ConfigDialog* dialog) {
+  const int chosen = static_cast<int>(ChosenMonitorMode(*dialog->settings));
+  for (int mode = 0; mode < 3; ++mode) {
+    dialog->ui->SetCheck(kMonitorModeButtons[mode], mode == chosen);
+  }
+  dialog->ui->SetCheck(kDialogOverlaysEverywhere, dialog->settings->overlaysOnEveryMonitor != 0);
+}
+
+void ChooseMonitorMode(ConfigDialog* dialog, int button) {
+  SaverSettings& s = *dialog->settings;
+  for (int mode = 0; mode < 3; ++mode) {
+    if (kMonitorModeButtons[mode] != button) continue;
+    s.monitorMode = mode;
+    if (mode == static_cast<int>(MonitorMode::Span)) s.attemptStretch = 1;
+    if (mode == static_cast<int>(MonitorMode::Primary)) s.attemptStretch = 0;
+  }
+  ApplyEnableRules(dialog);
 }
 
 void InvertFlag(ConfigDialog* dialog, uint8_t S::*flag) {
@@ -262,6 +295,9 @@ void Confirm(ConfigDialog* dialog) {
 
 const DialogControl* FindDialogControl(int id) {
   for (const DialogControl& control : kDialogControls) {
+    if (control.id == id) return &control;
+  }
+  for (const DialogControl& control : kMonitorDialogControls) {
     if (control.id == id) return &control;
   }
   return nullptr;
@@ -482,10 +518,7 @@ void FillDialogControls(ConfigDialog* dialog) {
   }
   ui->SetCheck(kDialog2DMode, s.twoDMode != 0);
   ui->SetCheck(kDialog3DMode, s.twoDMode == 0);
-  const MonitorMode mode = ChosenMonitorMode(s);
-  ui->SetCheck(kDialogMonitorSpan, mode == MonitorMode::Span);
-  ui->SetCheck(kDialogMonitorPrimary, mode == MonitorMode::Primary);
-  ui->SetCheck(kDialogMonitorEach, mode == MonitorMode::EachMonitor);
+  ShowMonitorChoice(dialog);
   ApplyEnableRules(dialog);
 }
 
@@ -512,11 +545,7 @@ bool DialogCommand(ConfigDialog* dialog, int id) {
     case kDialogMonitorSpan:
     case kDialogMonitorPrimary:
     case kDialogMonitorEach:
-      dialog->settings->monitorMode = static_cast<int32_t>(
-          id == kDialogMonitorSpan      ? MonitorMode::Span
-          : id == kDialogMonitorPrimary ? MonitorMode::Primary
-                                        : MonitorMode::EachMonitor);
-      ApplyEnableRules(dialog);
+      ChooseMonitorMode(dialog, id);
       break;
     case kDialogReadMe:
       dialog->ui->OpenReadMe();

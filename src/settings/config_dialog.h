@@ -50,7 +50,7 @@ enum DialogControlId : int {
   kDialogShowClock = 1021,
   kDialog3DPics = 1022,
   kDialogCodeRotation = 1023,
-  kDialogMonitorSpan = 1024,  // radio button: "Monitor Mode" span, what "Attempt Stretch" meant
+  kDialogAttemptStretch = 1024,
   kDialog12HrClock = 1025,
   kDialogShowMyPics = 1026,
   kDialogFilenameCaptions = 1027,
@@ -62,9 +62,11 @@ enum DialogControlId : int {
   kDialogMouseControl = 1033,
   kDialogMaxFps = 1035,       // scroll bar: "MaxFPS", 0 (no limit) at its left end
   kDialogMaxFpsValue = 1036,  // static text: what "MaxFPS" means, "40 a second (default)"
-  kDialogMonitorPrimary = 1037,       // radio button: "Monitor Mode" primary
-  kDialogMonitorEach = 1038,          // radio button: "Monitor Mode" each monitor its own rain
-  kDialogOverlaysEverywhere = 1039,  // check box: "Overlays On Every Monitor"
+  // The monitor choice (kMonitorDialogControls), outside template 2003.
+  kDialogMonitorSpan = 1040,         // radio button: "Monitor Mode" 0, one rain over them all
+  kDialogMonitorPrimary = 1041,      // radio button: "Monitor Mode" 1, the primary only
+  kDialogMonitorEach = 1042,         // radio button: "Monitor Mode" 2, each its own rain
+  kDialogOverlaysEverywhere = 1043,  // check box: "Overlays On Every Monitor"
 };
 
 constexpr int kDialogWidthUnits = 371;  // dialog units
@@ -78,7 +80,7 @@ enum class DialogControlKind : uint8_t {
   DefaultButton,  // confirm
   PushButton,
   CheckBox,      // automatic, flat, tab stop
-  RadioButton,   // automatic; 1003 and 1004 form one choice, 1024, 1037 and 1038 another
+  RadioButton,   // automatic; 1003 and 1004 form one choice
   TextEdit,      // scrolls horizontally
   DigitsEdit,    // digits only
   ScrollBar,     // horizontal
@@ -96,7 +98,7 @@ enum class EnableRule : uint8_t {
   Not2DWantPics,       // "2DMode" clear and "WantPics" set
   WantPics,            // "WantPics" set
   WantPicsShowMyPics,  // "WantPics" and "Show My Pics" set
-  EachMonitor,         // "Monitor Mode" each monitor its own rain
+  EachMonitor,         // "Monitor Mode" (as used) each monitor its own rain
 };
 
 struct DialogRect {
@@ -110,18 +112,26 @@ struct DialogControl {
   const char* role;  // what the control's label names; a scroll bar's also its two ends
   EnableRule enabled;
   // The setting it shows: the flag of a check box, the number of a scroll bar, digits edit or
-  // value text; null for the others (radio buttons stand for "2DMode" or "Monitor Mode", swatches
-  // for their colour).
+  // value text; null for the others (radio buttons stand for "2DMode", swatches for their colour).
   uint8_t SaverSettings::*flag;
   int32_t SaverSettings::*number;
 };
 
-// The 40 controls of template 2003 in the template's order (the tab order); the background
+// The 37 controls of template 2003 in the template's order (the tab order); the background
 // comes last, so that it lies under every other control.
 extern const DialogControl kDialogControls[];
 extern const int kDialogControlCount;
 
-const DialogControl* FindDialogControl(int id);  // null when the template has no such control
+// The monitor choice: three radio buttons that form one choice ("Monitor Mode") and the check box
+// "Overlays On Every Monitor", which only the choice "each" enables. Template 2003 has none of
+// them (its check box 1024 is "Attempt Stretch"); a front end that offers the choice has these
+// instead of 1024, placed by itself (no rectangles here). Choosing span or primary also sets
+// "Attempt Stretch" to match, so the record means the same to a reader that knows only that.
+extern const DialogControl kMonitorDialogControls[];
+extern const int kMonitorDialogControlCount;
+
+// Null when neither table has such a control.
+const DialogControl* FindDialogControl(int id);
 bool ControlEnabled(const SaverSettings& settings, EnableRule rule);
 
 struct Rgb {
@@ -221,7 +231,8 @@ struct ConfigDialog {
 void StartConfigDialog(ConfigDialog* dialog);
 
 // Mirrors the settings in every control: scroll ranges and positions, the four texts (month
-// shown 1..12), the value texts, every check mark and the 2D/3D choice, and the enable rules.
+// shown 1..12), the value texts, every check mark, the 2D/3D and monitor choices, and the enable
+// rules (of both tables: a front end without the monitor choice ignores its ids).
 void FillDialogControls(ConfigDialog* dialog);
 
 // A command by control id (a click, or 1013 from the front end's help key). Ids without an

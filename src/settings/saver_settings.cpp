@@ -97,8 +97,9 @@ const OptionFlag kOptionFlags[] = {
     {"picture-scale", "PictureScale", FlagStyle::Number, "N", "pixels a cell, hundredths"},
     {"3d-pictures", "3D Pics", FlagStyle::OnOff, "", "pictures stand out in depth"},
     {"stretch", "Attempt Stretch", FlagStyle::OnOff, "", "span every monitor, with -s"},
-    {"monitor-mode", "Monitor Mode", FlagStyle::Number, "N",
-     "with -s: 0 one rain over every monitor, 1 the primary only, 2 each its own"},
+    {"monitor-mode", "Monitor Mode", FlagStyle::Number, "MODE",
+     "-s, a bare -root, --render: span (0) one rain over every monitor, primary (1) the "
+     "primary only, each (2) each its own"},
     {"overlays-everywhere", "Overlays On Every Monitor", FlagStyle::OnOff, "",
      "the clock and banner on every monitor's rain"},
     {"mouse", "Mouse Control", FlagStyle::OnOff, "", "the mouse turns the scene, in -s, -window"},

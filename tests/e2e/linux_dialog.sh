@@ -92,6 +92,7 @@ open_dialog() {  # open_dialog [ARGS...]: sets DIALOG_PID and DIALOG_WINDOW
 
 echo "== the dialog as it opens"
 check "-c opens the dialog" open_dialog
+# Template 2003's 37, the monitor choice's four in place of "Attempt Stretch".
 check "40 controls in the probe" [ "$(grep -c -v '^message' "$PROBE")" = 40 ]
 screenshot linux-dialog "$DIALOG_WINDOW"
 echo "  screenshot: $SHOTS/linux-dialog.png"
@@ -123,6 +124,17 @@ click 1004
 check "3D scene enables them again" wait_field 1023 3 1
 click 1002
 check "sideways movement set" wait_field 1002 4 1
+check "a file stored without the monitor mode shows what Attempt Stretch meant" \
+  wait_field 1040 4 1
+check "... and the overlays box disabled" wait_field 1043 3 0
+click 1042
+check "each monitor its own rain enables it" wait_field 1043 3 1
+click 1040
+check "one rain across all monitors disables the overlays box" wait_field 1043 3 0
+click 1042
+check "each monitor its own rain enables it again" wait_field 1043 3 1
+click 1043
+check "... which then takes a click" wait_field 1043 4 1
 click 1005
 xdotool key End Left Left
 check "glyph size: End, Left, Left gives 38" wait_field 1005 5 38
@@ -156,7 +168,8 @@ check "Save ends the dialog with 0 (got $rc)" [ "$rc" = 0 ]
 "$LOAD" >"$WORK/loaded.txt"
 for expected in "Show Clock=1" "12Hr Clock=1" "2DMode=0" "SidewaysMotion=1" "GlyphSize=38" \
                 "NumLines=110" "CountMessage=The sky falls in..." "CountToDay=28" \
-                "CountToMonth=1" "CountToYear=2031" "BGCR=200" "ForwardMotion=1" "MaxFPS=0"; do
+                "CountToMonth=1" "CountToYear=2031" "BGCR=200" "ForwardMotion=1" "MaxFPS=0" \
+                "Monitor Mode=2" "Overlays On Every Monitor=1" "Attempt Stretch=1"; do
   check "LoadSettings reads back $expected" grep -qxF "$expected" "$WORK/loaded.txt"
 done
 

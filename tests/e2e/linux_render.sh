@@ -145,10 +145,37 @@ check "the portrait's two halves were in sight together (in $both frames)" [ "$b
 check "... and in each the cyan top stood above the white bottom ($upright of $both)" \
   [ "$upright" = "$both" ]
 
+echo "== --monitors: a layout drawn a scene a monitor, the same every time"
+# A landscape monitor and a portrait one right of it, the portrait one marked primary: 280 rows
+# under the landscape one are no monitor's.
+layout=(--monitors 640x360+0+0,*360x640+640+0 --monitor-mode each --clock --no-countdown
+  --no-pictures --frames 150 --every 150 --step 0.1 --seed 9 --time "2027-01-01 12:34:56")
+"$SAVER" --render layout1 "${layout[@]}" 2>"$WORK/layout1.err"
+"$SAVER" --render layout2 "${layout[@]}" 2>"$WORK/layout2.err"
+shot=$WORK/run/layout1/frame-00150.png
+cp "$shot" "$SHOTS/linux-render-monitors.png"
+check "the layout renders the same twice" cmp -s "$shot" "$WORK/run/layout2/frame-00150.png"
+check "the image is the layout's bounding size" [ "$(/usr/bin/identify -format '%wx%h' "$shot")" = 1000x640 ]
+for geometry in 640x360+0+0 360x640+640+0; do
+  check "the monitor $geometry is covered: the background" \
+    share_at_least "$shot" "$geometry" "$BACKGROUND_HEX" 0.5
+  check "... with rain on it" share_at_most "$shot" "$geometry" "$BACKGROUND_HEX" 0.99
+done
+check "what no monitor covers is black" share_at_least "$shot" 640x280+0+360 "#000000" 1.0
+python3 "$here/linux_monitor_pixels.py" "$shot" "$shot" "$BACKGROUND_HEX" "#00FFB2" \
+  L=640x360+0+0 P=360x640+640+0 >"$WORK/layout.txt"
+sed 's/^/  /' "$WORK/layout.txt"
+clock_on() { sed -n "s/^$1 .*clock=\([0-9]*\).*/\1/p" "$WORK/layout.txt"; }
+check "the clock is on the primary, portrait monitor" [ "$(clock_on P)" -gt 50 ]
+check "... and not on the other" [ "$(clock_on L)" = 0 ]
+
 echo "== refusals"
 check "a bad size gives 2" [ "$(exit_code_of "$SAVER" --render bad --size 0x5)" = 2 ]
 check "a bad time gives 2" [ "$(exit_code_of "$SAVER" --render bad --time "2023-02-29 10:00:00")" = 2 ]
 check "... and says why" grep -q -- "--time" "$WORK/err.txt"
+check "a monitor layout without a place gives 2" \
+  [ "$(exit_code_of "$SAVER" --render bad --monitors 640x360+0+0,640x360)" = 2 ]
+check "... and says what a layout is" grep -q -- "--monitors wants" "$WORK/err.txt"
 check "an unwritable folder fails" [ "$(exit_code_of "$SAVER" --render /proc/nope --frames 1)" != 0 ]
 check "nothing was written for refusals" [ ! -e "$WORK/run/bad" ]
 

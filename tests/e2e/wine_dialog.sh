@@ -96,7 +96,7 @@ if open_dialog; then
   # Drive it: the clock on, one rain across all monitors, flat 2D rain, a message, a date, three
   # steps of line density, no frame-rate limit.
   click_units 179 9       # 1021 show the clock
-  click_units 253 6       # 1024 span all monitors
+  click_units 253 14      # 1040 one rain across all monitors
   click_units 179 93      # 1003 2D mode
   type_into 177 47 "Typed by xdotool"
   type_into 200 70 "9"
@@ -199,8 +199,8 @@ stop_wineserver  # forgets the deny entry
 "$wine_run" reg delete "$key" /f >/dev/null 2>&1 || true
 # id x y width height: the rectangle in dialog units, in the order Tab visits them from Save.
 tab_stops=(
-  "2 87 197 70 14" "1021 175 3 63 12" "1000 175 24 82 12" "1038 249 16 106 12"
-  "1039 260 25 96 12"
+  "2 87 197 70 14" "1021 175 3 63 12" "1000 175 24 82 12" "1042 249 0 97 12"
+  "1043 258 25 84 16"
   "1009 177 47 134 12" "1010 200 70 21 12" "1011 254 70 21 12" "1012 304 70 26 12"
   "1004 175 100 45 12" "1033 273 88 87 12" "1023 273 100 67 12" "1005 178 126 85 11"
   "1006 272 126 85 11" "1001 175 149 77 12" "1017 272 158 85 11" "1002 175 161 82 12"

@@ -128,13 +128,27 @@ class GtkDialogTest : public testing::Test {
     return byId;
   }
 
-  // Every control against the table and the settings in memory.
+  // The controls this dialog offers: template 2003's, the monitor choice in place of "Attempt
+  // Stretch".
+  static std::vector<const DialogControl*> OfferedControls() {
+    std::vector<const DialogControl*> offered;
+    for (int i = 0; i < kDialogControlCount; ++i) {
+      if (kDialogControls[i].id != kDialogAttemptStretch) offered.push_back(&kDialogControls[i]);
+    }
+    for (int i = 0; i < kMonitorDialogControlCount; ++i) {
+      offered.push_back(&kMonitorDialogControls[i]);
+    }
+    return offered;
+  }
+
+  // Every control against the tables and the settings in memory.
   void ExpectTreeMatches(const std::string& context) {
     SCOPED_TRACE(context);
     const std::map<int, DialogWidgetState> states = States();
-    EXPECT_EQ(static_cast<int>(states.size()), kDialogControlCount);
-    for (int i = 0; i < kDialogControlCount; ++i) {
-      const DialogControl& control = kDialogControls[i];
+    const std::vector<const DialogControl*> offered = OfferedControls();
+    EXPECT_EQ(states.size(), offered.size());
+    for (const DialogControl* offeredControl : offered) {
+      const DialogControl& control = *offeredControl;
       auto it = states.find(control.id);
       ASSERT_NE(it, states.end()) << "no widget for control " << control.id;
       const DialogWidgetState& s = it->second;
@@ -154,6 +168,10 @@ class GtkDialogTest : public testing::Test {
     }
     EXPECT_EQ(states.at(kDialog2DMode).active, gSettings.twoDMode != 0);
     EXPECT_EQ(states.at(kDialog3DMode).active, gSettings.twoDMode == 0);
+    const MonitorMode mode = ChosenMonitorMode(gSettings);
+    EXPECT_EQ(states.at(kDialogMonitorSpan).active, mode == MonitorMode::Span);
+    EXPECT_EQ(states.at(kDialogMonitorPrimary).active, mode == MonitorMode::Primary);
+    EXPECT_EQ(states.at(kDialogMonitorEach).active, mode == MonitorMode::EachMonitor);
   }
 
   LinuxServices services_;
@@ -175,6 +193,9 @@ TEST_F(GtkDialogTest, EveryControlShowsItsSettingAndFollowsItsRule) {
       {"no forward motion", {{"ForwardMotion", "0"}, {"GlyphSize", "33"}, {"NumLines", "1200"}}},
       {"2D with pictures in relief", {{"2DMode", "1"}, {"3D Pics", "1"}}},
       {"no frame-rate limit", {{"MaxFPS", "0"}}},
+      {"stretched, stored before the monitor mode", {{"Attempt Stretch", "1"}}},
+      {"the primary monitor, the overlays box set", {{"Monitor Mode", "1"},
+                                                     {"Overlays On Every Monitor", "1"}}},
       {"a frame-rate limit above the range", {{"MaxFPS", "1000"}}},
   };
   for (auto c : cases) {
@@ -213,6 +234,14 @@ TEST_F(GtkDialogTest, ClicksChangeTheSettingsAndTheRulesFollow) {
   Click(kDialogShowCountdown);
   ExpectTreeMatches("clock on, countdown off");
   EXPECT_FALSE(gtk_widget_is_sensitive(Widget(kDialogCountYear)));
+  Click(kDialogMonitorSpan);
+  EXPECT_EQ(gSettings.monitorMode, 0);
+  EXPECT_FALSE(gtk_widget_is_sensitive(Widget(kDialogOverlaysEverywhere)));
+  ExpectTreeMatches("one rain across the monitors");
+  Click(kDialogMonitorEach);
+  Click(kDialogOverlaysEverywhere);
+  EXPECT_EQ(gSettings.overlaysOnEveryMonitor, 1);
+  ExpectTreeMatches("each monitor, the overlays on every one");
 }
 
 TEST_F(GtkDialogTest, ScaleKeysStepAndClampTheSetting) {

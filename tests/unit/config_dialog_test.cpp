@@ -53,13 +53,12 @@ class FakeDialogUi : public DialogFrontEnd {
     if (control != nullptr && control->kind == DialogControlKind::CheckBox)
       checks[id] = !checks[id];
     if (control != nullptr && control->kind == DialogControlKind::RadioButton) {
-      // The one choice the button belongs to.
-      const bool mode = id == kDialog2DMode || id == kDialog3DMode;
-      for (int other : mode ? std::vector<int>{kDialog2DMode, kDialog3DMode}
-                            : std::vector<int>{kDialogMonitorSpan, kDialogMonitorPrimary,
-                                               kDialogMonitorEach}) {
-        checks[other] = other == id;
-      }
+      const bool monitors =
+          id == kDialogMonitorSpan || id == kDialogMonitorPrimary || id == kDialogMonitorEach;
+      const std::vector<int> group =
+          monitors ? std::vector<int>{kDialogMonitorSpan, kDialogMonitorPrimary, kDialogMonitorEach}
+                   : std::vector<int>{kDialog2DMode, kDialog3DMode};
+      for (int g : group) checks[g] = g == id;
     }
     DialogCommand(dialog, id);
   }
@@ -100,8 +99,8 @@ class ConfigDialogTest : public CoreTest {
   ConfigDialog dialog;
 };
 
-TEST(ConfigDialogTable, FortyControlsEachWithItsSetting) {
-  EXPECT_EQ(kDialogControlCount, 40);
+TEST(ConfigDialogTable, ThirtySevenControlsEachWithItsSetting) {
+  EXPECT_EQ(kDialogControlCount, 37);
   std::set<int> ids;
   for (int i = 0; i < kDialogControlCount; ++i) {
     const DialogControl& c = kDialogControls[i];
@@ -150,13 +149,12 @@ TEST_F(ConfigDialogTest, OpeningMirrorsTheStoredSettings) {
   EXPECT_FALSE(dialogUi.checks[kDialog3DMode]);
   EXPECT_TRUE(dialogUi.checks[kDialogShowClock]);
   EXPECT_TRUE(dialogUi.checks[kDialogCodeRotation]);  // the stored flag, though 2D is on
-  // Every rule, with 2D on, pictures off, the clock and the countdown on, and span (a record
-  // without "Monitor Mode" follows "Attempt Stretch", on by default).
+  // Every rule, with 2D on, pictures off, the clock and the countdown on.
   const std::set<int> disabled = {
-      kDialogForwardMotion, kDialogForwardSpeed,      kDialogSidewaysMotion, kDialogCodeRotation,
-      kDialogMouseControl,  kDialog3DPics,            kDialogPictureScale,   kDialogPicDelay,
-      kDialogGreenOnly,     kDialogShowMyPics,        kDialogShowOnlyMyPics, kDialogFilenameCaptions,
-      kDialogPictureFolder, kDialogOverlaysEverywhere};
+      kDialogForwardMotion, kDialogForwardSpeed, kDialogSidewaysMotion, kDialogCodeRotation,
+      kDialogMouseControl,  kDialog3DPics,       kDialogPictureScale,   kDialogPicDelay,
+      kDialogGreenOnly,     kDialogShowMyPics,   kDialogShowOnlyMyPics, kDialogFilenameCaptions,
+      kDialogPictureFolder};
   for (int i = 0; i < kDialogControlCount; ++i) {
     const int id = kDialogControls[i].id;
     EXPECT_EQ(dialogUi.Enabled(id), disabled.count(id) == 0) << id;
@@ -214,6 +212,59 @@ TEST_F(ConfigDialogTest, ClicksChangeTheRecordAndTheEnableRulesFollow) {
   }
 }
 
+// The monitor choice: shown from the mode as used (a record without "Monitor Mode" follows
+// "Attempt Stretch"), chosen by its radio buttons, "Attempt Stretch" kept in step for span and
+// primary, and "Overlays On Every Monitor" live only with each.
+TEST_F(ConfigDialogTest, TheMonitorChoiceShowsTheModeAndOnlyEachEnablesTheOverlaysBox) {
+  struct Opened {
+    int stretch, mode;  // stored; -1: none
+    int shown;          // the radio button checked
+  } opened[] = {{1, -1, kDialogMonitorSpan},
+                {0, -1, kDialogMonitorPrimary},
+                {-1, -1, kDialogMonitorEach},  // a new install
+                {1, 2, kDialogMonitorEach},
+                {0, 7, kDialogMonitorEach}};  // out of range: as the saver clamps it
+  for (const Opened& o : opened) {
+    SCOPED_TRACE(std::to_string(o.stretch) + " " + std::to_string(o.mode));
+    store.values.clear();
+    store.keyExists = o.stretch >= 0 || o.mode >= 0;
+    if (o.stretch >= 0) store.SetDword("Attempt Stretch", static_cast<uint32_t>(o.stretch));
+    if (o.mode >= 0) store.SetDword("Monitor Mode", static_cast<uint32_t>(o.mode));
+    dialogUi.checks.clear();
+    dialogUi.enabledById.clear();
+    Open();
+    for (int id : {kDialogMonitorSpan, kDialogMonitorPrimary, kDialogMonitorEach}) {
+      EXPECT_EQ(dialogUi.checks[id], id == o.shown) << id;
+    }
+    EXPECT_EQ(dialogUi.Enabled(kDialogOverlaysEverywhere), o.shown == kDialogMonitorEach);
+  }
+
+  struct Step {
+    int click;
+    int mode, stretch;  // the record's after it
+    bool overlaysLive;
+  } steps[] = {{kDialogMonitorSpan, 0, 1, false},
+               {kDialogMonitorEach, 2, 1, true},
+               {kDialogOverlaysEverywhere, 2, 1, true},
+               {kDialogMonitorPrimary, 1, 0, false},
+               {kDialogMonitorEach, 2, 0, true}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.click);
+    dialogUi.Click(&dialog, step.click);
+    EXPECT_EQ(gSettings.monitorMode, step.mode);
+    EXPECT_EQ(gSettings.attemptStretch, step.stretch);
+    EXPECT_EQ(dialogUi.Enabled(kDialogOverlaysEverywhere), step.overlaysLive);
+  }
+  EXPECT_EQ(gSettings.overlaysOnEveryMonitor, 1);
+  dialogUi.texts[kDialogCountDay] = "7";
+  dialogUi.texts[kDialogCountMonth] = "10";
+  dialogUi.texts[kDialogCountYear] = "2003";
+  dialogUi.Click(&dialog, kDialogConfirm);
+  EXPECT_EQ(store.Dword("Monitor Mode"), 2u);
+  EXPECT_EQ(store.Dword("Overlays On Every Monitor"), 1u);
+  EXPECT_EQ(store.Dword("Attempt Stretch"), 0u);
+}
+
 TEST_F(ConfigDialogTest, TwoDModeRoundTripReenablesForwardSpeedOnlyWithForwardMotion) {
   Open();
   for (bool forward : {true, false}) {
@@ -233,62 +284,6 @@ TEST_F(ConfigDialogTest, TwoDModeRoundTripReenablesForwardSpeedOnlyWithForwardMo
       EXPECT_TRUE(dialogUi.Enabled(id)) << id;
     }
   }
-}
-
-// The monitor choice: what a stored record shows (one without "Monitor Mode" by its "Attempt
-// Stretch"), what each button stores, and "Overlays On Every Monitor" only for each its own.
-TEST_F(ConfigDialogTest, TheMonitorChoiceShowsAndStoresTheModeAndGatesTheOverlaysEverywhere) {
-  struct Shown {
-    const char* record;
-    std::vector<std::pair<const char*, uint32_t>> values;
-    int checked;
-  };
-  const Shown shown[] = {
-      {"new install", {}, kDialogMonitorEach},
-      {"stretch, no mode", {{"Attempt Stretch", 1}}, kDialogMonitorSpan},
-      {"no stretch, no mode", {{"Attempt Stretch", 0}}, kDialogMonitorPrimary},
-      {"mode primary", {{"Attempt Stretch", 1}, {"Monitor Mode", 1}}, kDialogMonitorPrimary},
-      {"mode out of range", {{"Monitor Mode", 9}}, kDialogMonitorEach},
-  };
-  const int buttons[] = {kDialogMonitorSpan, kDialogMonitorPrimary, kDialogMonitorEach};
-  for (const Shown& c : shown) {
-    SCOPED_TRACE(c.record);
-    store.values.clear();
-    store.keyExists = !c.values.empty();
-    for (const auto& v : c.values) store.SetDword(v.first, v.second);
-    dialogUi = FakeDialogUi{};
-    Open();
-    for (int id : buttons) EXPECT_EQ(dialogUi.checks[id], id == c.checked) << id;
-    EXPECT_EQ(dialogUi.Enabled(kDialogOverlaysEverywhere), c.checked == kDialogMonitorEach);
-  }
-
-  struct Chosen {
-    int button;
-    MonitorMode mode;
-    bool overlaysEnabled;
-    int stretch;  // what "Attempt Stretch" is saved as, for older readers; -1: either
-  };
-  const Chosen chosen[] = {
-      {kDialogMonitorSpan, MonitorMode::Span, false, 1},
-      {kDialogMonitorEach, MonitorMode::EachMonitor, true, -1},
-      {kDialogMonitorPrimary, MonitorMode::Primary, false, 0},
-  };
-  for (const Chosen& c : chosen) {
-    SCOPED_TRACE(c.button);
-    dialogUi.Click(&dialog, c.button);
-    EXPECT_EQ(ChosenMonitorMode(gSettings), c.mode);
-    EXPECT_EQ(dialogUi.Enabled(kDialogOverlaysEverywhere), c.overlaysEnabled);
-    if (c.overlaysEnabled) {
-      dialogUi.Click(&dialog, kDialogOverlaysEverywhere);
-      EXPECT_EQ(gSettings.overlaysOnEveryMonitor, 1);
-    }
-    dialogUi.Click(&dialog, kDialogConfirm);
-    EXPECT_EQ(store.Dword("Monitor Mode"), static_cast<uint32_t>(c.mode));
-    if (c.stretch >= 0) {
-      EXPECT_EQ(store.Dword("Attempt Stretch"), static_cast<uint32_t>(c.stretch));
-    }
-  }
-  EXPECT_EQ(store.Dword("Overlays On Every Monitor"), 1u);
 }
 
 TEST(StepScrollValueTest, LinePageAndEndSteps) {

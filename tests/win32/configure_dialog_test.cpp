@@ -215,10 +215,11 @@ TEST_F(DialogWindowTest, EveryControlIsWhereAndAsTheTableSaysAndEnabledByTheRule
   std::map<int, HWND> children;
   EnumChildWindows(dialog_, CollectChild, reinterpret_cast<LPARAM>(&children));
   EXPECT_EQ(children.size(), 40u);
+  EXPECT_EQ(TemplateControls().size(), 40u);
+  EXPECT_EQ(children.count(kDialogAttemptStretch), 0u);  // the monitor choice stands for it
   RECT client;
   GetClientRect(dialog_, &client);
-  for (int i = 0; i < kDialogControlCount; ++i) {
-    const DialogControl& c = kDialogControls[i];
+  for (const DialogControl& c : TemplateControls()) {
     SCOPED_TRACE(c.id);
     ASSERT_EQ(children.count(c.id), 1u);
     HWND child = children[c.id];
@@ -526,8 +527,7 @@ TEST_F(DialogWindowTest, EveryCheckBoxRadioButtonAndSwatchShowsTheKeyboardFocus)
   Open();
   ShowFocusMarks(true);
   int marked = 0;
-  for (int i = 0; i < kDialogControlCount; ++i) {
-    const DialogControl& c = kDialogControls[i];
+  for (const DialogControl& c : TemplateControls()) {
     if (!IsMarkedKind(c.kind)) continue;
     SCOPED_TRACE(c.id);
     // The chosen radio button is the pair's tab stop; everything else is one of its own.

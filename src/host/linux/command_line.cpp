@@ -181,6 +181,16 @@ std::string TrimBlanks(const char* text) {
   return value.substr(first, value.find_last_not_of(blanks) - first + 1);
 }
 
+// The stored number of a monitor mode's name, as MonitorMode numbers them; empty for any other
+// word (a number is taken as it is).
+std::string MonitorModeNumber(const char* word) {
+  const char* const names[] = {"span", "primary", "each"};
+  for (int i = 0; i < 3; ++i) {
+    if (std::strcmp(TrimBlanks(word).c_str(), names[i]) == 0) return std::to_string(i);
+  }
+  return std::string();
+}
+
 // The stored values a flag gives, appended to command->settingOverrides (a colour name to
 // command->colorNames); false with the error set.
 bool ParseFlagValue(const OptionFlag& flag, bool on, const char* given, const std::string& word,
@@ -193,10 +203,15 @@ bool ParseFlagValue(const OptionFlag& flag, bool on, const char* given, const st
     case FlagStyle::OnOff:
       overrides->push_back({option->name, on ? "1" : "0"});
       return true;
-    case FlagStyle::Number:
+    case FlagStyle::Number: {
+      // The monitor mode by name (span, primary, each) as well as by its stored number.
+      const std::string named =
+          option->name == std::string("Monitor Mode") ? MonitorModeNumber(value) : "";
+      if (!named.empty()) value = named.c_str();
       if (!CheckStoredValue(*option, value, word, error)) return false;
       overrides->push_back({option->name, value});
       return true;
+    }
     case FlagStyle::Text: {
       const std::string text = JoinWrappedText(value);
       if (!CheckStoredValue(*option, text, word, error)) return false;
@@ -293,6 +308,11 @@ bool ParseRenderOption(const std::string& option, const char* value, RenderOptio
       return true;
     }
     *error = "--time wants a real date and time as \"YYYY-MM-DD HH:MM:SS\"";
+  } else if (option == "--monitors") {
+    if (ParseMonitorLayout(value, &render->monitors)) return true;
+    *error =
+        "--monitors wants monitors as WxH+X+Y, separated by commas (a '*' before the "
+        "primary one), at most 16 within 8192x8192";
   } else if (option == "--mouse-script") {
     if (*value != '\0') {
       render->mouseScript = value;
@@ -305,7 +325,8 @@ bool ParseRenderOption(const std::string& option, const char* value, RenderOptio
 
 bool IsRenderOption(const std::string& option) {
   return option == "--frames" || option == "--size" || option == "--seed" || option == "--step" ||
-         option == "--time" || option == "--every" || option == "--mouse-script";
+         option == "--time" || option == "--every" || option == "--mouse-script" ||
+         option == "--monitors";
 }
 
 // The settings' names, wrapped at 78 columns.
@@ -620,6 +641,77 @@ LinuxCommand ParseLinuxCommand(int argc, const char* const* argv) {
   return c;
 }
 
+namespace {
+
+// A place's offset, "+N", "-N" or "+-N"; false when there is none.
+bool ReadOffset(const char** p, int64_t* offset) {
+  const char* q = *p;
+  if (*q != '+' && *q != '-') return false;
+  bool negative = *q == '-';
+  ++q;
+  if (!negative && *q == '-') {
+    negative = true;
+    ++q;
+  }
+  const char* digits = q;
+  while (*q >= '0' && *q <= '9') ++q;
+  if (q == digits || q - digits > 5) return false;
+  *offset = std::strtoll(std::string(digits, q).c_str(), nullptr, 10);
+  if (negative) *offset = -*offset;
+  *p = q;
+  return true;
+}
+
+}  // namespace
+
+bool ParseMonitorLayout(const char* text, std::vector<MonitorDescription>* monitors) {
+  constexpr size_t kMaxMonitors = 16;
+  std::vector<MonitorDescription> parsed;
+  bool marked = false;
+  const char* p = text;
+  while (true) {
+    MonitorDescription m;
+    if (*p == '*') {
+      if (marked) return false;  // one primary
+      m.primary = marked = true;
+      ++p;
+    }
+    const char* end = p;
+    while (*end != '\0' && *end != ',') ++end;
+    const std::string item(p, end);
+    const char* q = item.c_str();
+    const char* x = std::strchr(q, 'x');
+    if (x == nullptr) return false;
+    const char* sign = x + 1;
+    while (*sign >= '0' && *sign <= '9') ++sign;
+    int64_t w = 0, h = 0, left = 0, top = 0;
+    if (!ParseInteger(std::string(q, x).c_str(), 1, kMaxImageSide, &w) ||
+        !ParseInteger(std::string(x + 1, sign).c_str(), 1, kMaxImageSide, &h) ||
+        !ReadOffset(&sign, &left) || !ReadOffset(&sign, &top) || *sign != '\0') {
+      return false;
+    }
+    m.rect = ScreenRect{static_cast<int32_t>(left), static_cast<int32_t>(top),
+                        static_cast<int32_t>(left + w), static_cast<int32_t>(top + h)};
+    parsed.push_back(m);
+    if (parsed.size() > kMaxMonitors) return false;
+    if (*end == '\0') break;
+    p = end + 1;
+  }
+  ScreenRect bounds = parsed[0].rect;
+  for (const MonitorDescription& m : parsed) {
+    bounds.left = std::min(bounds.left, m.rect.left);
+    bounds.top = std::min(bounds.top, m.rect.top);
+    bounds.right = std::max(bounds.right, m.rect.right);
+    bounds.bottom = std::max(bounds.bottom, m.rect.bottom);
+  }
+  if (bounds.right - bounds.left > kMaxImageSide || bounds.bottom - bounds.top > kMaxImageSide) {
+    return false;
+  }
+  if (!marked) parsed[0].primary = true;
+  *monitors = parsed;
+  return true;
+}
+
 std::string LinuxUsageText() {
   return "Usage: sorvane3d [MODE] [SETTINGS]... [--fps] [-display NAME]\n"
          "\n"
@@ -640,6 +732,10 @@ std::string LinuxUsageText() {
          "      --step SECONDS    time between frames (default 1/30)\n"
          "      --time \"YYYY-MM-DD HH:MM:SS\"  the calendar at the start (default: now)\n"
          "      --every K         write only frames K, 2K, 3K, ... (default 1)\n"
+         "      --monitors WxH+X+Y,...  a monitor layout, drawn in the chosen --monitor-mode\n"
+         "                        into one image of the layout's bounding size (instead of\n"
+         "                        --size); the first monitor is the primary, or the one with\n"
+         "                        a '*' before it: --monitors 1920x1080+0+0,*1080x1920+1920+0\n"
          "      --mouse-script FILE  mouse readings by frame, for \"Mouse Control\": lines\n"
          "                        FRAME[-LAST] DX DY [WHEEL [BUTTONS]], fail STEP, lose FRAME\n"
          "                        (without it the mouse is still)\n"

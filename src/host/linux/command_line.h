@@ -34,6 +34,7 @@
 
 #include "camera/scripted_mouse.h"
 #include "common/platform.h"
+#include "host/saver_window.h"
 
 enum class LinuxMode : uint8_t {
   Root,        // -root
@@ -61,6 +62,9 @@ struct RenderOptions {
   std::string mouseScript;    // --mouse-script: the file of scripted mouse readings, or empty
   MouseScript mouse;          // what the render reads as the mouse (still when empty)
   bool showFps = false;       // --fps, as LinuxCommand::showFps
+  // --monitors: a monitor layout drawn in the chosen "Monitor Mode" into one image the size of
+  // the layout's bounding rectangle (which --size then does not set); empty: one --size image.
+  std::vector<MonitorDescription> monitors;
 };
 
 // A colour given by name ("red", "light blue"): only the X server knows the names, so the parser
@@ -98,6 +102,11 @@ bool ResolveColorNames(
 
 // A window id, hex "0x..." (either case) or decimal, 1..0xFFFFFFFF, nothing after it.
 bool ParseWindowId(const char* text, uint32_t* id);
+
+// A monitor layout, "WxH+X+Y,WxH+X+Y,...": each monitor's size (1..8192) and place (either
+// offset may be negative, as -1280 or +-1280), at most 16 of them, their bounding rectangle at
+// most 8192 a side. A '*' before one marks it primary; without one the first is.
+bool ParseMonitorLayout(const char* text, std::vector<MonitorDescription>* monitors);
 
 // "YYYY-MM-DD HH:MM:SS" (month and day may drop their leading zero) with a real date (leap years
 // counted) into fields; yearDay is filled, epochSeconds is left 0.

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -12,8 +13,10 @@
 #include "common/gl.h"
 #include "host/linux/offscreen_surface.h"
 #include "host/linux/system_services.h"
+#include "host/monitor_scenes.h"
 #include "host/saver_core.h"
 #include "settings/linux/posix_files.h"
+#include "settings/saver_settings.h"
 
 namespace {
 
@@ -42,6 +45,33 @@ bool ReadMouseScript(const std::string& path, MouseScript* script) {
   return true;
 }
 
+// The scenes and the image they are drawn into: the monitor layout in the chosen mode over its
+// bounding rectangle, else one scene the size of the image.
+struct RenderLayout {
+  std::vector<MonitorSurface> surfaces;
+  ScreenRect bounds;
+};
+
+RenderLayout LayoutOf(const RenderOptions& options) {
+  RenderLayout layout;
+  if (options.monitors.empty()) {
+    layout.bounds = ScreenRect{0, 0, options.width, options.height};
+    layout.surfaces.push_back(MonitorSurface{layout.bounds, layout.bounds, true});
+    return layout;
+  }
+  layout.bounds = options.monitors[0].rect;
+  for (const MonitorDescription& m : options.monitors) {
+    layout.bounds.left = std::min(layout.bounds.left, m.rect.left);
+    layout.bounds.top = std::min(layout.bounds.top, m.rect.top);
+    layout.bounds.right = std::max(layout.bounds.right, m.rect.right);
+    layout.bounds.bottom = std::max(layout.bounds.bottom, m.rect.bottom);
+  }
+  layout.surfaces =
+      PlanMonitorSurfaces(layout.bounds, options.monitors, ChosenMonitorMode(gSettings),
+                          gSettings.overlaysOnEveryMonitor != 0);
+  return layout;
+}
+
 }  // namespace
 
 bool RenderFrames(const RenderOptions& options, const FrameSink& sink, std::string* error) {
@@ -64,17 +94,20 @@ bool RenderFrames(const RenderOptions& options, const FrameSink& sink, std::stri
   gPlatform.mouse = &mouse;
 
   LoadSaverSettings();
-  OffscreenSurface* surface = CreateOffscreenSurface(options.width, options.height);
+  const RenderLayout layout = LayoutOf(options);
+  const int width = layout.bounds.right - layout.bounds.left;
+  const int height = layout.bounds.bottom - layout.bounds.top;
+  OffscreenSurface* surface = CreateOffscreenSurface(width, height);
   if (surface == nullptr) {
     *error = "Mesa's offscreen library (OSMesa) could not make an OpenGL context";
     gPlatform = saved;
     return false;
   }
   SaverStart saver;
-  saver.drawingArea = DrawingArea{0, 0, options.width, options.height};
   saver.seed = options.seed;
   saver.showFrameRate = options.showFps;
-  if (!StartSaver(saver)) {
+  MonitorScenes scenes;
+  if (!StartMonitorScenes(layout.surfaces, layout.bounds, saver, &scenes)) {
     *error = "the saver could not start";
     DestroyOffscreenSurface(surface);
     gPlatform = saved;
@@ -84,9 +117,8 @@ bool RenderFrames(const RenderOptions& options, const FrameSink& sink, std::stri
   bool ok = true;
   for (int f = 1; f <= options.frames && ok; ++f) {
     ticks.frame = f;
-    RunSaverFrame();
-    if (f % options.every == 0 &&
-        !sink(f, options.width, options.height, ReadOffscreenPixels(surface))) {
+    RunMonitorScenesFrame(&scenes);
+    if (f % options.every == 0 && !sink(f, width, height, ReadOffscreenPixels(surface))) {
       *error = "frame " + std::to_string(f) + " could not be kept";
       ok = false;
     } else if (gEventLoop.stopSignal != 0) {
@@ -97,7 +129,7 @@ bool RenderFrames(const RenderOptions& options, const FrameSink& sink, std::stri
       ok = false;
     }
   }
-  StopSaver();
+  StopMonitorScenes(&scenes);
   DestroyOffscreenSurface(surface);
   gPlatform = saved;
   return ok;

@@ -21,7 +21,9 @@ using FrameSink =
     std::function<bool(int frame, int width, int height, const std::vector<uint8_t>& rgba)>;
 
 // Renders options.frames frames through the frame driver with the settings of gPlatform.settings
-// and hands every options.every-th frame to sink. gPlatform.ui, files, resources and settings
+// and hands every options.every-th frame to sink: options.width x height pixels, or with
+// options.monitors the layout's bounding rectangle, each planned monitor a scene of its own (the
+// parts no monitor covers black). gPlatform.ui, files, resources and settings
 // must be installed; ticks, calendar and surface are installed for the run and put back after.
 // The core's start resets the frame driver and the drawing area, and the event loop is reset
 // here, so it can run again.

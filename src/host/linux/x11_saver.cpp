@@ -17,6 +17,7 @@
 #include "host/close_on_input.h"
 #include "host/linux/glx_pixel_format.h"
 #include "host/linux/system_services.h"
+#include "host/monitor_scenes.h"
 #include "host/saver_core.h"
 #include "host/saver_mode.h"
 #include "host/saver_window.h"
@@ -50,6 +51,15 @@ struct X11Saver {
   CloseOnInput input;
   bool focusLossEnds = true;  // false under XWayland (x11_saver.h)
   int lastXError = 0;         // set by the error handler, read and cleared by CheckX
+  // -s and a bare root (no daemon): a scene per monitor as the chosen mode plans them, viewports
+  // of the one GL window, planned afresh when the monitors change. Otherwise one scene.
+  bool followsMonitors = false;
+  int randrEventBase = -1;           // RandR's first event code; -1 without the extension
+  bool replanDue = false;            // the monitors or the screen changed since the scenes started
+  SaverStart common;                 // what every scene's start shares (monitor_scenes.h)
+  std::vector<MonitorSurface> plan;  // when following the monitors: the scenes' surfaces
+  ScreenRect planScreen;             // and the screen they were planned on
+  MonitorScenes scenes;
 };
 
 X11Saver gX11Saver;
@@ -204,6 +214,25 @@ std::vector<MonitorDescription> ReadMonitors(Display* display, Window root) {
   return monitors;
 }
 
+ScreenRect ScreenBounds() {
+  const X11Saver& x = gX11Saver;
+  return ScreenRect{0, 0, DisplayWidth(x.display, x.screen), DisplayHeight(x.display, x.screen)};
+}
+
+// The screen's monitors shared out in the chosen mode (host/saver_window.h).
+std::vector<MonitorSurface> PlanScreen() {
+  const X11Saver& x = gX11Saver;
+  return PlanMonitorSurfaces(ScreenBounds(),
+                             ReadMonitors(x.display, RootWindow(x.display, x.screen)),
+                             ChosenMonitorMode(gSettings), gSettings.overlaysOnEveryMonitor != 0);
+}
+
+// Where the GL window lies on the screen: -s's child covers every planned surface, a bare root
+// is the whole screen.
+ScreenRect DrawnBounds(const std::vector<MonitorSurface>& plan) {
+  return gX11Saver.saverWindow != 0 ? SurfaceBounds(plan) : ScreenBounds();
+}
+
 Cursor MakeBlankCursor(Display* display, Window root) {
   const char bits[1] = {0};
   Pixmap pixmap = XCreateBitmapFromData(display, root, bits, 1, 1);
@@ -251,7 +280,11 @@ void HandleEvent(const XEvent& event) {
   switch (event.type) {
     case ConfigureNotify:
       if (event.xconfigure.window == x.target && x.saverWindow == 0) {
-        ResizeSaver(event.xconfigure.width, event.xconfigure.height);
+        if (x.followsMonitors) {
+          x.replanDue = true;  // the root itself: the screen's size changed
+        } else {
+          ResizeSaver(event.xconfigure.width, event.xconfigure.height);
+        }
       }
       break;
     case DestroyNotify:
@@ -297,6 +330,15 @@ void HandleEvent(const XEvent& event) {
       }
       break;
     default:
+      // A screen resized, an output plugged or a CRTC moved. (A monitor set by hand with
+      // xrandr --setmonitor sends no event: that is taken up at the next screen change.)
+      if (x.followsMonitors && x.randrEventBase >= 0 &&
+          (event.type == x.randrEventBase + RRScreenChangeNotify ||
+           event.type == x.randrEventBase + RRNotify)) {
+        XEvent copy = event;
+        XRRUpdateConfiguration(&copy);  // Xlib's idea of the screen's size follows
+        x.replanDue = true;
+      }
       break;
   }
 }
@@ -380,11 +422,9 @@ bool CreateOwnWindows(const ChosenVisual& chosen) {
     return true;
   }
 
-  // -s: a black override-redirect window over the screen; the drawing in a child of it.
-  const DrawingArea area =
-      gSettings.attemptStretch
-          ? VirtualScreenArea(0, 0, screenWidth, screenHeight, true, 0, 0)
-          : ChooseFullScreenArea(screenWidth, screenHeight, ReadMonitors(d, root), true, 0, 0);
+  // -s: a black override-redirect window over the screen; the drawing in a child of it over the
+  // planned monitors (the whole screen in span mode, the primary alone in primary mode).
+  const ScreenRect area = SurfaceBounds(PlanScreen());
   x.blankCursor = MakeBlankCursor(d, root);
   XSetWindowAttributes parent;
   std::memset(&parent, 0, sizeof(parent));
@@ -398,9 +438,10 @@ bool CreateOwnWindows(const ChosenVisual& chosen) {
                                 CWOverrideRedirect | CWBackPixel | CWCursor | CWEventMask, &parent);
   const bool parentMade = CheckX();
   if (parentMade) {
-    x.target = XCreateWindow(d, x.saverWindow, area.x, area.y, area.width, area.height, 0,
-                             chosen.visual->depth, InputOutput, chosen.visual->visual,
-                             CWColormap | CWBorderPixel | CWBackPixel, &attributes);
+    x.target =
+        XCreateWindow(d, x.saverWindow, area.left, area.top, area.right - area.left,
+                      area.bottom - area.top, 0, chosen.visual->depth, InputOutput,
+                      chosen.visual->visual, CWColormap | CWBorderPixel | CWBackPixel, &attributes);
     x.ownsTarget = true;
   }
   if (!parentMade || !CheckX()) {
@@ -427,6 +468,57 @@ bool CreateOwnWindows(const ChosenVisual& chosen) {
   }
   CheckX();
   return true;
+}
+
+// The scenes on the current context: one per planned monitor when following them, else one
+// over the whole window drawn into. False when the core cannot start.
+bool StartScenes() {
+  X11Saver& x = gX11Saver;
+  std::vector<MonitorSurface> plan;
+  ScreenRect bounds;
+  if (x.followsMonitors) {
+    x.plan = PlanScreen();
+    x.planScreen = ScreenBounds();
+    plan = x.plan;
+    bounds = DrawnBounds(plan);
+  } else {
+    XWindowAttributes drawn;
+    XGetWindowAttributes(x.display, x.target, &drawn);
+    bounds = ScreenRect{0, 0, drawn.width, drawn.height};
+    plan.push_back(MonitorSurface{bounds, bounds, true});
+  }
+  return StartMonitorScenes(plan, bounds, x.common, &x.scenes);
+}
+
+bool SameSurfaces(const std::vector<MonitorSurface>& a, const std::vector<MonitorSurface>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (!(a[i].rect == b[i].rect) || !(a[i].overlayRect == b[i].overlayRect) ||
+        a[i].drawsOverlays != b[i].drawsOverlays) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The screen or its outputs changed: when that changes the plan, our windows follow the screen
+// and the scenes start afresh on the new plan, so that nothing is drawn for a monitor that has
+// gone. An unchanged plan keeps the scenes running.
+bool ReplanScenes() {
+  X11Saver& x = gX11Saver;
+  x.replanDue = false;
+  const std::vector<MonitorSurface> plan = PlanScreen();
+  const ScreenRect screen = ScreenBounds();
+  if (screen == x.planScreen && SameSurfaces(plan, x.plan)) return true;
+  StopMonitorScenes(&x.scenes);
+  if (x.saverWindow != 0) {
+    const ScreenRect area = SurfaceBounds(plan);
+    XMoveResizeWindow(x.display, x.saverWindow, 0, 0, screen.right, screen.bottom);
+    XMoveResizeWindow(x.display, x.target, area.left, area.top, area.right - area.left,
+                      area.bottom - area.top);
+    CheckX();
+  }
+  return StartScenes();
 }
 
 void ReleaseX() {
@@ -559,10 +651,7 @@ int RunX11Saver(const LinuxCommand& command) {
   XInputMouse mouse(command.displayName);
   gPlatform.mouse = foreign ? nullptr : &mouse;
 
-  XWindowAttributes drawn;
-  XGetWindowAttributes(x.display, x.target, &drawn);
-  SaverStart start;
-  start.drawingArea = DrawingArea{0, 0, drawn.width, drawn.height};
+  SaverStart& start = x.common;
   start.previewMode = command.mode == LinuxMode::Preview;
   start.showFrameRate = command.showFps;
   start.mouseBelongsToOthers = foreign && command.mode != LinuxMode::Preview;
@@ -573,7 +662,20 @@ int RunX11Saver(const LinuxCommand& command) {
       static_cast<uint64_t>(gPlatform.calendar->Now().epochSeconds),
       static_cast<uint64_t>(getpid()) ^ (static_cast<uint64_t>(x.target) << 32),
       static_cast<uint64_t>(now.tv_sec) * 1000000000ull + static_cast<uint64_t>(now.tv_nsec));
-  if (!StartSaver(start)) {
+  // A daemon that runs a hack per monitor gives each its own window; only our own full screen
+  // and a bare root cover several monitors.
+  const bool bareRoot =
+      command.mode == LinuxMode::Root && x.target == RootWindow(x.display, x.screen);
+  x.followsMonitors = command.mode == LinuxMode::FullScreen || bareRoot;
+  int randrErrorBase = 0;
+  if (x.followsMonitors && XRRQueryExtension(x.display, &x.randrEventBase, &randrErrorBase)) {
+    XRRSelectInput(x.display, RootWindow(x.display, x.screen),
+                   RRScreenChangeNotifyMask | RROutputChangeNotifyMask | RRCrtcChangeNotifyMask);
+    CheckX();
+  } else {
+    x.randrEventBase = -1;
+  }
+  if (!StartScenes()) {
     ShowCreationError("Sorry dude. Can't start the saver.");
     gPlatform.surface = nullptr;
     gPlatform.mouse = nullptr;
@@ -591,17 +693,22 @@ int RunX11Saver(const LinuxCommand& command) {
       HandleEvent(event);
     }
     if (LoopShouldEnd()) break;
+    if (x.replanDue && !ReplanScenes()) {
+      ShowCreationError("Sorry dude. Can't start the saver.");
+      gPlatform.ui->RequestQuit(kExitCreateFailed);
+      continue;
+    }
     // "MaxFPS": events are handled all through the wait, and again between any two frames.
     const double wait = SaverFrameWait();
     if (wait > 0.0) {
       WaitForInput(x.display, wait);
       continue;
     }
-    RunSaverFrame();
+    RunMonitorScenesFrame(&x.scenes);
   }
 
-  // The scene goes first, while the context is current.
-  StopSaver();
+  // The scenes go first, while the context is current.
+  StopMonitorScenes(&x.scenes);
   gPlatform.surface = nullptr;
   gPlatform.mouse = nullptr;
   ReleaseX();

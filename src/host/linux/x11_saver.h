@@ -3,15 +3,20 @@
 //
 //   -root, -window-id, -p   someone else's window: drawn into with that window's visual, never
 //                           mapped, moved or grabbed; its resizes are followed and its
-//                           destruction ends the saver. -p is the preview (previewMode).
+//                           destruction ends the saver. -p is the preview (previewMode). A
+//                           daemon runs one process per monitor, each one scene; -root on a
+//                           bare root (no $XSCREENSAVER_WINDOW) draws per monitor as -s does.
 //   -window                 our own 1280x720 window; Escape, q or the window manager's close.
 //   -s                      our own override-redirect window over the whole screen, the drawing
-//                           in a child over the primary XRandR monitor (the whole screen with
-//                           "Attempt Stretch"); the cursor is hidden and input ends it by the
-//                           rule of close_on_input.h. Under XWayland the compositor takes the
-//                           focus from an override-redirect window 1 ms after giving it, so
-//                           there the loss of the focus does not end it; keys, buttons, motion
-//                           and SIGTERM still do.
+//                           in a child over the monitors "Monitor Mode" plans (XRandR 1.5's
+//                           monitors; the whole screen without them): one scene over the whole
+//                           screen, one on the primary monitor, or one on each monitor, each a
+//                           viewport of the one GL window (monitor_scenes.h); a change of the
+//                           screen or its outputs plans them afresh. The cursor is hidden and
+//                           input ends it by the rule of close_on_input.h. Under XWayland the
+//                           compositor takes the focus from an override-redirect window 1 ms
+//                           after giving it, so there the loss of the focus does not end it;
+//                           keys, buttons, motion and SIGTERM still do.
 //
 // Frames follow each other as fast as the buffer swap allows (vertical sync through
 // GLX_EXT_swap_control or GLX_MESA_swap_control where offered), but never more than "MaxFPS" a

@@ -36,9 +36,11 @@ constexpr int kScrollerMinHeight = 200;
 // What names each control on screen (the words painted beside it in the Windows dialog's
 // artwork), and for a scale the words at its two ends. A '_' marks the label's mnemonic (Alt and
 // that key). The labels hold 26 keys only (no j, q or x), and two controls of one window must not
-// share one, so nine go without: Cancel (Escape), the ones Tab reaches from a neighbour with a
-// key (Month, Year, Highlight, Only mine, File names as captions, the folder) and the two buttons
-// that change many settings at once (Default colours, Restore defaults).
+// share one, so twelve go without: Cancel (Escape), the ones Tab or the arrows reach from a
+// neighbour with a key (Month, Year, Highlight, Only mine, File names as captions, the folder,
+// the two other monitor choices and the overlays box after them) and the two buttons that change
+// many settings at once (Default colours, Restore defaults). The monitor choice stands where the
+// Windows artwork has "Attempt Stretch" (1024), which this dialog does not show.
 struct ControlWords {
   int id;
   const char* label;
@@ -52,10 +54,6 @@ constexpr ControlWords kControlWords[] = {
     {kDialogShowClock, "Show the cloc_k", nullptr, nullptr},
     {kDialog12HrClock, "_12-hour clock", nullptr, nullptr},
     {kDialogShowCountdown, "Show the co_untdown", nullptr, nullptr},
-    {kDialogMonitorSpan, "Span a_cross all monitors", nullptr, nullptr},
-    {kDialogMonitorPrimary, "Primary monitor only", nullptr, nullptr},
-    {kDialogMonitorEach, "Each monitor its own rain", nullptr, nullptr},
-    {kDialogOverlaysEverywhere, "Clock on every monitor", nullptr, nullptr},
     {kDialogCountMessage, "Countdown _message", nullptr, nullptr},
     {kDialogCountDay, "_Day", nullptr, nullptr},
     {kDialogCountMonth, "Month", nullptr, nullptr},
@@ -87,6 +85,10 @@ constexpr ControlWords kControlWords[] = {
     {kDialogMaxFps, "_Frame rate limit", "No limit", "240"},
     {kDialogMaxFpsValue, "Frame rate limit", nullptr, nullptr},
     {kDialogBackground, "Sorvane 3D", nullptr, nullptr},
+    {kDialogMonitorEach, "Ea_ch monitor its own rain", nullptr, nullptr},
+    {kDialogMonitorSpan, "One rain across all monitors", nullptr, nullptr},
+    {kDialogMonitorPrimary, "The primary monitor only", nullptr, nullptr},
+    {kDialogOverlaysEverywhere, "Clock and countdown on every monitor", nullptr, nullptr},
 };
 
 const ControlWords& WordsOf(int id) {
@@ -637,9 +639,9 @@ GtkWidget* Artwork(GtkConfigDialog* d, int scaleFactor) {
 
 // The framed groups, and where each control sits in its group's grid (column, row, columns
 // spanned). Id 0 is a rule across the group, kDateRow the countdown's three date fields.
-enum class Frame : uint8_t { Clock, Rain, Scene, Pictures, Colours };
-constexpr const char* kFrameTitles[] = {"Clock and countdown", "Rain", "Scene", "Pictures",
-                                        "Colours"};
+enum class Frame : uint8_t { Clock, Rain, Scene, Pictures, Colours, Monitors };
+constexpr const char* kFrameTitles[] = {
+    "Clock and countdown", "Rain", "Scene", "Pictures", "Colours", "Monitors"};
 
 constexpr int kDateRow = -1;
 
@@ -667,10 +669,6 @@ constexpr Placement kLayout[] = {
     {Frame::Scene, kDialog3DMode, 0, 1, 1},
     {Frame::Scene, kDialogMouseControl, 1, 0, 1},
     {Frame::Scene, kDialogCodeRotation, 1, 1, 1},
-    {Frame::Scene, kDialogMonitorSpan, 0, 2, 2},
-    {Frame::Scene, kDialogMonitorPrimary, 0, 3, 2},
-    {Frame::Scene, kDialogMonitorEach, 0, 4, 2},
-    {Frame::Scene, kDialogOverlaysEverywhere, 0, 5, 2},
     {Frame::Pictures, kDialogWantPics, 0, 0, 1},
     {Frame::Pictures, kDialog3DPics, 1, 0, 1},
     {Frame::Pictures, kDialogGreenOnly, 0, 1, 1},
@@ -685,6 +683,10 @@ constexpr Placement kLayout[] = {
     {Frame::Colours, kDialogHighlightColour, 1, 0, 1},
     {Frame::Colours, kDialogBackgroundColour, 2, 0, 1},
     {Frame::Colours, kDialogDefaultColours, 0, 1, 3},
+    {Frame::Monitors, kDialogMonitorEach, 0, 0, 1},
+    {Frame::Monitors, kDialogMonitorSpan, 0, 1, 1},
+    {Frame::Monitors, kDialogMonitorPrimary, 0, 2, 1},
+    {Frame::Monitors, kDialogOverlaysEverywhere, 0, 3, 1},
 };
 
 // A text field with its label, above it (the message) or before it (the date's fields).
@@ -738,8 +740,6 @@ GtkWidget* ControlCell(GtkConfigDialog* d, int id, GtkWidget** radioGroup) {
     case DialogControlKind::CheckBox:
       return Check(d, id);
     case DialogControlKind::RadioButton: {
-      // The monitor choice is a group of its own beside the 2D / 3D one.
-      if (id == kDialogMonitorSpan) *radioGroup = nullptr;
       GtkWidget* radio = Radio(d, id, *radioGroup);
       if (*radioGroup == nullptr) *radioGroup = radio;
       return radio;
@@ -832,11 +832,9 @@ void BuildWindow(GtkConfigDialog* d) {
   GtkWidget* right = gtk_box_new(GTK_ORIENTATION_VERTICAL, 10);
   gtk_box_pack_start(GTK_BOX(left), Artwork(d, gtk_widget_get_scale_factor(window)), FALSE, FALSE,
                      0);
-  const std::pair<GtkWidget*, Frame> columnOf[] = {{left, Frame::Colours},
-                                                   {middle, Frame::Clock},
-                                                   {middle, Frame::Rain},
-                                                   {right, Frame::Scene},
-                                                   {right, Frame::Pictures}};
+  const std::pair<GtkWidget*, Frame> columnOf[] = {
+      {left, Frame::Colours}, {left, Frame::Monitors}, {middle, Frame::Clock},
+      {middle, Frame::Rain},  {right, Frame::Scene},   {right, Frame::Pictures}};
   for (const auto& group : columnOf) {
     gtk_box_pack_start(GTK_BOX(group.first), FrameGroup(d, group.second), FALSE, FALSE, 0);
   }

@@ -207,6 +207,11 @@ TEST(LinuxCommandTest, SettingFlagsInXscreensaversStyle) {
       {{"--set", "Show \t\t\t\t  Clock=1"}, {{"Show Clock", "1"}}},
       {{"--my-pictures", "--no-pictures", "--3d-pictures", "--no-green-only"},
        {{"Show My Pics", "1"}, {"WantPics", "0"}, {"3D Pics", "1"}, {"Green Only", "0"}}},
+      // The monitor mode by name or by its stored number.
+      {{"--monitor-mode", "span", "--monitor-mode", " primary ", "--monitor-mode", "each"},
+       {{"Monitor Mode", "0"}, {"Monitor Mode", "1"}, {"Monitor Mode", "2"}}},
+      {{"--monitor-mode", "1", "--overlays-everywhere"},
+       {{"Monitor Mode", "1"}, {"Overlays On Every Monitor", "1"}}},
   };
   for (const FlagCase& c : cases) {
     std::string line;
@@ -225,6 +230,8 @@ TEST(LinuxCommandTest, SettingFlagsInXscreensaversStyle) {
       {"--numlines"},
       {"--numlines", "many"},
       {"--numlines", "4294967296"},
+      {"--monitor-mode", "Each"},
+      {"--monitor-mode", "all"},
       {"--color", "#12345"},
       {"--color", "#gg0000"},
       {"--color", "#red"},
@@ -413,6 +420,40 @@ TEST(LinuxCommandTest, UsageNamesEverySetting) {
             std::string::npos);
   EXPECT_NE(usage.find("(default #00B200)"), std::string::npos);
   EXPECT_NE(usage.find("(default 2003-11-07)"), std::string::npos);
+}
+
+TEST(LinuxCommandTest, MonitorLayouts) {
+  struct Case {
+    const char* text;
+    std::vector<ScreenRect> rects;  // left, top, right, bottom
+    int primary;                    // which one is marked primary
+  } good[] = {
+      {"1920x1080+0+0", {{0, 0, 1920, 1080}}, 0},
+      {"1920x1080+0+0,1080x1920+1920+0", {{0, 0, 1920, 1080}, {1920, 0, 3000, 1920}}, 0},
+      {"1280x720+0+0,*1280x720-1280+0", {{0, 0, 1280, 720}, {-1280, 0, 0, 720}}, 1},
+      {"1280x720+0+0,1280x720+0+-720", {{0, 0, 1280, 720}, {0, -720, 1280, 0}}, 0},
+  };
+  for (const Case& c : good) {
+    SCOPED_TRACE(c.text);
+    std::vector<MonitorDescription> monitors;
+    ASSERT_TRUE(ParseMonitorLayout(c.text, &monitors));
+    ASSERT_EQ(monitors.size(), c.rects.size());
+    for (size_t i = 0; i < monitors.size(); ++i) {
+      EXPECT_TRUE(monitors[i].rect == c.rects[i]) << i;
+      EXPECT_EQ(monitors[i].primary, static_cast<int>(i) == c.primary) << i;
+    }
+  }
+  for (const char* bad : {"", "1920x1080", "1920x1080+0", "1920x1080+0+0,", "0x1080+0+0",
+                          "1920x1080+0+0x", "*1x1+0+0,*1x1+1+0", "8000x10+0+0,8000x10+8000+0",
+                          "1x1+0+0 ", "1x1++0+0"}) {
+    std::vector<MonitorDescription> monitors;
+    EXPECT_FALSE(ParseMonitorLayout(bad, &monitors)) << "\"" << bad << "\"";
+  }
+  const LinuxCommand command =
+      Parse({"--render", "out", "--monitors", "640x360+0+0,*360x640+640+0"});
+  EXPECT_EQ(command.mode, LinuxMode::Render) << command.error;
+  EXPECT_EQ(command.render.monitors.size(), 2u);
+  EXPECT_EQ(Parse({"--render", "out", "--monitors", "640x360"}).mode, LinuxMode::BadOption);
 }
 
 }  // namespace
