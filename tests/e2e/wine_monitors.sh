@@ -3,7 +3,7 @@
 # portrait output (Wine reports sway's outputs as monitors; on Xvfb it sees one screen whatever
 # xrandr --setmonitor says). Full screen in each mode: every monitor covered by the rain's
 # background colour, in a screenshot of each output, and, with the primary monitor only, the
-# other one left as it was. Screenshots go to $SORVANE_BUILD_DIR/screenshots/.
+# other one left undrawn; when the monitors change while it runs, the GL children follow them. Screenshots go to $SORVANE_BUILD_DIR/screenshots/.
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/harness.bash"
@@ -137,6 +137,45 @@ check "span: both outputs covered (red shares $share_1, $share_2)" \
 run_mode 1 wine-monitors-primary
 check "the primary monitor only: one output covered, nothing drawn on the other (red shares $share_1, $share_2)" \
   awk -v a="$share_1" -v b="$share_2" 'BEGIN { exit !((a > 0.3 && b == 0) || (b > 0.3 && a == 0)) }'
+
+# The monitors change while the saver runs (the portrait one turned landscape, the other moved
+# beside it): Wine's WM_DISPLAYCHANGE has the children remade for the new layout. (An output
+# taken away cannot be shown here: sway 1.7 cannot unplug a headless output, and XWayland keeps
+# a disabled one among its monitors.)
+"${as_wine[@]}" "$wine_run" reg add "$key" /v "Monitor Mode" /t REG_DWORD /d 2 /f \
+  >>"$WORK/saver.log" 2>&1
+"${as_wine[@]}" "$wine_run" "$saver" /s >>"$WORK/saver.log" 2>&1 &
+saver_pid=$!
+gl_children() {  # the sizes of the X windows Wine draws GL children into, sorted
+  "${as_wine[@]}" xwininfo -root -tree 2>/dev/null |
+    awk '/\+0\+0  \+-1\+-1$/ && $0 !~ / 1x1\+/ { for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+0\+0$/) { sub(/\+0\+0$/, "", $i); print $i } }' |
+    sort | tr '\n' ' '
+}
+children=""
+for _ in $(seq 1 60); do
+  children=$(gl_children)
+  [ "$children" = "1024x768 600x800 " ] && break
+  sleep 0.5
+done
+check "before the change: a GL child of each monitor ($children)" [ "$children" = "1024x768 600x800 " ]
+"${as_user[@]}" swaymsg output HEADLESS-2 transform normal >/dev/null
+"${as_user[@]}" swaymsg output HEADLESS-1 position 800 0 >/dev/null
+for _ in $(seq 1 40); do
+  children=$(gl_children)
+  [ "$children" = "1024x768 800x600 " ] && break
+  sleep 0.5
+done
+check "the portrait monitor turned: the children remade for the new layout ($children)" \
+  [ "$children" = "1024x768 800x600 " ]
+check "... and the saver still runs" still_running "$saver_pid"
+sleep 1
+share_1=$(red_share HEADLESS-1 wine-monitors-turned)
+share_2=$(red_share HEADLESS-2 wine-monitors-turned)
+check "... covering both monitors again (red shares $share_1, $share_2)" \
+  awk -v a="$share_1" -v b="$share_2" 'BEGIN { exit !(a > 0.3 && b > 0.3) }'
+kill "$saver_pid" 2>/dev/null || true
+stop_wine
+wait "$saver_pid" 2>/dev/null || true
 
 cp "$WORK/saver.log" "$SHOTS/wine-monitors-saver.log" 2>/dev/null || true
 finish
