@@ -3,7 +3,8 @@
 # portrait output (Wine reports sway's outputs as monitors; on Xvfb it sees one screen whatever
 # xrandr --setmonitor says). Full screen in each mode: every monitor covered by the rain's
 # background colour, in a screenshot of each output, and, with the primary monitor only, the
-# other one left undrawn; when the monitors change while it runs, the GL children follow them. Screenshots go to $SORVANE_BUILD_DIR/screenshots/.
+# other one left undrawn; when the monitors change while it runs, the GL children follow them.
+# Screenshots go to $SORVANE_BUILD_DIR/screenshots/.
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/harness.bash"
