@@ -1,8 +1,8 @@
 // The saver's lifecycle: the one sequence every host calls (both programs, the render command,
 // the render tests and the benchmark), whatever window or surface it draws into.
 //
-//   LoadSaverSettings()   before the host makes its surface (Windows needs "Attempt Stretch"
-//                         to place the GL window)
+//   LoadSaverSettings()   before the host makes its surface (the full-screen hosts need
+//                         "Monitor Mode" to place their GL windows)
 //   StartSaver(start)     with the GL context current
 //   RunSaverFrame()       once a frame
 //   ResizeSaver(w, h)     when the GL window's size changes

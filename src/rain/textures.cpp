@@ -209,12 +209,16 @@ bool CutGlyphStrip(int bitmapId, int cellHeight, int cellWidth, int cellCount, i
   return true;
 }
 
+// Each loader first releases what it loaded before: the textures are process-wide, and every
+// scene of a process with several monitors runs the start-up that loads them.
 void LoadCodeGlyphs() {
+  ReleaseCodeGlyphs();
   CutGlyphStrip(kCodeGlyphBitmap, kGlyphCellSize, kGlyphCellSize, kCodeGlyphCount, Brightness,
                 false, gTextures.codeGlyphs, &gTextures.codeAtlas);
 }
 
 void LoadFontGlyphs() {
+  ReleaseFontGlyphs();
   CutGlyphStrip(kFontGlyphBitmap, kGlyphCellSize, kGlyphCellSize, kFontGlyphCount, Brightness, true,
                 gFontGlyphs.glyphs);
 }
@@ -231,7 +235,9 @@ bool LoadImageTexture(int bitmapId, int slot, int alphaMode) {
   }
   const uint8_t key[3] = {bitmap.rgb[0], bitmap.rgb[1], bitmap.rgb[2]};
   ConvertPixels(bitmap, 0, 0, bitmap.width, bitmap.height, alphaMode, key, buffer);
-  MakeTexture(&gTextures.imageTextures[slot], bitmap.width, bitmap.height, true, buffer);
+  GLuint& name = gTextures.imageTextures[slot];
+  if (name != 0) glDeleteTextures(1, &name);
+  MakeTexture(&name, bitmap.width, bitmap.height, true, buffer);
   std::free(buffer);
   return true;
 }

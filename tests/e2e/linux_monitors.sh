@@ -74,6 +74,21 @@ check "full-span: the clock is on the left monitor, in its own mapping" \
 check "full-span: ... not across the seam" [ "$(field "$WORK/full-span.txt" S clock)" -lt 20 ]
 check "full-span: ... nor on the right" [ "$(field "$WORK/full-span.txt" R clock)" -lt 20 ]
 
+echo "== under a daemon (a window of its own in XSCREENSAVER_WINDOW), one scene as before"
+# A daemon starts one saver a monitor; a window over both is still one scene, its clock centred
+# on the window, here on the seam.
+xev -geometry 2560x720+0+0 >"$WORK/xev.txt" 2>&1 &
+host_pid=$!
+for i in $(seq 1 50); do
+  host=$(sed -n 's/^Outer window is \(0x[0-9a-f]*\).*/\1/p' "$WORK/xev.txt")
+  [ -n "$host" ] && break
+  sleep 0.1
+done
+XSCREENSAVER_WINDOW=$((host)) measure daemon -root --monitor-mode each
+check "daemon: one clock, across the seam of the window's middle" \
+  above "$(field "$WORK/daemon.txt" S clock)" 50
+kill "$host_pid"; wait "$host_pid" 2>/dev/null
+
 echo "== a monitor gone while -s runs: the scenes are planned afresh"
 "$SAVER" -s --monitor-mode each 2>"$WORK/replan.err" &
 pid=$!

@@ -194,8 +194,8 @@ TEST_F(GtkDialogTest, EveryControlShowsItsSettingAndFollowsItsRule) {
       {"2D with pictures in relief", {{"2DMode", "1"}, {"3D Pics", "1"}}},
       {"no frame-rate limit", {{"MaxFPS", "0"}}},
       {"stretched, stored before the monitor mode", {{"Attempt Stretch", "1"}}},
-      {"the primary monitor, the overlays box set", {{"Monitor Mode", "1"},
-                                                     {"Overlays On Every Monitor", "1"}}},
+      {"the primary monitor, the overlays box set",
+       {{"Monitor Mode", "1"}, {"Overlays On Every Monitor", "1"}}},
       {"a frame-rate limit above the range", {{"MaxFPS", "1000"}}},
   };
   for (auto c : cases) {

@@ -10,6 +10,7 @@
 #include "host/saver_core.h"
 #include "host/saver_records.h"
 #include "host/scene.h"
+#include "rain/textures.h"
 #include "render/render_fixture.h"
 #include "settings/run_options.h"
 #include "settings/saver_settings.h"
@@ -193,6 +194,41 @@ TEST_F(SceneTest, ViewportsOfOneSurfaceEachDrawWhatTheyDrawAlone) {
     }
   }
   StopMonitorScenes(&scenes);
+}
+
+// Every scene runs the start-up that loads the process-wide textures; a further scene's loads
+// replace the first one's, which are released rather than left behind in the context.
+TEST_F(SceneTest, AFurtherScenesStartUpReplacesTheTexturesItFindsLoaded) {
+  const std::vector<MonitorSurface> surfaces = {
+      {ScreenRect{0, 0, 60, 90}, ScreenRect{0, 0, 60, 90}, true},
+      {ScreenRect{60, 0, 120, 90}, ScreenRect{60, 0, 120, 90}, false}};
+  ASSERT_TRUE(OpenSurface(kSurfaceWidth, kSurfaceHeight));
+  gRunOptions = RunOptionsFrom(gSettings);
+  ASSERT_TRUE(StartSaver(SurfaceStart(surfaces[0], 0, SurfaceBounds(surfaces), true, {})));
+  Paint(6);  // the first scene's start-up: every texture loaded
+  struct Loaded {
+    const char* what;
+    GLuint name;
+    const GLuint* now;  // where the process keeps it
+  } loaded[] = {{"the dot", gTextures.imageTextures[0], &gTextures.imageTextures[0]},
+                {"the title", gTextures.imageTextures[2], &gTextures.imageTextures[2]},
+                {"a code glyph", gTextures.codeGlyphs[5], &gTextures.codeGlyphs[5]},
+                {"the atlas", gTextures.codeAtlas.texture, &gTextures.codeAtlas.texture},
+                {"a font glyph", gFontGlyphs.glyphs[7], &gFontGlyphs.glyphs[7]}};
+  Scene other;
+  other.window.projectionList = 2;
+  SwapScene(other);
+  ASSERT_TRUE(StartSaver(SurfaceStart(surfaces[1], 1, SurfaceBounds(surfaces), true, {})));
+  Paint(6);  // the second scene's start-up loads them again
+  for (const Loaded& l : loaded) {
+    SCOPED_TRACE(l.what);
+    ASSERT_NE(l.name, 0u);
+    EXPECT_NE(*l.now, 0u);
+    if (*l.now != l.name) { EXPECT_FALSE(glIsTexture(l.name)); }
+  }
+  StopSaver();
+  SwapScene(other);
+  StopSaver();
 }
 
 }  // namespace

@@ -664,8 +664,10 @@ int RunX11Saver(const LinuxCommand& command) {
       static_cast<uint64_t>(now.tv_sec) * 1000000000ull + static_cast<uint64_t>(now.tv_nsec));
   // A daemon that runs a hack per monitor gives each its own window; only our own full screen
   // and a bare root cover several monitors.
-  const bool bareRoot =
-      command.mode == LinuxMode::Root && x.target == RootWindow(x.display, x.screen);
+  const char* daemonWindow = std::getenv("XSCREENSAVER_WINDOW");
+  const bool bareRoot = command.mode == LinuxMode::Root &&
+                        (daemonWindow == nullptr || *daemonWindow == '\0') &&
+                        x.target == RootWindow(x.display, x.screen);
   x.followsMonitors = command.mode == LinuxMode::FullScreen || bareRoot;
   int randrErrorBase = 0;
   if (x.followsMonitors && XRRQueryExtension(x.display, &x.randrEventBase, &randrErrorBase)) {

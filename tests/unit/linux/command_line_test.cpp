@@ -443,9 +443,9 @@ TEST(LinuxCommandTest, MonitorLayouts) {
       EXPECT_EQ(monitors[i].primary, static_cast<int>(i) == c.primary) << i;
     }
   }
-  for (const char* bad : {"", "1920x1080", "1920x1080+0", "1920x1080+0+0,", "0x1080+0+0",
-                          "1920x1080+0+0x", "*1x1+0+0,*1x1+1+0", "8000x10+0+0,8000x10+8000+0",
-                          "1x1+0+0 ", "1x1++0+0"}) {
+  for (const char* bad :
+       {"", "1920x1080", "1920x1080+0", "1920x1080+0+0,", "0x1080+0+0", "1920x1080+0+0x",
+        "*1x1+0+0,*1x1+1+0", "8000x10+0+0,8000x10+8000+0", "1x1+0+0 ", "1x1++0+0"}) {
     std::vector<MonitorDescription> monitors;
     EXPECT_FALSE(ParseMonitorLayout(bad, &monitors)) << "\"" << bad << "\"";
   }

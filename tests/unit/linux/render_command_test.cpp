@@ -100,9 +100,8 @@ TEST_F(RenderFramesTest, AMonitorLayoutIsDrawnWhereTheModeDrawsAndBlackElsewhere
     const char* left;  // what fills the left monitor, the primary and the uncovered corner
     const char* primary;
     const char* corner;
-  } cases[] = {{"2", "red", "red", "black"},
-               {"1", "black", "red", "black"},
-               {"0", "red", "red", "red"}};
+  } cases[] = {
+      {"2", "red", "red", "black"}, {"1", "black", "red", "black"}, {"0", "red", "red", "red"}};
   const ScreenRect left{0, 0, 40, 48}, primary{40, 0, 64, 30}, corner{40, 30, 64, 48};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
