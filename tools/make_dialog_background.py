@@ -49,7 +49,10 @@ LABELS = {
     1021: ("Show the clock", "right"),
     1025: ("12-hour clock", "right"),
     1000: ("Show the countdown", "right"),
-    1024: ("Stretch across\nall monitors", "right"),
+    1042: ("Each monitor its own rain", "right"),
+    1040: ("One rain across all monitors", "right"),
+    1041: ("The primary monitor only", "right"),
+    1043: ("Clock and countdown\non every monitor", "right"),
     1009: ("Countdown message", "above"),
     1010: ("Day", "left"),
     1011: ("Month", "left"),
@@ -92,7 +95,7 @@ ENDS = {
     1035: ("No limit", "240"),
 }
 # Thin rules between the right half's groups, in dialog units: (y, from x, to x).
-RULES = ((38, 176, 357), (84, 176, 357), (113, 176, 357), (147, 176, 357), (206, 176, 264))
+RULES = ((38, 176, 264), (84, 176, 357), (113, 176, 357), (147, 176, 357), (206, 176, 264))
 
 # The left half: the title over the rain still, in dialog units (x, y, width, height).
 TITLE_BOX = (6, 4, 158, 52)
@@ -298,8 +301,8 @@ def main():
     if not os.access(args.program, os.X_OK):
         sys.exit(f"{args.program} is missing: build the Linux program first")
     controls = parse_template(RC_FILE)
-    if len(controls) != 41:
-        sys.exit(f"template {TEMPLATE_ID} has {len(controls)} controls, not 41")
+    if len(controls) != 44:
+        sys.exit(f"template {TEMPLATE_ID} has {len(controls)} controls, not 44")
     big = Scale(2).box(RAIN_BOX)
     with tempfile.TemporaryDirectory() as work:
         rain = render_rain(args.program, (big[2] - big[0], big[3] - big[1]), work)

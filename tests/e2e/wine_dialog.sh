@@ -93,9 +93,10 @@ if open_dialog; then
     fail "after a drag of 60,36 the window moved by $((X - x0)),$((Y - y0))"
   fi
 
-  # Drive it: the clock on, flat 2D rain, a message, a date, three steps of line density, no
-  # frame-rate limit.
+  # Drive it: the clock on, one rain across all monitors, flat 2D rain, a message, a date, three
+  # steps of line density, no frame-rate limit.
   click_units 179 9       # 1021 show the clock
+  click_units 253 14      # 1040 one rain across all monitors
   click_units 179 93      # 1003 2D mode
   type_into 177 47 "Typed by xdotool"
   type_into 200 70 "9"
@@ -111,15 +112,16 @@ if open_dialog; then
   if [ "$saver_rc" = 0 ]; then pass "Save closes the dialog with 0"; else fail "after Save: $saver_rc"; fi
 
   got=""
-  for name in "Show Clock" 2DMode NumLines CountToYear CountToMonth CountToDay MaxFPS CountMessage; do
+  for name in "Show Clock" "Monitor Mode" "Attempt Stretch" 2DMode NumLines CountToYear CountToMonth \
+      CountToDay MaxFPS CountMessage; do
     got="$got${got:+ }$name=$(reg_value "$key" "$name")"
   done
-  want="Show Clock=0x1 2DMode=0x1 NumLines=0x1f7 CountToYear=0x7ef CountToMonth=0x2 CountToDay=0x9 MaxFPS=0x0 CountMessage=Typed by xdotool"
+  want="Show Clock=0x1 Monitor Mode=0x0 Attempt Stretch=0x1 2DMode=0x1 NumLines=0x1f7 CountToYear=0x7ef CountToMonth=0x2 CountToDay=0x9 MaxFPS=0x0 CountMessage=Typed by xdotool"
   if [ "$got" = "$want" ]; then pass "reg query reads what was clicked and typed"; else fail "reg query: $got"; fi
 
   windows_tests "the saver's own load reads the dialog's save" win32_tests-dialog-save.log \
     'DialogSaveReadBack.*' \
-    "SORVANE_DIALOG_SAVED=Show Clock=1;2DMode=1;NumLines=503;CountToYear=2031;CountToMonth=2;CountToDay=9;MaxFPS=0;CountMessage=Typed by xdotool;Show Countdown=1;GlyphSize=20"
+    "SORVANE_DIALOG_SAVED=Show Clock=1;Monitor Mode=0;Attempt Stretch=1;2DMode=1;NumLines=503;CountToYear=2031;CountToMonth=2;CountToDay=9;MaxFPS=0;CountMessage=Typed by xdotool;Show Countdown=1;GlyphSize=20"
 fi
 
 # ---------------------------------------------------------------- a folder missing at the start
@@ -187,18 +189,19 @@ fi
 stop_wineserver  # forgets the deny entry
 
 # ---------------------------------------------------------------- the keyboard
-# On the defaults, Tab visits the 33 tab stops in the template's order (12-hour mode, the folder's
-# two, the folder button and the custom glyphs are disabled; 3D is the radio pair's stop) and each
+# On the defaults, Tab visits the 34 tab stops in the template's order (12-hour mode, the folder's
+# two, the folder button and the custom glyphs are disabled; 3D is the radio pair's stop, each
+# monitor its own rain the monitor choice's, and the clock on every monitor follows it) and each
 # move shows the focus where it lands: on the control, and for a check box or radio button around
-# the label the picture paints beside it. The moves are compared in that rectangle only, so that the mark
-# leaving the previous stop cannot pass for it. A scroll bar shows the focus as a blinking thumb,
-# so a move gets three looks.
+# the label the picture paints beside it. The moves are compared in that rectangle only, so that
+# the mark leaving the previous stop cannot pass for it. A scroll bar shows the focus as a
+# blinking thumb, so a move gets three looks.
 "$wine_run" reg delete "$key" /f >/dev/null 2>&1 || true
 # id x y width height: the rectangle in dialog units, in the order Tab visits them from Save.
 tab_stops=(
-  "2 87 197 70 14" "1021 175 3 63 12" "1000 175 24 82 12" "1024 249 6 60 15"
-  "1050 262 24 57 12"
-  "1009 177 47 134 12" "1010 200 70 21 12" "1011 254 70 21 12" "1012 304 70 26 12"
+  "2 87 197 70 14" "1021 175 3 63 12" "1000 175 24 82 12" "1042 249 0 97 12"
+  "1043 258 25 84 16" "1009 177 47 120 12" "1050 299 47 57 12" "1010 200 70 21 12"
+  "1011 254 70 21 12" "1012 304 70 26 12"
   "1004 175 100 45 12" "1033 273 88 87 12" "1023 273 100 67 12" "1005 178 126 85 11"
   "1006 272 126 85 11" "1001 175 149 77 12" "1017 272 158 85 11" "1002 175 161 82 12"
   "1015 177 185 85 11" "1051 272 180 75 12" "1018 269 199 40 15" "1019 315 199 40 15"

@@ -214,11 +214,12 @@ TEST_F(DialogWindowTest, EveryControlIsWhereAndAsTheTableSaysAndEnabledByTheRule
 
   std::map<int, HWND> children;
   EnumChildWindows(dialog_, CollectChild, reinterpret_cast<LPARAM>(&children));
-  EXPECT_EQ(children.size(), 41u);
+  EXPECT_EQ(children.size(), 44u);
+  EXPECT_EQ(TemplateControls().size(), 44u);
+  EXPECT_EQ(children.count(kDialogAttemptStretch), 0u);  // the monitor choice stands for it
   RECT client;
   GetClientRect(dialog_, &client);
-  for (int i = 0; i < kDialogControlCount; ++i) {
-    const DialogControl& c = kDialogControls[i];
+  for (const DialogControl& c : TemplateControls()) {
     SCOPED_TRACE(c.id);
     ASSERT_EQ(children.count(c.id), 1u);
     HWND child = children[c.id];
@@ -389,6 +390,28 @@ TEST_F(DialogWindowTest, ClicksAndScrollsChangeTheRecordAndConfirmStoresIt) {
   EXPECT_EQ(GetScrollPos(Item(kDialogMaxFps), SB_CTL), 0);
   GetDlgItemTextA(dialog_, kDialogMaxFpsValue, shown, sizeof(shown));
   EXPECT_STREQ(shown, "No limit");
+  // The monitor choice is a radio group of its own, beside 2D / 3D; the overlays on every
+  // monitor only for each monitor its own rain.
+  struct MonitorClick {
+    int button;
+    MonitorMode mode;
+  };
+  for (const MonitorClick& m : {MonitorClick{kDialogMonitorSpan, MonitorMode::Span},
+                                MonitorClick{kDialogMonitorPrimary, MonitorMode::Primary},
+                                MonitorClick{kDialogMonitorEach, MonitorMode::EachMonitor}}) {
+    Click(m.button);
+    EXPECT_EQ(ChosenMonitorMode(gSettings), m.mode) << m.button;
+    for (int other : {kDialogMonitorSpan, kDialogMonitorPrimary, kDialogMonitorEach}) {
+      EXPECT_EQ(IsDlgButtonChecked(dialog_, other), other == m.button ? BST_CHECKED : BST_UNCHECKED)
+          << m.button << " " << other;
+    }
+    EXPECT_EQ(IsDlgButtonChecked(dialog_, kDialog2DMode), BST_CHECKED) << m.button;
+    EXPECT_EQ(IsWindowEnabled(Item(kDialogOverlaysEverywhere)) != FALSE,
+              m.mode == MonitorMode::EachMonitor)
+        << m.button;
+  }
+  Click(kDialogOverlaysEverywhere);
+  EXPECT_EQ(gSettings.overlaysOnEveryMonitor, 1);
 
   // A bad month keeps the dialog open and stores nothing.
   SetDlgItemTextA(dialog_, kDialogCountMonth, "13");
@@ -547,8 +570,7 @@ TEST_F(DialogWindowTest, EveryCheckBoxRadioButtonAndSwatchShowsTheKeyboardFocus)
   Open();
   ShowFocusMarks(true);
   int marked = 0;
-  for (int i = 0; i < kDialogControlCount; ++i) {
-    const DialogControl& c = kDialogControls[i];
+  for (const DialogControl& c : TemplateControls()) {
     if (!IsMarkedKind(c.kind)) continue;
     SCOPED_TRACE(c.id);
     // The chosen radio button is the pair's tab stop; everything else is one of its own.
@@ -586,7 +608,7 @@ TEST_F(DialogWindowTest, EveryCheckBoxRadioButtonAndSwatchShowsTheKeyboardFocus)
     }
     ++marked;
   }
-  EXPECT_EQ(marked, 21);  // 16 check boxes, 2 radio buttons, 3 swatches
+  EXPECT_EQ(marked, 24);  // 16 check boxes, 5 radio buttons, 3 swatches
 
   SetFocus(Item(kDialogConfirm));
   PumpMessages(0);

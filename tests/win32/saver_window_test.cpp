@@ -1,5 +1,5 @@
-// The close-on-input rule, which messages the two window procedures keep or pass on, and the
-// one-monitor fallback of the multi-monitor queries.
+// The close-on-input rule, which messages the two window procedures keep or pass on, the
+// one-monitor fallback of the multi-monitor queries, and where the GL children go.
 #include "host/win32/saver_window.h"
 
 #include "host/frame_clock.h"
@@ -88,6 +88,39 @@ TEST(CloseOnInput, MovementsOfMoreThanFourPixelsFromThePreviousOneEndTheSaver) {
   CloseOnInput elsewhere;
   EXPECT_FALSE(MessageClosesSaver(&elsewhere, WM_MOUSEMOVE, 0, At(-300, 900), false));
   EXPECT_TRUE(MessageClosesSaver(&elsewhere, WM_MOUSEMOVE, 0, At(-300, 895), false));
+}
+
+// The rule sees the pointer in 96-dpi pixels: at 200 % a movement must go twice as far on the
+// screen, at 100 % the positions are the screen's.
+TEST(CloseOnInput, MovementsCountInPixelsAt96DpiOnTheMonitorTheyEndOn) {
+  struct Case {
+    UINT dpi;
+    POINT to;  // from (1000, 500)
+    bool closes;
+  };
+  const Case cases[] = {
+      {96, {1004, 500}, false},  {96, {1005, 500}, true},   {192, {1008, 500}, false},
+      {192, {1010, 500}, true},  {144, {1006, 500}, false}, {144, {1008, 500}, true},
+      {192, {996, 504}, false},
+  };
+  for (const Case& c : cases) {
+    PointerScale scale;
+    CloseOnInput state;
+    const POINT first = RulePointerPosition(&scale, At(1000, 500), c.dpi);
+    EXPECT_EQ(first.x, 1000);
+    EXPECT_EQ(first.y, 500);
+    EXPECT_FALSE(MessageClosesSaver(&state, WM_MOUSEMOVE, 0, first, false));  // recorded
+    EXPECT_EQ(MessageClosesSaver(&state, WM_MOUSEMOVE, 0,
+                                 RulePointerPosition(&scale, c.to, c.dpi), false),
+              c.closes)
+        << c.dpi << " dpi to " << c.to.x << "," << c.to.y;
+  }
+  // Small steps add up rather than each rounding away.
+  PointerScale scale;
+  RulePointerPosition(&scale, At(0, 0), 192);
+  POINT p{};
+  for (int x = 1; x <= 10; ++x) p = RulePointerPosition(&scale, At(x, 0), 192);
+  EXPECT_EQ(p.x, 5);
 }
 
 // The procedures on a message-only window: what reaches the close-on-input logic shows as a
@@ -226,6 +259,59 @@ TEST_F(MultiMonitorTest, TheSystemsAnswersEndWithThePrimaryMonitor) {
   for (size_t i = 0; i + 1 < monitors.size(); ++i) EXPECT_FALSE(monitors[i].primary);
   EXPECT_EQ(monitors.back().rect.left, 0);  // the primary monitor starts at the origin
   EXPECT_EQ(monitors.back().rect.top, 0);
+}
+
+// The children made from a given monitor list: the planner's surfaces moved into the client
+// coordinates of a popup over the virtual screen (its client area starts at the virtual screen's
+// top-left corner, here left of and above the primary monitor).
+TEST(GlChildren, EachModeGivesTheChildrenTheirMonitorsInTheSaverWindowsCoordinates) {
+  const std::vector<MonitorDescription> monitors = {
+      {ScreenRect{-1080, -400, 0, 1520}, false},  // portrait, left of and above the primary
+      {ScreenRect{0, 0, 1920, 1080}, true},
+      {ScreenRect{0, 0, 1920, 1080}, false},  // a mirror of the primary
+  };
+  const ScreenRect screen{-1080, -400, 1920, 1520};
+  const POINT origin{-1080, -400};
+  struct Case {
+    const char* name;
+    MonitorMode mode;
+    bool everywhere;
+    std::vector<ChildPlacement> children;
+  };
+  const DrawingArea whole{};
+  const DrawingArea left{0, 0, 1080, 1920}, primary{1080, 400, 1920, 1080};
+  const Case cases[] = {
+      {"span", MonitorMode::Span, false, {{DrawingArea{0, 0, 3000, 1920}, primary, true}}},
+      {"primary", MonitorMode::Primary, false, {{primary, whole, true}}},
+      {"each", MonitorMode::EachMonitor, false, {{left, whole, false}, {primary, whole, true}}},
+      {"each, overlays everywhere", MonitorMode::EachMonitor, true,
+       {{left, whole, true}, {primary, whole, true}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<ChildPlacement> got =
+        PlaceGlChildren(screen, monitors, c.mode, c.everywhere, origin);
+    ASSERT_EQ(got.size(), c.children.size()) << c.name;
+    for (size_t i = 0; i < got.size(); ++i) {
+      const ChildPlacement& g = got[i];
+      const ChildPlacement& w = c.children[i];
+      EXPECT_TRUE(g == w) << c.name << ", child " << i << ": " << g.area.x << "," << g.area.y
+                          << " " << g.area.width << "x" << g.area.height << " overlays "
+                          << g.overlayArea.x << "," << g.overlayArea.y << " "
+                          << g.overlayArea.width << "x" << g.overlayArea.height << " draws "
+                          << g.drawsOverlays;
+    }
+  }
+}
+
+TEST_F(MultiMonitorTest, AllMonitorsGoesOnPastThePrimaryOne) {
+  LookUpMultiMonitorApi(GetModuleHandleA("user32.dll"));
+  const std::vector<MonitorDescription> all = AllMonitors();
+  const std::vector<MonitorDescription> upTo = MonitorsUpToPrimary();
+  ASSERT_GE(all.size(), upTo.size());
+  EXPECT_EQ(all.size(), static_cast<size_t>(MonitorMetric(SM_CMONITORS)));
+  for (size_t i = 0; i < upTo.size(); ++i) EXPECT_TRUE(all[i].rect == upTo[i].rect) << i;
+  EXPECT_GE(DpiAtPoint(POINT{0, 0}), 96u);
+  EXPECT_EQ(MonitorDpi(nullptr), 96u);
 }
 
 // The framework's procedure and nothing else: what a saver window does with input.

@@ -50,12 +50,18 @@ bool ConcernsChildItself(UINT message) {
   }
 }
 
+// A further monitor's child: the first child's timer and paints drive its frames.
+bool IsFurtherChild(HWND window) {
+  return gGlSurface.childWindow != nullptr && window != gGlSurface.childWindow;
+}
+
 }  // namespace
 
 LRESULT CALLBACK GlSurfaceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   GlSurface& s = gGlSurface;
   switch (message) {
     case WM_CREATE:
+      if (IsFurtherChild(window)) return 0;
       s.timerId = SetTimer(window, kFrameTimerId, kFrameTimerMilliseconds, nullptr);
       return 0;
     case WM_TIMER:
@@ -64,8 +70,9 @@ LRESULT CALLBACK GlSurfaceProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_PAINT:
       // Never validated, so paints follow each other as fast as the loop allows. Before the
       // saver window is made, or while a message box inside a frame runs its own loop, there is
-      // no frame to draw: the region is validated and the timer invalidates it again.
-      if (!s.framesReady || s.painting) {
+      // no frame to draw: the region is validated and the timer invalidates it again. A further
+      // monitor's child is drawn in the first child's frames.
+      if (!s.framesReady || s.painting || IsFurtherChild(window)) {
         ValidateRect(window, nullptr);
         return 0;
       }
@@ -76,13 +83,18 @@ LRESULT CALLBACK GlSurfaceProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         return 0;
       }
       s.painting = true;
-      RunSaverFrame();
+      RunMonitorFrames();
       s.painting = false;
       return 0;
     case WM_SIZE:
-      ResizeSaver(LOWORD(lParam), HIWORD(lParam));
+      if (IsFurtherChild(window)) {
+        ResizeMonitorChild(window, LOWORD(lParam), HIWORD(lParam));
+      } else {
+        ResizeSaver(LOWORD(lParam), HIWORD(lParam));
+      }
       return 0;
     case WM_DESTROY:
+      if (IsFurtherChild(window)) return 0;
       if (s.timerId != 0) KillTimer(window, s.timerId);
       s.timerId = 0;
       PostQuitMessage(0);

@@ -46,8 +46,9 @@ Function WglFunction(const char* name) {
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(proc));
 }
 
-// Vertical sync when the driver offers WGL_EXT_swap_control; silently nothing otherwise.
-void EnableVerticalSync(HDC dc) {
+}  // namespace
+
+bool SetSwapInterval(HDC dc, int interval) {
   using ExtensionsArb = const char*(WINAPI*)(HDC);
   using ExtensionsExt = const char*(WINAPI*)();
   using SwapInterval = BOOL(WINAPI*)(int);
@@ -60,11 +61,10 @@ void EnableVerticalSync(HDC dc) {
       offered = HasExtension(ext(), "WGL_EXT_swap_control");
     }
   }
-  if (!offered) return;
-  if (auto setInterval = WglFunction<SwapInterval>("wglSwapIntervalEXT")) setInterval(1);
+  if (!offered) return false;
+  auto setInterval = WglFunction<SwapInterval>("wglSwapIntervalEXT");
+  return setInterval != nullptr && setInterval(interval) != 0;
 }
-
-}  // namespace
 
 PixelFormatInfo DescribeFormat(const PIXELFORMATDESCRIPTOR& descriptor) {
   const DWORD flags = descriptor.dwFlags;
@@ -177,6 +177,7 @@ HWND CreateGlSurface(int x, int y, int width, int height, HWND parent) {
   if (!formatSet) return Fail("Sorry dude. Can't set the pixel format.");
 
   const int current = GetPixelFormat(s.deviceContext);
+  s.pixelFormat = current;
   if (current > 0 &&
       DescribePixelFormat(s.deviceContext, current, sizeof(descriptor), &descriptor) &&
       FormatNeedsPalette(descriptor)) {
@@ -188,13 +189,46 @@ HWND CreateGlSurface(int x, int y, int width, int height, HWND parent) {
   if (!wglMakeCurrent(s.deviceContext, s.renderingContext)) {
     return Fail("Sorry dude. Can't activate the RC.");
   }
-  EnableVerticalSync(s.deviceContext);
+  SetSwapInterval(s.deviceContext, 1);  // vertical sync, silently nothing without it
   return s.childWindow;
 }
 
+GlMonitorChild CreateMonitorChild(int x, int y, int width, int height, HWND parent) {
+  const GlSurface& s = gGlSurface;
+  GlMonitorChild child;
+  if (s.pixelFormat <= 0) return child;
+  child.window = CreateWindowExA(WS_EX_APPWINDOW | WS_EX_TOPMOST, kClassName, kChildText,
+                                 WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, x, y,
+                                 width, height, parent, nullptr, s.moduleInstance, nullptr);
+  if (child.window == nullptr) return child;
+  child.deviceContext = GetDC(child.window);
+  PIXELFORMATDESCRIPTOR descriptor;
+  // One context draws into every child, so every child has its format.
+  if (child.deviceContext == nullptr ||
+      DescribePixelFormat(child.deviceContext, s.pixelFormat, sizeof(descriptor), &descriptor) ==
+          0 ||
+      !SetPixelFormat(child.deviceContext, s.pixelFormat, &descriptor)) {
+    DestroyMonitorChild(&child);
+    return child;
+  }
+  if (s.palette != nullptr) {
+    SelectPalette(child.deviceContext, s.palette, FALSE);
+    RealizePalette(child.deviceContext);
+  }
+  return child;
+}
+
+void DestroyMonitorChild(GlMonitorChild* child) {
+  if (child->deviceContext != nullptr) ReleaseDC(child->window, child->deviceContext);
+  if (child->window != nullptr) DestroyWindow(child->window);
+  *child = GlMonitorChild{};
+}
+
 void WglSwap::SwapBuffers() {
-  if (gGlSurface.deviceContext == nullptr) return;
+  HWND window = window_ != nullptr ? window_ : gGlSurface.childWindow;
+  HDC dc = dc_ != nullptr ? dc_ : gGlSurface.deviceContext;
+  if (dc == nullptr) return;
   // Nothing on Windows; under Wine it gives the copy of the child's picture a destination.
-  AimWineGlCopy(gGlSurface.childWindow, gGlSurface.deviceContext);
-  ::SwapBuffers(gGlSurface.deviceContext);
+  AimWineGlCopy(window, dc);
+  ::SwapBuffers(dc);
 }

@@ -18,6 +18,7 @@ struct GlSurface {
   HPALETTE palette = nullptr;        // only for formats that need one
   HGLRC renderingContext = nullptr;  // current on the window thread while the surface lives
   HINSTANCE moduleInstance = nullptr;
+  int pixelFormat = 0;  // the format set on the first child, which every further child takes
   UINT_PTR timerId = 0;      // 0 when the 33 ms timer could not be set
   bool framesReady = false;  // the saver window is fully made: paints are frames
   bool painting = false;     // inside RunSaverFrame (a message box's loop may paint again)
@@ -31,6 +32,21 @@ extern GlSurface gGlSurface;
 // offers it). Returns the child, or null after a box captioned "Error Creating Window" naming
 // the step that failed. Fills gGlSurface.
 HWND CreateGlSurface(int x, int y, int width, int height, HWND parent);
+
+// The GL child of a further monitor: the first child's class and pixel format on a DC of its
+// own, so that the one rendering context draws into it (wglMakeCurrent on its DC). No timer: the
+// first child's frames drive every scene. Null window when it cannot be made, with no box: that
+// monitor stays dark and the others draw.
+struct GlMonitorChild {
+  HWND window = nullptr;
+  HDC deviceContext = nullptr;
+};
+GlMonitorChild CreateMonitorChild(int x, int y, int width, int height, HWND parent);
+void DestroyMonitorChild(GlMonitorChild* child);
+
+// The swap interval of the drawable the context is current on, when the driver offers
+// WGL_EXT_swap_control; false when it does not.
+bool SetSwapInterval(HDC dc, int interval);
 
 // The score's view of a descriptor: a window format with PFD_DRAW_TO_WINDOW and
 // PFD_SUPPORT_OPENGL; the driver's own without PFD_GENERIC_FORMAT, partly accelerated with it and
@@ -51,8 +67,14 @@ int PaletteEntryCount(const PIXELFORMATDESCRIPTOR& descriptor);
 // RGBA formats get every entry computed from the channels' bits and shifts, flags 0.
 void FillPaletteEntries(const PIXELFORMATDESCRIPTOR& descriptor, PALETTEENTRY* entries, int count);
 
-// The buffer swap of the surface's DC.
+// The buffer swap of one child's DC: the first child's unless window and dc are given.
 class WglSwap : public GlSurfaceOps {
  public:
+  WglSwap() = default;
+  WglSwap(HWND window, HDC dc) : window_(window), dc_(dc) {}
   void SwapBuffers() override;
+
+ private:
+  HWND window_ = nullptr;
+  HDC dc_ = nullptr;
 };

@@ -1,9 +1,11 @@
 #include "host/win32/screen_saver_framework.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "host/saver_mode.h"
+#include "host/win32/saver_window.h"
 #include "host/win32/timer_resolution.h"
 #include "settings/run_options.h"
 #include "settings/win32/configure_dialog.h"
@@ -146,6 +148,21 @@ bool MessageClosesSaver(CloseOnInput* state, UINT message, WPARAM wParam, POINT 
          InputEndsSaver(state, event, mouseControl);
 }
 
+POINT RulePointerPosition(PointerScale* scale, POINT screen, UINT dpi) {
+  if (!scale->started || dpi == 0) {
+    scale->started = true;
+    scale->ruleX = screen.x;
+    scale->ruleY = screen.y;
+  } else {
+    const double factor = 96.0 / dpi;
+    scale->ruleX += (screen.x - scale->lastScreen.x) * factor;
+    scale->ruleY += (screen.y - scale->lastScreen.y) * factor;
+  }
+  scale->lastScreen = screen;
+  return POINT{static_cast<LONG>(std::lround(scale->ruleX)),
+               static_cast<LONG>(std::lround(scale->ruleY))};
+}
+
 LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!gFramework.previewMode) {
     switch (message) {
@@ -160,7 +177,9 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
         break;
     }
     POINT cursor = {0, 0};
-    if (message == WM_MOUSEMOVE) GetCursorPos(&cursor);
+    if (message == WM_MOUSEMOVE && GetCursorPos(&cursor)) {
+      cursor = RulePointerPosition(&gFramework.pointer, cursor, DpiAtPoint(cursor));
+    }
     const bool toOwnBox =
         gFramework.boxesShowing > 0 && (message == WM_ACTIVATE || message == WM_NCACTIVATE);
     if (!toOwnBox &&

@@ -13,11 +13,23 @@
 
 constexpr const char* kFrameworkClassName = "WindowsScreenSaverClass";
 
+// The pointer in the close-on-input rule's units: pixels at 96 dpi, so that its 4-pixel threshold
+// is the same distance on a monitor scaled to 200 % as at 100 %. Each movement is scaled by the
+// DPI of the monitor it ends on; at 96 dpi the positions are the screen's.
+struct PointerScale {
+  bool started = false;
+  POINT lastScreen = {0, 0};
+  double ruleX = 0.0, ruleY = 0.0;
+};
+// The rule's position for the pointer now at screen (screen pixels) on a monitor of dpi.
+POINT RulePointerPosition(PointerScale* scale, POINT screen, UINT dpi);
+
 struct ScreenSaverFramework {
   HINSTANCE instance = nullptr;
   HWND window = nullptr;     // the full-screen popup or the preview child
   bool previewMode = false;  // then input never closes the saver
   CloseOnInput input;
+  PointerScale pointer;
   // Message boxes of ours on screen (the mouse's failures, error reports). The activation such a
   // box takes from the saver window is no loss of it: the saver stays until the box is read.
   int boxesShowing = 0;

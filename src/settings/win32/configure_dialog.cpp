@@ -30,6 +30,18 @@ constexpr int kExactSlack = 2;
 // the black around them have no red).
 constexpr uint8_t kInkRed = 40;
 
+// Where template 2003 puts the monitor choice, in dialog units.
+struct MonitorChoicePlace {
+  int id;
+  DialogRect rect;
+};
+constexpr MonitorChoicePlace kMonitorChoicePlaces[] = {
+    {kDialogMonitorEach, {249, 1, 9, 8}},
+    {kDialogMonitorSpan, {249, 9, 9, 8}},
+    {kDialogMonitorPrimary, {249, 17, 9, 8}},
+    {kDialogOverlaysEverywhere, {258, 28, 8, 8}},
+};
+
 bool IsSwatch(int id) {
   return std::find(std::begin(kSwatchIds), std::end(kSwatchIds), id) != std::end(kSwatchIds);
 }
@@ -282,16 +294,18 @@ RECT ChildRect(HWND dialog, HWND child) {
 void FindPaintedLabels(HWND dialog) {
   ConfigDialogWindow& d = gConfigDialog;
   d.labels.clear();
-  for (int i = 0; i < kDialogControlCount; ++i) {
-    const DialogControl& c = kDialogControls[i];
+  const std::vector<DialogControl> controls = TemplateControls();
+  const size_t count = controls.size();
+  for (size_t i = 0; i < count; ++i) {
+    const DialogControl& c = controls[i];
     if (c.kind != DialogControlKind::CheckBox && c.kind != DialogControlKind::RadioButton) continue;
     HWND control = GetDlgItem(dialog, c.id);
     if (control == nullptr) continue;
     const RECT box = ChildRect(dialog, control);
     // The label ends before the next control along its row.
     int right = d.backgroundWidth;
-    for (int j = 0; j < kDialogControlCount; ++j) {
-      const DialogControl& other = kDialogControls[j];
+    for (size_t j = 0; j < count; ++j) {
+      const DialogControl& other = controls[j];
       HWND sibling = GetDlgItem(dialog, other.id);
       if (j == i || other.kind == DialogControlKind::Picture || sibling == nullptr) continue;
       const RECT place = ChildRect(dialog, sibling);
@@ -513,8 +527,7 @@ LRESULT CALLBACK MarkedControlProc(HWND control, UINT message, WPARAM wParam, LP
 
 // Gives the check boxes, the radio buttons and the swatches their marks (see MarkedControlProc).
 void MarkFocusAndState(HWND dialog) {
-  for (int i = 0; i < kDialogControlCount; ++i) {
-    const DialogControl& c = kDialogControls[i];
+  for (const DialogControl& c : TemplateControls()) {
     if (c.kind != DialogControlKind::CheckBox && c.kind != DialogControlKind::RadioButton &&
         c.kind != DialogControlKind::ColourSwatch) {
       continue;
@@ -628,6 +641,22 @@ bool IsButtonControl(HWND control) {
 }
 
 }  // namespace
+
+std::vector<DialogControl> TemplateControls() {
+  std::vector<DialogControl> controls;
+  for (int i = 0; i < kDialogControlCount; ++i) {
+    if (kDialogControls[i].id != kDialogAttemptStretch) {
+      controls.push_back(kDialogControls[i]);
+      continue;
+    }
+    for (const MonitorChoicePlace& place : kMonitorChoicePlaces) {
+      DialogControl control = *FindDialogControl(place.id);
+      control.rect = place.rect;
+      controls.push_back(control);
+    }
+  }
+  return controls;
+}
 
 ScrollCode ScrollCodeFromWin32(WORD code) {
   switch (code) {

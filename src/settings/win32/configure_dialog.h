@@ -12,6 +12,8 @@
 #error "settings/win32/configure_dialog.h is for the Windows program only"
 #endif
 
+#include <vector>
+
 #include "common/win32/windows_api.h"
 #include "settings/config_dialog.h"
 
@@ -36,6 +38,11 @@ INT_PTR RunConfigureDialog(HINSTANCE instance, HWND owner);
 // Fills each swatch (1018, 1019, 1031) with its colour inside its one-pixel black frame, with
 // the focus rectangle inside that when the swatch has the keyboard focus and marks are shown.
 void PaintColorSwatches(HWND dialog);
+
+// The 40 controls of template 2003 in its order: the portable table's, with the monitor choice
+// (kMonitorDialogControls, placed here: the three radio buttons one under another, the overlays'
+// check box indented under them) where the stretch check box 1024 was.
+std::vector<DialogControl> TemplateControls();
 
 // A horizontal scroll bar's notification code (SB_LINELEFT ...) in the logic's terms.
 ScrollCode ScrollCodeFromWin32(WORD code);
