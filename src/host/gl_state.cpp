@@ -79,7 +79,9 @@ void SetPassState() {
 
 void BeginRainPass() {
   SetPassState();
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Colour only: no pass tests depth, and clearing the depth half of a packed depth-stencil
+  // buffer is a read-modify-write of every pixel, a fifth of the saver's CPU at 1920x1080.
+  glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void BeginOverlayPass() { SetPassState(); }
