@@ -1,9 +1,9 @@
 // How many rasteriser threads Mesa's software renderer, llvmpipe, is given. At the frame-rate
 // limit the frame's work is fixed, and every thread beyond what the limit needs only adds the
-// cost of sharing it out: at 1920x1080, 40 frames a second took 1.4 cores on 2 threads and 1.6-1.8
-// on llvmpipe's default of one a processor. So unless the user chose (LP_NUM_THREADS set, even to
-// something llvmpipe reads differently), the program sets it before the GL library is loaded,
-// from the screen's size. Other drivers do not read the variable.
+// cost of sharing it out: at 1920x1080 at the defaults, 40 frames a second took 0.9 of a core on
+// 2 threads and 1.1 on llvmpipe's default of one a processor. So unless the user chose
+// (LP_NUM_THREADS set, even to something llvmpipe reads differently), the program sets it before
+// the GL library is loaded, from the screen's size. Other drivers do not read the variable.
 #pragma once
 
 #include <string>
@@ -14,12 +14,12 @@ bool ReadScreenSize(const std::string& displayName, int* width, int* height);
 
 // Threads for a screen of width x height pixels on `processors` processors, by its pixels: 1 up to
 // 1280x800, 2 up to 1920x1200, 3 up to 3840x1080 (two 1920x1080 monitors; 2560x1440 and
-// 2560x1600 have fewer), 6 above; never more than the processors, at least 1. The fewest that held 40 frames a second at
-// the defaults in the measurements (docs/performance.md).
+// 2560x1600 have fewer), 6 above; never more than the processors, at least 1. About the fewest
+// that held 40 frames a second at the defaults in the measurements (docs/performance.md).
 int RasterThreadsFor(int width, int height, int processors);
 
 struct RasterThreads {
-  std::string count;  // LP_NUM_THREADS as llvmpipe will read it
+  std::string count;    // LP_NUM_THREADS as llvmpipe will read it
   bool chosen = false;  // by us, for the screen's size; false: the user's
 };
 
