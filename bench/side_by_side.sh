@@ -19,20 +19,22 @@
 #
 #   bench/side_by_side.sh --users [--sizes "..."] [--threads "saver 2"] [--ours-only]
 #                         [--seconds N] [--warmup N] [--repeat N] [--ours PROGRAM]
+#                         [--ours-set NAME=VALUE]...
 #
 # --users: what users meet, both programs at their defaults at the screen sizes they have
 # (1280x720, 1920x1080, 2560x1440, 3840x2160 and 3840x1080, two 1920x1080 monitors' span):
 # frames a second, cores and resident memory, each program's best of --repeat runs by frames per
 # CPU-second and the spread of its cores. --threads: ours once for each entry, "saver" leaving
 # LP_NUM_THREADS unset (the saver's own choice), a number setting it. --ours: another build of
-# ours (figures from before and after a change).
+# ours (figures from before and after a change). --ours-set: a setting of ours away from its
+# default (PicDelay=0: a picture show all the time, the doubled quads of a show).
 #
 # Needs the Linux build ($SORVANE_BUILD_DIR, else build/linux: sorvane3d, bench/rain_bench) and Debian's xscreensaver-gl
 # (scripts/install-deps --bench).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=10 warmup=10 repeat=1 fragments=1 quick=0 users=0 threads=saver ours_only=0 ours_given=""
+seconds=10 warmup=10 repeat=1 fragments=1 quick=0 users=0 threads=saver ours_only=0 ours_given="" ours_set=()
 sizes="1280x720 1920x1080" pairings="matched defaults" cpu_sets="all 0,1" sizes_given=""
 while [ $# -gt 0 ]; do
   case $1 in
@@ -46,9 +48,10 @@ while [ $# -gt 0 ]; do
     --threads) threads=$2; shift ;;
     --ours-only) ours_only=1 ;;
     --ours) ours_given=$2; shift ;;
+    --ours-set) ours_set+=(--set "$2"); shift ;;
     --pairings) pairings=$2; shift ;;
     --cpus) cpu_sets=$2; shift ;;
-    *) sed -n "8,10p;20,21p" "$0" >&2; exit 2 ;;
+    *) sed -n "8,10p;20,22p" "$0" >&2; exit 2 ;;
   esac
   shift
 done
@@ -163,7 +166,7 @@ if [ "$users" = 1 ]; then
         lp_threads=""
         [ "$t" = saver ] || [ "$t" = default ] || lp_threads=$t
         if [ "$who" = ours ]; then
-          r=$(measure all "$ours" -root)
+          r=$(measure all "$ours" -root "${ours_set[@]}")
         else
           r=$(measure all "$glmatrix" -root)
         fi

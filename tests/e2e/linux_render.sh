@@ -50,7 +50,7 @@ check "another seed differs" differs "$WORK/run/out/frame-00090.png" "$WORK/run/
 
 echo "== llvmpipe's thread count leaves every pixel within 2 levels (1920x1080, defaults)"
 # 1 thread against the counts the saver chooses; the frames at 1/30 s are past the ramp.
-for t in 1 2 3 4; do
+for t in 1 2 4 16; do
   LP_NUM_THREADS=$t "$SAVER" --render "threads-$t" --frames 150 --every 150 --size 1920x1080 \
     --seed 5 --time "2024-03-01 12:00:00" 2>>"$WORK/render.err"
 done
@@ -58,7 +58,7 @@ peak_difference() {  # the largest difference of any channel of any pixel, in le
   /usr/bin/compare -metric PAE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/' |
     awk '{printf "%d", $1 * 255 + 0.5}'
 }
-for t in 2 3 4; do
+for t in 2 4 16; do
   d=$(peak_difference "$WORK/run/threads-1/frame-00150.png" "$WORK/run/threads-$t/frame-00150.png")
   check "$t threads against 1: at most 2 levels (got ${d:-nothing})" test "${d:-999}" -le 2
 done

@@ -666,7 +666,8 @@ std::string LinuxUsageText() {
          "value is only named on stderr and ignored.\n"
          "\n"
          "Mesa's software renderer (llvmpipe) draws with LP_NUM_THREADS threads. Unless it is\n"
-         "set, the saver sets it by the screen's pixels: 1 up to 1280x800, 2 up to 1920x1200,\n"
-         "3 up to 3840x1080 (2560x1440 included), 6 above, never more than the processors:\n"
-         "they hold the frame rate on fewer cores than one thread a processor.\n";
+         "set, the saver sets it by the screen's pixels: 2 up to 1280x800, 4 up to 3840x1080\n"
+         "(1920x1080 and 2560x1440 included), one a processor up to 16 above, never more than\n"
+         "the processors; up to 3840x1080 that holds the frame rate on fewer cores than\n"
+         "llvmpipe's default of one thread a processor.\n";
 }

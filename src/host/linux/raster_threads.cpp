@@ -15,13 +15,11 @@ bool ReadScreenSize(const std::string& displayName, int* width, int* height) {
 
 int RasterThreadsFor(int width, int height, int processors) {
   const long long pixels = static_cast<long long>(width) * height;
-  int threads = 6;
+  int threads = 16;  // llvmpipe's own most, which its default of one a processor stops at
   if (pixels <= 1280LL * 800) {
-    threads = 1;
-  } else if (pixels <= 1920LL * 1200) {
     threads = 2;
   } else if (pixels <= 3840LL * 1080) {
-    threads = 3;
+    threads = 4;
   }
   if (threads > processors) threads = processors;
   return threads < 1 ? 1 : threads;

@@ -1,9 +1,11 @@
 // How many rasteriser threads Mesa's software renderer, llvmpipe, is given. At the frame-rate
 // limit the frame's work is fixed, and every thread beyond what the limit needs only adds the
-// cost of sharing it out: at 1920x1080 at the defaults, 40 frames a second took 0.9 of a core on
-// 2 threads and 1.1 on llvmpipe's default of one a processor. So unless the user chose
-// (LP_NUM_THREADS set, even to something llvmpipe reads differently), the program sets it before
-// the GL library is loaded, from the screen's size. Other drivers do not read the variable.
+// cost of sharing it out: at 1920x1080 at the defaults, 40 frames a second took 0.8-1.0 of a core
+// on 4 threads and 1.1 on llvmpipe's default of one a processor. Fewer still would do between
+// picture shows but not through one, whose quads double (2 threads: 33 frames a second at
+// 1920x1080). So unless the user chose (LP_NUM_THREADS set, even to something llvmpipe reads
+// differently), the program sets it before the GL library is loaded, from the screen's size.
+// Other drivers do not read the variable.
 #pragma once
 
 #include <string>
@@ -12,10 +14,11 @@
 // of its own that is closed again. False when the display cannot be opened.
 bool ReadScreenSize(const std::string& displayName, int* width, int* height);
 
-// Threads for a screen of width x height pixels on `processors` processors, by its pixels: 1 up to
-// 1280x800, 2 up to 1920x1200, 3 up to 3840x1080 (two 1920x1080 monitors; 2560x1440 and
-// 2560x1600 have fewer), 6 above; never more than the processors, at least 1. About the fewest
-// that held 40 frames a second at the defaults in the measurements (docs/performance.md).
+// Threads for a screen of width x height pixels on `processors` processors, by its pixels: 2 up to
+// 1280x800, 4 up to 3840x1080 (1920x1080, 2560x1440, two 1920x1080 monitors), above that one a
+// processor up to 16, as llvmpipe's default, since a larger screen has no headroom at the limit;
+// never more than the processors, at least 1. About the fewest that held 40 frames a second at the
+// defaults through a picture show in the measurements (docs/performance.md).
 int RasterThreadsFor(int width, int height, int processors);
 
 struct RasterThreads {

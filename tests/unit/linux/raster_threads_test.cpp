@@ -11,9 +11,10 @@ TEST(RasterThreadsTest, FewerThreadsOnSmallerScreensAndNeverMoreThanTheProcessor
     int width, height, processors, threads;
   };
   const Case cases[] = {
-      {1280, 720, 15, 1},  {1280, 800, 15, 1},  {1281, 800, 15, 2},  {1920, 1080, 15, 2},
-      {1920, 1200, 15, 2}, {2560, 1440, 15, 3}, {3840, 1080, 15, 3}, {3840, 2160, 15, 6},
-      {3840, 2160, 4, 4},  {1920, 1080, 1, 1},  {1920, 1080, 0, 1},  {0, 0, 15, 1},
+      {1280, 720, 15, 2},   {1280, 800, 15, 2},  {1281, 800, 15, 4},   {1920, 1080, 15, 4},
+      {2560, 1440, 15, 4},  {3840, 1080, 15, 4}, {3841, 1080, 15, 15}, {3840, 2160, 15, 15},
+      {3840, 2160, 32, 16}, {1920, 1080, 3, 3},  {1920, 1080, 1, 1},   {1920, 1080, 0, 1},
+      {0, 0, 15, 2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RasterThreadsFor(c.width, c.height, c.processors), c.threads)
@@ -35,9 +36,9 @@ TEST(RasterThreadsTest, TheUsersSettingWinsAndOtherwiseOursIsSetAndSaid) {
   unsetenv("LP_NUM_THREADS");
   RasterThreads ours = SetRasterThreads(1920, 1080, 15);
   EXPECT_TRUE(ours.chosen);
-  EXPECT_EQ(ours.count, "2");
-  EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "2");
-  EXPECT_EQ(DescribeRasterThreads(ours, 1920, 1080), "llvmpipe threads 2 (for 1920x1080)");
+  EXPECT_EQ(ours.count, "4");
+  EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "4");
+  EXPECT_EQ(DescribeRasterThreads(ours, 1920, 1080), "llvmpipe threads 4 (for 1920x1080)");
 
   if (before != nullptr) {
     setenv("LP_NUM_THREADS", saved.c_str(), 1);
