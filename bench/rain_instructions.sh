@@ -2,7 +2,10 @@
 # Instructions a frame of each way rain_bench draws the rain in one batch (the plain batch, each of
 # the batch's savings alone and all of them), counted by valgrind's callgrind over every
 # thread (ours, Mesa's and llvmpipe's JIT code), two llvmpipe threads. The counts do not move with
-# the load of a shared machine, so small differences between drawings can be read.
+# the load of a shared machine, so small differences between drawings can be read. Beside each
+# count, the CPU milliseconds a frame of the same drawing outside valgrind (two llvmpipe threads,
+# the best of three rounds): an instruction that waits on memory, as a clear or a copy of a whole
+# buffer does, costs more time than its count says, so the two are read together.
 #
 #   bench/rain_instructions.sh [--frames N] [--lines N] [--size WxH]...
 #
@@ -40,6 +43,8 @@ for size in "${sizes[@]}"; do
     --callgrind-out-file="$work/callgrind.out" "$rain_bench" --size "$size" --lines "$lines" \
     --frames "$frames" --rounds 1 --batched >"$work/log" 2>&1 || { cat "$work/log" >&2; exit 1; }
   echo "$size"
+  LP_NUM_THREADS=2 "$rain_bench" --size "$size" --lines "$lines" --frames "$((frames < 20 ? 20 : frames))" \
+    --rounds 3 --batched >"$work/cpu" 2>&1 || { cat "$work/cpu" >&2; exit 1; }
   # Each dump names its drawing in its trigger line and holds its count in its totals line.
   for dump in $(ls "$work"/callgrind.out.* | sort -t. -k3 -n); do
     awk -v frames="$frames" '
@@ -47,10 +52,17 @@ for size in "${sizes[@]}"; do
       /^totals:/ { total = $2 }
       END {
         printf "%s\t%.1f\n", name, total / frames / 1e6 }' "$dump"
-  done | awk -F'\t' '
+  done | awk -F'\t' -v cpu="$work/cpu" '
+    BEGIN {  # rain_bench rows: the drawing in 16 columns, then its best CPU ms a frame
+      while ((getline line < cpu) > 0) {
+        drawing = substr(line, 1, 16); sub(/ +$/, "", drawing)
+        split(substr(line, 17), f, " ")
+        if (f[1] ~ /^[0-9.]+$/) ms[drawing] = f[1]
+      } }
     { name[NR] = $1; count[NR] = $2; if ($1 == "plain batch") plain = $2 }
     END {
-      printf "%-16s %18s %9s\n", "drawing", "M instr. a frame", "vs plain"
+      printf "%-16s %18s %9s %13s\n", "drawing", "M instr. a frame", "vs plain", "CPU ms/frame"
       for (i = 1; i <= NR; ++i)
-        printf "%-16s %18.1f %8.2fx\n", name[i], count[i], (plain > 0 ? plain / count[i] : 0) }'
+        printf "%-16s %18.1f %8.2fx %13s\n", name[i], count[i], (plain > 0 ? plain / count[i] : 0),
+               (name[i] in ms ? ms[name[i]] : "-") }'
 done

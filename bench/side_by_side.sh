@@ -17,13 +17,25 @@
 # --quick: one second of each program at one small size, no fragments, no rain_bench (a smoke
 # test; glmatrix is left out when it is not installed).
 #
+#   bench/side_by_side.sh --users [--sizes "..."] [--threads "saver 2"] [--ours-only]
+#                         [--seconds N] [--warmup N] [--repeat N] [--ours PROGRAM]
+#                         [--ours-set NAME=VALUE]...
+#
+# --users: what users meet, both programs at their defaults at the screen sizes they have
+# (1280x720, 1920x1080, 2560x1440, 3840x2160 and 3840x1080, two 1920x1080 monitors' span):
+# frames a second, cores and resident memory, each program's best of --repeat runs by frames per
+# CPU-second and the spread of its cores. --threads: ours once for each entry, "saver" leaving
+# LP_NUM_THREADS unset (the saver's own choice), a number setting it. --ours: another build of
+# ours (figures from before and after a change). --ours-set: a setting of ours away from its
+# default (PicDelay=0: a picture show all the time, the doubled quads of a show).
+#
 # Needs the Linux build ($SORVANE_BUILD_DIR, else build/linux: sorvane3d, bench/rain_bench) and Debian's xscreensaver-gl
 # (scripts/install-deps --bench).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=10 warmup=10 repeat=1 fragments=1 quick=0
-sizes="1280x720 1920x1080" pairings="matched defaults" cpu_sets="all 0,1"
+seconds=10 warmup=10 repeat=1 fragments=1 quick=0 users=0 threads=saver ours_only=0 ours_given="" ours_set=()
+sizes="1280x720 1920x1080" pairings="matched defaults" cpu_sets="all 0,1" sizes_given=""
 while [ $# -gt 0 ]; do
   case $1 in
     --quick) quick=1 seconds=1 warmup=1 fragments=0 sizes="640x360" pairings=matched cpu_sets=all ;;
@@ -31,16 +43,26 @@ while [ $# -gt 0 ]; do
     --warmup) warmup=$2; shift ;;
     --repeat) repeat=$2; shift ;;
     --no-fragments) fragments=0 ;;
-    --sizes) sizes=$2; shift ;;
+    --sizes) sizes_given=$2; shift ;;
+    --users) users=1 fragments=0 ;;
+    --threads) threads=$2; shift ;;
+    --ours-only) ours_only=1 ;;
+    --ours) ours_given=$2; shift ;;
+    --ours-set) ours_set+=(--set "$2"); shift ;;
     --pairings) pairings=$2; shift ;;
     --cpus) cpu_sets=$2; shift ;;
-    *) sed -n "8,10p" "$0" >&2; exit 2 ;;
+    *) sed -n "8,10p;20,22p" "$0" >&2; exit 2 ;;
   esac
   shift
 done
+if [ -n "$sizes_given" ]; then
+  sizes=$sizes_given
+elif [ "$users" = 1 ] && [ "$quick" = 0 ]; then
+  sizes="1280x720 1920x1080 2560x1440 3840x2160 3840x1080"
+fi
 
 build=${SORVANE_BUILD_DIR:-build/linux}
-ours=$build/sorvane3d
+ours=${ours_given:-$build/sorvane3d}
 rain_bench=$build/bench/rain_bench
 glmatrix=/usr/libexec/xscreensaver/glmatrix
 [ -x "$ours" ] || { echo "no $ours: build with cmake --preset linux first" >&2; exit 1; }
@@ -48,7 +70,9 @@ glmatrix=/usr/libexec/xscreensaver/glmatrix
 no_limit=(--set MaxFPS=0)
 "$ours" "${no_limit[@]}" --help >/dev/null 2>&1 || no_limit=()
 programs="ours gm"
-if [ ! -x "$glmatrix" ]; then
+if [ "$ours_only" = 1 ]; then
+  programs=ours
+elif [ ! -x "$glmatrix" ]; then
   [ "$quick" = 1 ] || { echo "no $glmatrix: apt-get install xscreensaver-gl" >&2; exit 1; }
   echo "(no $glmatrix: ours alone)"
   programs=ours
@@ -65,13 +89,16 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 memory_mib() { awk -v k="$2" '$1 == k":" {printf "%.0f", $2 / 1024}' "/proc/$1/status"; }
 counters() { cat "$1" 2>/dev/null || echo "0 0 0 0"; }
 
-# measure CPUS COMMAND... : prints "fps cores fpcs quads fragments rss peak"
+# measure CPUS COMMAND... : prints "fps cores fpcs quads fragments rss peak". $lp_threads, when
+# set, is given as LP_NUM_THREADS.
+lp_threads=""
 measure() {
   local cpus=$1
   shift
   local out=$work/count pin=()
   local env=(env HOME="$work/home" XDG_CONFIG_HOME="$work/config" LD_PRELOAD="$shim"
              GLCOUNT_OUT="$out" vblank_mode=0)
+  [ -z "$lp_threads" ] || env+=(LP_NUM_THREADS="$lp_threads")
   if [ "$cpus" != all ]; then
     pin=(taskset -c "$cpus")
     env+=(LP_NUM_THREADS="$(tr ',' '\n' <<<"$cpus" | wc -l)")
@@ -113,6 +140,59 @@ measure() {
     printf "%.1f %.2f %.1f %.0f %s %s %s\n", s / wall, cpu / wall, (cpu > 0 ? s / cpu : 0),
            (s > 0 ? q / s : 0), (n > 0 ? sprintf("%.2fM", f / n / 1e6) : "-"), rss, peak }'
 }
+
+# The users' table: both programs at their defaults, each size on an X server of its own.
+if [ "$users" = 1 ]; then
+  printf "%s, %s, %s s measured after %s s, best of %s; both programs at their defaults\n" \
+    "$(date -u '+%Y-%m-%d %H:%M UTC')" \
+    "$(LC_ALL=C lscpu | awk -F: '/^Model name/ {gsub(/^ +/, "", $2); print $2; exit}') ($(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg))" \
+    "$seconds" "$warmup" "$repeat"
+  row="%-10s %-10s %-8s %6s %6s %8s %5s %s\n"
+  printf "$row" size program threads fps cores "f/cpu-s" RSS "spread cores"
+  for size in $sizes; do
+    start_xvfb "$size" >/dev/null || exit 1
+    runs=()
+    for who in $programs; do
+      if [ "$who" = ours ]; then
+        for t in $threads; do runs+=("ours $t"); done
+      else
+        runs+=("gm default")
+      fi
+    done
+    declare -A best=() high=() cmin=() cmax=()
+    for _ in $(seq "$repeat"); do
+      for run in "${runs[@]}"; do
+        read -r who t <<<"$run"
+        lp_threads=""
+        [ "$t" = saver ] || [ "$t" = default ] || lp_threads=$t
+        if [ "$who" = ours ]; then
+          r=$(measure all "$ours" -root "${ours_set[@]}")
+        else
+          r=$(measure all "$glmatrix" -root)
+        fi
+        read -r _ cores fpcs _ <<<"$r"
+        if [ -z "${best[$run]:-}" ] || awk -v a="$fpcs" -v b="${high[$run]}" 'BEGIN {exit !(a > b)}'; then
+          best[$run]=$r; high[$run]=$fpcs
+        fi
+        if [ -z "${cmin[$run]:-}" ] || awk -v a="$cores" -v b="${cmin[$run]}" 'BEGIN {exit !(a < b)}'; then
+          cmin[$run]=$cores
+        fi
+        if [ -z "${cmax[$run]:-}" ] || awk -v a="$cores" -v b="${cmax[$run]}" 'BEGIN {exit !(a > b)}'; then
+          cmax[$run]=$cores
+        fi
+      done
+    done
+    for run in "${runs[@]}"; do
+      read -r who t <<<"$run"
+      read -r fps cores fpcs _ _ rss _ <<<"${best[$run]}"
+      label=sorvane3d; [ "$who" = gm ] && label=glmatrix
+      printf "$row" "$size" "$label" "$t" "$fps" "$cores" "$fpcs" "$rss" "${cmin[$run]}-${cmax[$run]}"
+    done
+    unset best high cmin cmax
+    stop_xvfb
+  done
+  exit 0
+fi
 
 printf "%s, %s, %s s measured after %s s, best of %s\n" "$(date -u '+%Y-%m-%d %H:%M UTC')" \
   "$(LC_ALL=C lscpu | awk -F: '/^Model name/ {gsub(/^ +/, "", $2); print $2; exit}') ($(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg))" \

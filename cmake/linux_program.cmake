@@ -3,6 +3,7 @@ set(SORVANE_LINUX_SOURCES
   src/camera/linux/xinput_mouse.cpp
   src/host/linux/command_line.cpp
   src/host/linux/glx_pixel_format.cpp
+  src/host/linux/raster_threads.cpp
   src/host/linux/system_services.cpp
   src/host/linux/x11_egl.cpp
   src/host/linux/x11_saver.cpp

@@ -80,11 +80,13 @@ void SetPassState() {
 void BeginRainPass() {
   SetPassState();
   // A clear ignores the viewport: the scissor keeps it to this scene's drawing area, so that a
-  // scene sharing its surface with others leaves theirs alone.
+  // scene sharing its surface with others leaves theirs alone. Colour only: no pass tests depth,
+  // and clearing the depth half of a packed depth-stencil buffer is a read-modify-write of every
+  // pixel, a fifth of the saver's CPU at 1920x1080.
   const SaverWindow& w = gSaverWindow;
   glEnable(GL_SCISSOR_TEST);
   glScissor(w.viewportX, w.viewportY, w.drawingArea.width, w.drawingArea.height);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClear(GL_COLOR_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
 }
 

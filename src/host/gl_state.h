@@ -27,9 +27,9 @@ void RecordProjectionList(int width, int height);
 // coordinate generation, polygon stipple and logic op off, filled polygons, smooth shading, every
 // colour channel and the depth buffer writable, no client arrays, opaque white.
 //
-// The rain pass: that state, then the colour and depth buffers cleared within the scene's
-// drawing area only (the scissor on for the clear, off again after); the start-up frames draw
-// only this.
+// The rain pass: that state, then the colour buffer cleared within the scene's drawing area only
+// (the scissor on for the clear, off again after); the start-up frames draw only this. The depth
+// buffer is never cleared: no pass tests or writes depth.
 void BeginRainPass();
 // The overlay pass: that state.
 void BeginOverlayPass();

@@ -48,6 +48,21 @@ check "a second run is identical" cmp -s "$WORK/run/out/frame-00090.png" "$WORK/
 differs() { ! cmp -s "$1" "$2"; }
 check "another seed differs" differs "$WORK/run/out/frame-00090.png" "$WORK/run/other/frame-00090.png"
 
+echo "== llvmpipe's thread count leaves every pixel within 2 levels (1920x1080, defaults)"
+# 1 thread against the counts the saver chooses; the frames at 1/30 s are past the ramp.
+for t in 1 2 4 16; do
+  LP_NUM_THREADS=$t "$SAVER" --render "threads-$t" --frames 150 --every 150 --size 1920x1080 \
+    --seed 5 --time "2024-03-01 12:00:00" 2>>"$WORK/render.err"
+done
+peak_difference() {  # the largest difference of any channel of any pixel, in levels of 255
+  /usr/bin/compare -metric PAE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/' |
+    awk '{printf "%d", $1 * 255 + 0.5}'
+}
+for t in 2 4 16; do
+  d=$(peak_difference "$WORK/run/threads-1/frame-00150.png" "$WORK/run/threads-$t/frame-00150.png")
+  check "$t threads against 1: at most 2 levels (got ${d:-nothing})" test "${d:-999}" -le 2
+done
+
 echo "== command-line settings override the file"
 "$SAVER" --render green --frames 3 --every 3 --size 32x32 --set BGCR=0 --set BGCG=255 \
   --set BGCB=0 2>>"$WORK/render.err"

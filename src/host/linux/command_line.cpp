@@ -769,7 +769,7 @@ std::string LinuxUsageText() {
          "--no-clock is the opposite of --clock), e.g.\n"
          "  sorvane3d --root --numlines 800 --clock --color '#ff8000'\n" +
          FlagsText() +
-         "  --fps                 the frame rate in a corner\n"
+         "  --fps                 the frame rate in a corner (and, on stderr, llvmpipe's threads)\n"
          "  --set NAME=VALUE      any setting by its name in the file; repeat it for more\n"
          "Names for --set (quote those with spaces):\n" +
          SettingNamesText() +
@@ -780,5 +780,11 @@ std::string LinuxUsageText() {
          "Exit status: 0 normally, 1 when the window or its OpenGL surface cannot be made or\n"
          "the settings dialog finds no display, 2 for a bad option value, 255 for an unknown\n"
          "mode or option or a bad window id. Under a daemon (-root, -window-id) a bad setting\n"
-         "value is only named on stderr and ignored.\n";
+         "value is only named on stderr and ignored.\n"
+         "\n"
+         "Mesa's software renderer (llvmpipe) draws with LP_NUM_THREADS threads. Unless it is\n"
+         "set, the saver sets it by the screen's pixels: 2 up to 1280x800, 4 up to 3840x1080\n"
+         "(1920x1080 and 2560x1440 included), one a processor up to 16 above, never more than\n"
+         "the processors; up to 3840x1080 that holds the frame rate on fewer cores than\n"
+         "llvmpipe's default of one thread a processor.\n";
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/linux/command_line.h"
+#include "host/linux/raster_threads.h"
 #include "host/linux/system_services.h"
 #include "host/linux/wayland_saver.h"
 #include "host/linux/x11_saver.h"
@@ -40,6 +41,19 @@ int RunRenderHelper(char** argv) {
   std::fprintf(stderr, "sorvane3d: --render needs %s (Debian package sorvane3d-render): %s\n",
                helper.c_str(), std::strerror(errno));
   return kExitCreateFailed;
+}
+
+// LP_NUM_THREADS for the screen the saver draws on, before anything loads the GL library (llvmpipe
+// reads it once, when GLX first opens the display). --fps says what llvmpipe was given.
+void ChooseRasterThreads(const LinuxCommand& command) {
+  int width = 0, height = 0;
+  if (!ReadScreenSize(command.displayName, &width, &height)) return;  // the saver says why
+  const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+  const RasterThreads threads =
+      SetRasterThreads(width, height, processors > 0 ? static_cast<int>(processors) : 1);
+  if (command.showFps) {
+    std::fprintf(stderr, "sorvane3d: %s\n", DescribeRasterThreads(threads, width, height).c_str());
+  }
 }
 
 }  // namespace
@@ -81,5 +95,6 @@ int main(int argc, char** argv) {
 
   if (command.mode == LinuxMode::Configure) return RunGtkConfigDialog(command.displayName);
   if (onWayland) return RunWaylandSaver(command);
+  ChooseRasterThreads(command);
   return RunX11Saver(command);
 }

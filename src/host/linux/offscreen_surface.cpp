@@ -18,12 +18,14 @@ struct OffscreenSurface {
 OffscreenSurface* CreateOffscreenSurface(int width, int height) {
   if (width <= 0 || height <= 0) return nullptr;
   auto surface = std::make_unique<OffscreenSurface>();
+  // The buffers the saver's window gets from GLX and WGL (24-bit depth packed with 8-bit
+  // stencil), so that what a benchmark measures of a clear is what the saver pays.
   const int attributes[] = {OSMESA_FORMAT,
                             OSMESA_RGBA,
                             OSMESA_DEPTH_BITS,
                             24,
                             OSMESA_STENCIL_BITS,
-                            0,
+                            8,
                             OSMESA_ACCUM_BITS,
                             0,
                             OSMESA_PROFILE,

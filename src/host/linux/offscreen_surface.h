@@ -1,5 +1,6 @@
 // An offscreen GL surface through Mesa (OSMesa), with no X server: for the render command and
-// the render tests. RGBA, 24-bit depth, OpenGL 1.x compatibility.
+// the render tests. RGBA, 24-bit depth and 8-bit stencil (the saver window's buffers), OpenGL 1.x
+// compatibility.
 #pragma once
 
 #include <cstdint>
