@@ -68,9 +68,21 @@ std::string SentencePart(std::string text) {
 // before this save) does not hold it: then it is left out, and the store stays as it was.
 bool LeftOutOfSave(const OptionInfo& option, const SaverSettings& s, SettingsKey* stored) {
   if (!option.storedWhenChanged) return false;
-  const bool atDefault = option.kind == OptionKind::Text
-                             ? s.*option.text == (option.defaultText ? option.defaultText : "")
-                             : s.*option.number == option.defaultValue;
+  bool atDefault = false;
+  switch (option.kind) {
+    case OptionKind::Text:
+      atDefault = s.*option.text == (option.defaultText ? option.defaultText : "");
+      break;
+    case OptionKind::Number:
+      atDefault = s.*option.number == option.defaultValue;
+      break;
+    case OptionKind::Flag:
+      atDefault = (s.*option.byte != 0 ? 1 : 0) == option.defaultValue;
+      break;
+    case OptionKind::ColorChannel:
+      atDefault = s.*option.byte == option.defaultValue;
+      break;
+  }
   if (!atDefault) return false;
   char ignored[kStringBufferSize];
   uint32_t size = 0;

@@ -17,16 +17,24 @@ field() { sed -n "s/^$2 .*$3=\([0-9.]*\).*/\1/p" "$1"; }
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
 # measure NAME MODE-ARGS...: runs the saver with those arguments until the rain and the clock
-# are up (10 s), takes two screenshots a moment apart, ends it by SIGTERM and writes the figures
-# of the left and right monitors and the 80-pixel strip over their seam to $WORK/NAME.txt (the
-# clock found in the default highlight colour).
+# are up (10 s, and until the clock shows in full, 10 s more at most), takes two screenshots a
+# moment apart, ends it by SIGTERM and writes the figures of the left and right monitors and the
+# 80-pixel strip over their seam to $WORK/NAME.txt (the clock found in the default highlight
+# colour).
 measure() {
   local name=$1 pid
   shift
   "$SAVER" "$@" 2>"$WORK/$name.err" &
   pid=$!
+  # The clock fades in over the first 10 s of frames; a loaded machine draws them late.
   sleep 10
-  screenshot "linux-monitors-$name"
+  local i shot="$SHOTS/linux-monitors-$name.png"
+  for i in $(seq 1 20); do
+    screenshot "linux-monitors-$name"
+    python3 "$PIXELS" "$shot" "$shot" "$BACKGROUND_HEX" "#00FFB2" A=2560x720+0+0 >"$WORK/$name.txt"
+    above "$(field "$WORK/$name.txt" A clock)" 200 && break
+    sleep 0.5
+  done
   sleep 0.3
   screenshot "linux-monitors-$name-later"
   check "$name: still running" still_running "$pid"

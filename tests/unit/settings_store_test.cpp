@@ -161,8 +161,11 @@ TEST_F(SettingsStoreTest, SaveWritesEveryValueAsLoadReadsIt) {
   LoadSettings();
   gSettings.countMessage = "Soon";
   ASSERT_TRUE(SaveSettings());
-  // All but the two glyph values, which are at their defaults and were never stored.
-  EXPECT_EQ(store.values.size(), static_cast<size_t>(kOptionCount - 2));
+  // All but the values added since the first release, at their defaults and never stored.
+  int added = 0;
+  for (int i = 0; i < kOptionCount; ++i) added += kOptions[i].storedWhenChanged ? 1 : 0;
+  EXPECT_EQ(added, 5);  // the glyph set and text, the overlays everywhere, calm, the guard
+  EXPECT_EQ(store.values.size(), static_cast<size_t>(kOptionCount - added));
   EXPECT_EQ(store.Dword("MaxFPS"), 40u);
   EXPECT_EQ(store.Dword("2DMode"), 1u);
   EXPECT_EQ(store.Dword("Col1G"), 178u);
@@ -242,6 +245,18 @@ TEST_F(SettingsStoreTest, AddedValuesAreStoredOnlyOnceChanged) {
       EXPECT_EQ(store.values["Glyph Text"].bytes, std::string(step.glyphText) + '\0');
     }
   }
+
+  // A flag added since, on by default: left out while on, then written both ways.
+  store.values.clear();
+  gSettings = DefaultSettings();
+  ASSERT_TRUE(SaveSettings());
+  EXPECT_EQ(store.values.count("Burn-In Guard"), 0u);
+  gSettings.burnInGuard = 0;
+  ASSERT_TRUE(SaveSettings());
+  EXPECT_EQ(store.Dword("Burn-In Guard"), 0u);
+  gSettings.burnInGuard = 7;  // any non-zero byte is on
+  ASSERT_TRUE(SaveSettings());
+  EXPECT_EQ(store.Dword("Burn-In Guard"), 1u);
 }
 
 // The store's place and its reason in one sentence, the system's own full stop and line break

@@ -99,8 +99,8 @@ TEST(CloseOnInput, MovementsCountInPixelsAt96DpiOnTheMonitorTheyEndOn) {
     bool closes;
   };
   const Case cases[] = {
-      {96, {1004, 500}, false},  {96, {1005, 500}, true},   {192, {1008, 500}, false},
-      {192, {1010, 500}, true},  {144, {1006, 500}, false}, {144, {1008, 500}, true},
+      {96, {1004, 500}, false}, {96, {1005, 500}, true},   {192, {1008, 500}, false},
+      {192, {1010, 500}, true}, {144, {1006, 500}, false}, {144, {1008, 500}, true},
       {192, {996, 504}, false},
   };
   for (const Case& c : cases) {
@@ -110,8 +110,8 @@ TEST(CloseOnInput, MovementsCountInPixelsAt96DpiOnTheMonitorTheyEndOn) {
     EXPECT_EQ(first.x, 1000);
     EXPECT_EQ(first.y, 500);
     EXPECT_FALSE(MessageClosesSaver(&state, WM_MOUSEMOVE, 0, first, false));  // recorded
-    EXPECT_EQ(MessageClosesSaver(&state, WM_MOUSEMOVE, 0,
-                                 RulePointerPosition(&scale, c.to, c.dpi), false),
+    EXPECT_EQ(MessageClosesSaver(&state, WM_MOUSEMOVE, 0, RulePointerPosition(&scale, c.to, c.dpi),
+                                 false),
               c.closes)
         << c.dpi << " dpi to " << c.to.x << "," << c.to.y;
   }
@@ -284,7 +284,9 @@ TEST(GlChildren, EachModeGivesTheChildrenTheirMonitorsInTheSaverWindowsCoordinat
       {"span", MonitorMode::Span, false, {{DrawingArea{0, 0, 3000, 1920}, primary, true}}},
       {"primary", MonitorMode::Primary, false, {{primary, whole, true}}},
       {"each", MonitorMode::EachMonitor, false, {{left, whole, false}, {primary, whole, true}}},
-      {"each, overlays everywhere", MonitorMode::EachMonitor, true,
+      {"each, overlays everywhere",
+       MonitorMode::EachMonitor,
+       true,
        {{left, whole, true}, {primary, whole, true}}},
   };
   for (const Case& c : cases) {
@@ -294,11 +296,10 @@ TEST(GlChildren, EachModeGivesTheChildrenTheirMonitorsInTheSaverWindowsCoordinat
     for (size_t i = 0; i < got.size(); ++i) {
       const ChildPlacement& g = got[i];
       const ChildPlacement& w = c.children[i];
-      EXPECT_TRUE(g == w) << c.name << ", child " << i << ": " << g.area.x << "," << g.area.y
-                          << " " << g.area.width << "x" << g.area.height << " overlays "
-                          << g.overlayArea.x << "," << g.overlayArea.y << " "
-                          << g.overlayArea.width << "x" << g.overlayArea.height << " draws "
-                          << g.drawsOverlays;
+      EXPECT_TRUE(g == w) << c.name << ", child " << i << ": " << g.area.x << "," << g.area.y << " "
+                          << g.area.width << "x" << g.area.height << " overlays " << g.overlayArea.x
+                          << "," << g.overlayArea.y << " " << g.overlayArea.width << "x"
+                          << g.overlayArea.height << " draws " << g.drawsOverlays;
     }
   }
 }

@@ -15,6 +15,7 @@
 #include "host/close_on_input.h"
 #include "host/frame_clock.h"
 #include "host/frame_pacing.h"
+#include "host/linux/egl_config.h"
 #include "host/linux/system_services.h"
 #include "host/saver_core.h"
 #include "host/saver_mode.h"
@@ -427,23 +428,10 @@ void WaitOnEvents(double seconds) {
 // An EGL configuration for windows, desktop GL, 8 bits a colour, without alpha (an alpha channel
 // would let the compositor blend the desktop through the rain), the deepest depth buffer first.
 bool ChooseConfig(EGLDisplay display, EGLConfig* chosen) {
-  const EGLint attributes[] = {EGL_SURFACE_TYPE,
-                               EGL_WINDOW_BIT,
-                               EGL_RENDERABLE_TYPE,
-                               EGL_OPENGL_BIT,
-                               EGL_RED_SIZE,
-                               8,
-                               EGL_GREEN_SIZE,
-                               8,
-                               EGL_BLUE_SIZE,
-                               8,
-                               EGL_DEPTH_SIZE,
-                               16,
-                               EGL_NONE};
   EGLint count = 0;
-  if (!eglChooseConfig(display, attributes, nullptr, 0, &count) || count <= 0) return false;
+  if (!eglChooseConfig(display, kEglWindowConfig, nullptr, 0, &count) || count <= 0) return false;
   std::vector<EGLConfig> configs(static_cast<size_t>(count));
-  eglChooseConfig(display, attributes, configs.data(), count, &count);
+  eglChooseConfig(display, kEglWindowConfig, configs.data(), count, &count);
   int bestDepth = -1;
   for (EGLint i = 0; i < count; ++i) {
     EGLint alpha = 0, depth = 0;

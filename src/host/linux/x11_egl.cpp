@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "host/linux/egl_config.h"
+
 bool ChooseX11EglVisual(Display* display, XID requiredVisual, X11Egl* egl, XVisualInfo** visual) {
   *visual = nullptr;
   EGLDisplay eglDisplay = eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, display, nullptr);
@@ -14,23 +16,11 @@ bool ChooseX11EglVisual(Display* display, XID requiredVisual, X11Egl* egl, XVisu
   if (eglDisplay == EGL_NO_DISPLAY || !eglInitialize(eglDisplay, &major, &minor)) return false;
   egl->display = eglDisplay;
   if (!eglBindAPI(EGL_OPENGL_API)) return false;
-  const EGLint attributes[] = {EGL_SURFACE_TYPE,
-                               EGL_WINDOW_BIT,
-                               EGL_RENDERABLE_TYPE,
-                               EGL_OPENGL_BIT,
-                               EGL_RED_SIZE,
-                               8,
-                               EGL_GREEN_SIZE,
-                               8,
-                               EGL_BLUE_SIZE,
-                               8,
-                               EGL_DEPTH_SIZE,
-                               16,
-                               EGL_NONE};
   EGLint count = 0;
-  if (!eglChooseConfig(eglDisplay, attributes, nullptr, 0, &count) || count <= 0) return false;
+  if (!eglChooseConfig(eglDisplay, kEglWindowConfig, nullptr, 0, &count) || count <= 0)
+    return false;
   std::vector<EGLConfig> configs(static_cast<size_t>(count));
-  eglChooseConfig(eglDisplay, attributes, configs.data(), count, &count);
+  eglChooseConfig(eglDisplay, kEglWindowConfig, configs.data(), count, &count);
   // EGL's own order (fewest extra bits first) for the first whose visual the window can take.
   for (EGLint i = 0; i < count && *visual == nullptr; ++i) {
     EGLint id = 0;

@@ -1,5 +1,5 @@
-// The saver on an X display: the window (ours or someone else's), its GLX surface and the event
-// loop that paints the frames.
+// The saver on an X display: the window (ours or someone else's), its GL surface (GLX, or EGL on
+// a display without the GLX extension, x11_egl.h) and the event loop that paints the frames.
 //
 //   -root, -window-id, -p   someone else's window: drawn into with that window's visual, never
 //                           mapped, moved or grabbed; its resizes are followed and its

@@ -18,7 +18,7 @@ struct GlSurface {
   HPALETTE palette = nullptr;        // only for formats that need one
   HGLRC renderingContext = nullptr;  // current on the window thread while the surface lives
   HINSTANCE moduleInstance = nullptr;
-  int pixelFormat = 0;  // the format set on the first child, which every further child takes
+  int pixelFormat = 0;       // the format set on the first child, which every further child takes
   UINT_PTR timerId = 0;      // 0 when the 33 ms timer could not be set
   bool framesReady = false;  // the saver window is fully made: paints are frames
   bool painting = false;     // inside RunSaverFrame (a message box's loop may paint again)

@@ -75,6 +75,9 @@ TEST_F(IniStoreTest, SaveThenLoadGivesBackEveryValue) {
   s.countMessage = "Tick, tock = soon";
   s.glyphSet = kGlyphSetCustom;  // off their defaults, so that they are written too
   s.glyphText = "AT = GC";
+  s.overlaysOnEveryMonitor = 1;
+  s.calm = 1;
+  s.burnInGuard = 0;
   s.picturePath = files.current + "/";
   ASSERT_TRUE(SaveSettings());
   EXPECT_TRUE(ui.messages.empty());
