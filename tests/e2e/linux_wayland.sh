@@ -13,6 +13,11 @@ done
 compgen -G "/usr/lib/*/libnss_wrapper.so" >/dev/null || { echo "skipped: libnss-wrapper is not installed"; exit 77; }
 make_test_user
 write_settings
+# The test's user may not reach a checkout under a private home (/root): it runs a copy.
+mkdir -p "$WORK/bin"
+cp "$SAVER" "$WORK/bin/sorvane3d"
+chmod -R a+rX "$WORK/bin"
+SAVER="$WORK/bin/sorvane3d"
 MAGENTA="#FF00FF"
 RUNTIME="$WORK/runtime"
 mkdir -p "$RUNTIME"

@@ -15,8 +15,12 @@ for tool in sway swaymsg grim Xwayland; do
 done
 [ -e /usr/lib/x86_64-linux-gnu/libnss_wrapper.so ] || { echo "skipped: no nss_wrapper"; exit 77; }
 if [ "$(id -u)" -ne 0 ]; then echo "skipped: sway runs as an ordinary user, made by root"; exit 77; fi
-saver=$SORVANE_BUILD_DIR/Sorvane3D.scr
-wine_run=$SORVANE_SOURCE_DIR/scripts/wine-run
+# The test's user may not reach a checkout under a private home (/root): it runs copies.
+mkdir -p "$WORK/bin"
+cp "$SORVANE_BUILD_DIR/Sorvane3D.scr" "$SORVANE_SOURCE_DIR/scripts/wine-run" "$WORK/bin/"
+chmod -R a+rX "$WORK/bin"
+saver=$WORK/bin/Sorvane3D.scr
+wine_run=$WORK/bin/wine-run
 key='HKCU\Software\Quillfen\Sorvane3D'
 
 # sway refuses to run as root: a free uid with no account, which nss_wrapper names for XWayland
