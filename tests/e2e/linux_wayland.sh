@@ -142,9 +142,14 @@ ends_within() {
 # The headless seat has a keyboard only while wtype's virtual one lives, so wtype waits 0.5 s
 # before the key, for the saver to take up that keyboard. The clock starts as wtype ends: the key
 # went out just before.
+# A sanitizer build does everything two to three times slower; the key's rule is the same code.
+key_limit=200
+if grep -q '^SORVANE_SANITIZE:BOOL=ON' "$SORVANE_BUILD_DIR/CMakeCache.txt" 2>/dev/null; then
+  key_limit=600
+fi
 as_wayland_user wtype -s 500 a
-ends_within 200 "$SAVER_PID"
-check "wtype's key ends it within 200 ms (took $ELAPSED ms)" [ "$ELAPSED" -le 200 ]
+ends_within "$key_limit" "$SAVER_PID"
+check "wtype's key ends it within $key_limit ms (took $ELAPSED ms)" [ "$ELAPSED" -le "$key_limit" ]
 rc=0
 wait_exit "$SAVER_PID" 5 || rc=$?
 check "... with 0 (got $rc)" [ "$rc" = 0 ]
