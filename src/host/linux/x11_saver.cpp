@@ -604,7 +604,9 @@ int RunX11Saver(const LinuxCommand& command) {
   if (hasGlx) x.glxBadDrawable = glxErrorBase + kGlxBadDrawable;
   x.screen = DefaultScreen(x.display);
 
-  x.focusLossEnds = !LooksLikeXWayland(std::getenv("WAYLAND_DISPLAY"),
+  // Only -s ends on a focus loss; the other modes need not ask the server for its outputs.
+  x.focusLossEnds = command.mode != LinuxMode::FullScreen ||
+                    !LooksLikeXWayland(std::getenv("WAYLAND_DISPLAY"),
                                        ReadOutputNames(x.display, RootWindow(x.display, x.screen)));
 
   // Settings first: "Attempt Stretch" places the full-screen window.
