@@ -7,6 +7,7 @@
 #include "common/pixel_projection.h"
 #include "common/resource_ids.h"
 #include "host/gl_state.h"
+#include "host/saver_core.h"
 #include "overlay/decoding_message.h"
 #include "overlay/overlays.h"
 #include "pictures/picture_cycle.h"
@@ -54,6 +55,10 @@ void SetUpFlatView(int width, int height) {
 }
 
 void ComposeFrame() {
+  if (SaverBlanked()) {
+    DrawBlankFrame();
+    return;
+  }
   if (!gFrameDriver.startupFinished) {
     BeginRainPass();
     StepLoading();

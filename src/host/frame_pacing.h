@@ -6,9 +6,12 @@
 // Seconds of the frame clock (host/frame_clock.h).
 #pragma once
 
+#include "host/frame_rate.h"
+
 struct FramePacer {
   double interval = 0.0;  // seconds from one frame's start to the next; 0: no limit
   double due = 0.0;       // the clock reading at which the next frame may start
+  int rate = 0;           // frames a second as last set; 0: no limit, kNoFrames: none
 };
 
 extern FramePacer& gFramePacer;  // process-wide (a member of gProcess, host/saver_records.h)
@@ -17,7 +20,14 @@ extern FramePacer& gFramePacer;  // process-wide (a member of gProcess, host/sav
 // frame may start at once.
 void StartFramePacing(int maxFps, double now);
 
-// Seconds from `now` until the next frame may start; 0 when it may start now.
+// The limit becomes `fps` (host/frame_rate.h: 0 no limit, kNoFrames none) from `now` on; the
+// same rate again changes nothing. A frame already due keeps its time when the new interval
+// would make it later than one new interval from now; after kNoFrames the next frame may start
+// at once.
+void SetFramePacingRate(int fps, double now);
+
+// Seconds from `now` until the next frame may start; 0 when it may start now. With no frames
+// (kNoFrames) never 0: kDisplayOffRecheck, after which the host looks again.
 double FrameWait(double now);
 
 // A frame starts at `now`. The next is due one interval after this one was due, so that the

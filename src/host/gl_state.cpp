@@ -77,12 +77,9 @@ void SetPassState() {
 
 }  // namespace
 
-void BeginRainPass() {
-  SetPassState();
-  // A clear ignores the viewport: the scissor keeps it to this scene's drawing area, so that a
-  // scene sharing its surface with others leaves theirs alone. Colour only: no pass tests depth,
-  // and clearing the depth half of a packed depth-stencil buffer is a read-modify-write of every
-  // pixel, a fifth of the saver's CPU at 1920x1080.
+namespace {
+
+void ClearDrawingArea() {
   const SaverWindow& w = gSaverWindow;
   glEnable(GL_SCISSOR_TEST);
   glScissor(w.viewportX, w.viewportY, w.drawingArea.width, w.drawingArea.height);
@@ -90,4 +87,21 @@ void BeginRainPass() {
   glDisable(GL_SCISSOR_TEST);
 }
 
+}  // namespace
+
+void BeginRainPass() {
+  SetPassState();
+  // A clear ignores the viewport: the scissor keeps it to this scene's drawing area, so that a
+  // scene sharing its surface with others leaves theirs alone. Colour only: no pass tests depth,
+  // and clearing the depth half of a packed depth-stencil buffer is a read-modify-write of every
+  // pixel, a fifth of the saver's CPU at 1920x1080.
+  ClearDrawingArea();
+}
+
 void BeginOverlayPass() { SetPassState(); }
+
+void DrawBlankFrame() {
+  SetPassState();
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  ClearDrawingArea();
+}

@@ -33,3 +33,5 @@ void RecordProjectionList(int width, int height);
 void BeginRainPass();
 // The overlay pass: that state.
 void BeginOverlayPass();
+// A blanked frame ("Blank After Minutes"): that state, the scene's drawing area cleared black.
+void DrawBlankFrame();

@@ -8,6 +8,7 @@
 #include "host/frame_clock.h"
 #include "host/frame_driver.h"
 #include "host/frame_pacing.h"
+#include "host/frame_rate.h"
 #include "host/gl_state.h"
 #include "overlay/overlays.h"
 #include "pictures/picture_cycle.h"
@@ -18,6 +19,31 @@
 #include "settings/settings_store.h"
 
 namespace {
+
+// The first scene's start: the run's part of the frame-rate choice, the pacing from now on.
+void StartRatePolicy(bool previewMode) {
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!IsSoftwareRenderer(renderer)) SwitchOffForRun(&RunOptions::softwareSavings);
+  FrameRateInputs& in = gRatePolicy.inputs;
+  in.maxFps = ValueInRange(gSettings, &SaverSettings::maxFps);
+  in.batteryFps = ValueInRange(gSettings, &SaverSettings::batteryFps);
+  in.preview = previewMode;
+  in.softwareRenderer = gRunOptions.softwareSavings;
+  in.blanked = false;
+  const double now = ReadFrameClock();
+  const int minutes = ValueInRange(gSettings, &SaverSettings::blankAfterMinutes);
+  // The preview is a thumbnail the user is looking at: it never blanks.
+  gRatePolicy.blankAt = minutes > 0 && !previewMode ? now + minutes * 60.0 : 0.0;
+  StartFramePacing(in.maxFps, now);
+  SetFramePacingRate(ChooseFrameRate(in), now);
+}
+
+// The rate for clock reading `now`, set on the pacing when it changed.
+void FollowRatePolicy(double now) {
+  RatePolicy& policy = gRatePolicy;
+  policy.inputs.blanked = policy.blankAt > 0.0 && now >= policy.blankAt;
+  SetFramePacingRate(ChooseFrameRate(policy.inputs), now);
+}
 
 void SetUpScene() {
   LoadImageTexture(kDotBitmap, 0, ColorKey);
@@ -58,13 +84,27 @@ bool StartSaver(const SaverStart& start) {
     gFrameDriver.lastFrameTime = ReadFrameClock();
   } else {
     StartFrameClock();
-    StartFramePacing(ValueInRange(gSettings, &SaverSettings::maxFps), ReadFrameClock());
+    StartRatePolicy(start.previewMode);
   }
   gFrameDriver.started = true;
   return true;
 }
 
-double SaverFrameWait() { return gFrameDriver.started ? FrameWait(ReadFrameClock()) : 0.0; }
+double SaverFrameWait() {
+  if (!gFrameDriver.started) return 0.0;
+  const double now = ReadFrameClock();
+  FollowRatePolicy(now);
+  return FrameWait(now);
+}
+
+void SetSaverPower(const SaverPower& power) {
+  FrameRateInputs& in = gRatePolicy.inputs;
+  in.power = power.source;
+  in.displayOn = power.displayOn;
+  in.refreshHz = power.refreshHz;
+}
+
+bool SaverBlanked() { return gRatePolicy.inputs.blanked; }
 
 void RunSaverFrame() {
   // Outside StartSaver..StopSaver there is no scene to draw and nothing to swap.

@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "common/drawing_area.h"
+#include "host/frame_rate.h"
 
 struct SaverStart {
   DrawingArea drawingArea;     // the GL window's client area, pixels
@@ -58,9 +59,19 @@ bool LoadSaverSettings();
 // when gPlatform has no tick source or no surface.
 bool StartSaver(const SaverStart& start);
 
-// Seconds until the next frame may start under "MaxFPS" (host/frame_pacing.h); 0: now. Hosts
-// wait it out while handling input, then call RunSaverFrame; 0 before the saver started.
+// Seconds until the next frame may start at the run's frame rate (host/frame_rate.h: "MaxFPS",
+// the refresh rate, power, the preview, blanking); 0: now. Hosts wait it out while handling
+// input, then call RunSaverFrame; 0 before the saver started. While the display is off it is
+// kDisplayOffRecheck and never 0: the host waits, tells the core the display's state again
+// where it has no notice of a change (SetSaverPower), and asks again.
 double SaverFrameWait();
+
+// The host's news of the power source, the display and the refresh rate; the frame rate follows
+// from the next SaverFrameWait on. Before StartSaver it is kept for the run to come.
+void SetSaverPower(const SaverPower& power);
+
+// "Blank After Minutes" has passed: every frame from now on is black and nothing else.
+bool SaverBlanked();
 
 // One frame: the frame times from the tick source, the frame composed, the buffers swapped.
 // Counts as a frame start for the pacing whether or not the host waited. Nothing at all before

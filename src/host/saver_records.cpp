@@ -9,6 +9,7 @@ SaverSettings& gSettings = gProcess.settings;
 RunOptions& gRunOptions = gProcess.runOptions;
 FrameClock& gFrameClock = gProcess.frameClock;
 FramePacer& gFramePacer = gProcess.framePacer;
+RatePolicy& gRatePolicy = gProcess.ratePolicy;
 GlyphTextures& gTextures = gProcess.textures;
 FontGlyphs& gFontGlyphs = gProcess.fontGlyphs;
 

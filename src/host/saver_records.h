@@ -16,6 +16,7 @@ struct ProcessRecords {
   RunOptions runOptions;                       // gRunOptions
   FrameClock frameClock;                       // gFrameClock
   FramePacer framePacer;                       // gFramePacer
+  RatePolicy ratePolicy;                       // gRatePolicy
   GlyphTextures textures;                      // gTextures
   FontGlyphs fontGlyphs;                       // gFontGlyphs
 };

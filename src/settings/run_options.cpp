@@ -10,6 +10,7 @@ RunOptions RunOptionsFrom(const SaverSettings& stored) {
   options.wantPics = stored.wantPics != 0;
   options.showMyPics = stored.showMyPics != 0;
   options.calm = stored.calm != 0;
+  options.softwareSavings = stored.softwareSavings != 0;
   return options;
 }
 

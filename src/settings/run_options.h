@@ -1,7 +1,8 @@
 // The switches a run actually uses, beside the stored record. gSettings stays exactly what the
 // store loaded (and what the dialog saves); a run may switch some options off for itself, and
 // only here: "Mouse Control" when the mouse cannot be initialised or in 2D mode or the preview,
-// "3D Pics" and "Code Rotation" in 2D mode, "Show My Pics" when the folder is missing or empty.
+// "3D Pics" and "Code Rotation" in 2D mode, "Show My Pics" when the folder is missing or empty,
+// "Software Renderer Savings" when the GL draws on a graphics processor.
 // One switch goes the other way: "Calm" comes on for a run whose system asks for less motion.
 // Every reader of these switches reads gRunOptions; the functions below are its only writers,
 // so whoever changes a switch asks for it here.
@@ -16,6 +17,8 @@ struct RunOptions {
   bool wantPics = false;
   bool showMyPics = false;
   bool calm = false;  // "Calm", or the system asks for less motion
+  // "Software Renderer Savings", switched off for a run whose GL is not a software renderer.
+  bool softwareSavings = false;
 };
 
 extern RunOptions& gRunOptions;  // process-wide (a member of gProcess, host/saver_records.h)

@@ -76,6 +76,9 @@ const OptionInfo kOptions[] = {
     Added(Text("Glyph Text", kGlyphTextMaxLength, "", &S::glyphText)),
     Added(Flag("Calm", 0, &S::calm)),
     Added(Flag("Burn-In Guard", 1, &S::burnInGuard)),
+    Added(Number("Battery FPS", 20, 0, 240, &S::batteryFps)),
+    Added(Number("Blank After Minutes", 0, 0, 1440, &S::blankAfterMinutes)),
+    Added(Flag("Software Renderer Savings", 1, &S::softwareSavings)),
     Text("Picture Path", kPicturePathMaxLength, nullptr, &S::picturePath),
 };
 const int kOptionCount = static_cast<int>(sizeof(kOptions) / sizeof(kOptions[0]));
@@ -121,6 +124,12 @@ const OptionFlag kOptionFlags[] = {
      "less motion: no flicker, a slower fall, no camera sweep, pictures faded in"},
     {"burn-in-guard", "Burn-In Guard", FlagStyle::OnOff, "",
      "the clock and banner move a little each minute"},
+    {"battery-fps", "Battery FPS", FlagStyle::Number, "N",
+     "frames a second at most on battery or battery saver, 0 = as on mains"},
+    {"blank-after", "Blank After Minutes", FlagStyle::Number, "MINUTES",
+     "black and nothing else after this long, 0 = never"},
+    {"software-savings", "Software Renderer Savings", FlagStyle::OnOff, "",
+     "on a software renderer: 30 frames a second at most, the rain at most 1080 lines high"},
 };
 const int kOptionFlagCount = static_cast<int>(sizeof(kOptionFlags) / sizeof(kOptionFlags[0]));
 

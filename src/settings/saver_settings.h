@@ -86,7 +86,10 @@ struct SaverSettings {
   std::string glyphText;    // the custom set's characters; a repeat makes one more frequent
   uint8_t calm = 0;         // less motion; a run is also calm when the system asks for it
   uint8_t burnInGuard = 0;  // the clock and banner move a little now and then
-  std::string picturePath;  // ends with the path separator once loaded
+  int32_t batteryFps = 0;   // frames a second at most on battery or battery saver, 0 = as mains
+  int32_t blankAfterMinutes = 0;  // black and nothing else after this long, 0 = never
+  uint8_t softwareSavings = 0;    // lighter drawing on a software renderer (host/frame_rate.h)
+  std::string picturePath;        // ends with the path separator once loaded
 
   ColorF backgroundColor;  // derived from "BGCR", "BGCG", "BGCB"
 };

@@ -17,6 +17,7 @@ class FramePacingTest : public RenderFixture {
   void SetUp() override {
     RenderFixture::SetUp();
     gSettings.numLines = 100;
+    gSettings.softwareSavings = 0;  // the tests' Mesa is a software renderer
   }
 
   // At least one tick: a real clock always moves on while the loop turns.
@@ -104,6 +105,134 @@ TEST_F(FramePacingTest, AfterAStallFramesResumeAtTheLimitAndTheSceneSeesTheTimeT
   // Animation follows elapsed time, so the limit does not change the look: scene time is the
   // clock's time since the start-up ended, with frame steps of at most kMaxFrameStep.
   EXPECT_GT(gFrameTimes.sceneTime, 7.5);
+}
+
+// The rate follows the power source, the refresh rate and the display: the table of every
+// {mains, battery, battery saver} x "MaxFPS" {0, 40, 240} x refresh {60, 144} x display
+// {on, off}, "Battery FPS" at its default of 20, each combination driven for 10 s of the host
+// loop with cheap frames.
+TEST_F(FramePacingTest, TheRateIsTheLeastOfTheLimitsAndNoneWhileTheDisplayIsOff) {
+  const PowerSource sources[] = {PowerSource::Mains, PowerSource::Battery,
+                                 PowerSource::BatterySaver};
+  const int maxFpsValues[] = {0, 40, 240};
+  const int refreshRates[] = {60, 144};
+  // Frames in 10 s with the display on, by source, "MaxFPS" and refresh rate.
+  const int expected[3][3][2] = {
+      {{600, 1440}, {400, 400}, {600, 1440}},  // mains: MaxFPS and the refresh rate
+      {{200, 200}, {200, 200}, {200, 200}},    // battery: "Battery FPS"
+      {{200, 200}, {200, 200}, {200, 200}},    // battery saver: the same
+  };
+  for (int source = 0; source < 3; ++source) {
+    for (int fps = 0; fps < 3; ++fps) {
+      for (int refresh = 0; refresh < 2; ++refresh) {
+        for (bool displayOn : {true, false}) {
+          SCOPED_TRACE(testing::Message()
+                       << "source " << source << ", MaxFPS " << maxFpsValues[fps] << ", refresh "
+                       << refreshRates[refresh] << ", display " << displayOn);
+          TearDown();
+          SetUp();
+          gSettings.maxFps = maxFpsValues[fps];
+          ASSERT_EQ(gSettings.batteryFps, 20);  // the default
+          SetSaverPower(SaverPower{sources[source], displayOn, refreshRates[refresh]});
+          ASSERT_TRUE(Start(64, 48));
+          const Run run = Drive(10.0, [](int) { return 0.0005; });
+          if (displayOn) {
+            EXPECT_NEAR(run.frames, expected[source][fps][refresh], 1);
+          } else {
+            // Nothing drawn, and the loop wakes once a second to look at the display again.
+            EXPECT_EQ(run.frames, 0);
+            EXPECT_LE(run.waits, 11);
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST_F(FramePacingTest, OtherLimitsAndTheirOrder) {
+  struct Case {
+    const char* what;
+    PowerSource source;
+    int maxFps, batteryFps, refresh;
+    bool preview, softwareSavings;
+    int frames;  // in 10 s
+  };
+  const Case cases[] = {
+      {"battery, no battery limit", PowerSource::Battery, 40, 0, 60, false, false, 400},
+      {"a battery limit above MaxFPS", PowerSource::Battery, 25, 50, 144, false, false, 250},
+      {"a battery limit above the refresh rate", PowerSource::Battery, 0, 100, 60, false, false,
+       600},
+      {"software renderer", PowerSource::Mains, 40, 20, 60, false, true, 300},
+      {"software renderer under a lower MaxFPS", PowerSource::Mains, 24, 20, 60, false, true, 240},
+      {"software renderer on battery", PowerSource::Battery, 40, 20, 60, false, true, 200},
+      {"preview", PowerSource::Mains, 40, 20, 60, true, false, 150},
+      {"preview on battery", PowerSource::Battery, 40, 20, 60, true, false, 150},
+      {"preview, battery limit below", PowerSource::Battery, 40, 10, 60, true, false, 100},
+      {"refresh rate unknown", PowerSource::Mains, 0, 20, 0, false, false, 20000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    gSettings.maxFps = c.maxFps;
+    gSettings.batteryFps = c.batteryFps;
+    gSettings.softwareSavings = c.softwareSavings ? 1 : 0;
+    previewMode = c.preview;
+    SetSaverPower(SaverPower{c.source, true, c.refresh});
+    ASSERT_TRUE(Start(64, 48));
+    EXPECT_NEAR(Drive(10.0, [](int) { return 0.0005; }).frames, c.frames, 1);
+  }
+}
+
+TEST_F(FramePacingTest, ChangesTakeEffectAtTheNextWait) {
+  gSettings.maxFps = 40;
+  ASSERT_TRUE(Start(64, 48));
+  const auto cheap = [](int) { return 0.001; };
+  EXPECT_NEAR(Drive(5.0, cheap).frames, 200, 1);
+  SetSaverPower(SaverPower{PowerSource::Battery, true, 60});  // unplugged
+  EXPECT_NEAR(Drive(5.0, cheap).frames, 100, 1);
+  SetSaverPower(SaverPower{PowerSource::Battery, false, 60});  // the display went off
+  EXPECT_EQ(Drive(5.0, cheap).frames, 0);
+  // Back on: the first frame at once, then the battery's rate.
+  SetSaverPower(SaverPower{PowerSource::Battery, true, 60});
+  const double before = Now();
+  const Run back = Drive(0.001, cheap);
+  EXPECT_EQ(back.frames, 1);
+  EXPECT_LT(Now() - before, 0.01);
+  EXPECT_NEAR(Drive(5.0, cheap).frames, 100, 1);
+  SetSaverPower(SaverPower{PowerSource::Mains, true, 60});  // plugged in again
+  EXPECT_NEAR(Drive(5.0, cheap).frames, 200, 1);
+}
+
+TEST_F(FramePacingTest, BlankAfterMinutesDrawsOneBlackFrameASecond) {
+  gSettings.maxFps = 40;
+  gSettings.blankAfterMinutes = 1;
+  gSettings.backgroundColor = ColorF{0.2f, 0.3f, 0.4f, 1.0f};  // not black, so black shows
+  ASSERT_TRUE(Start(64, 48));
+  const auto notBlack = [this] {
+    const std::vector<uint8_t> pixels = Pixels();
+    int count = 0;
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+      count += (pixels[i] | pixels[i + 1] | pixels[i + 2]) != 0 ? 1 : 0;
+    }
+    return count;
+  };
+  const auto cheap = [](int) { return 0.001; };
+  EXPECT_NEAR(Drive(59.0, cheap).frames, 59 * 40, 2);
+  EXPECT_FALSE(SaverBlanked());
+  EXPECT_EQ(notBlack(), 64 * 48);
+  EXPECT_NEAR(Drive(11.0, cheap).frames, 40 + 10, 2);  // a second more of rain, then 1 a second
+  EXPECT_TRUE(SaverBlanked());
+  EXPECT_EQ(notBlack(), 0);
+}
+
+TEST_F(FramePacingTest, ThePreviewNeverBlanks) {
+  gSettings.maxFps = 40;
+  gSettings.blankAfterMinutes = 1;
+  previewMode = true;
+  ASSERT_TRUE(Start(64, 48));
+  EXPECT_NEAR(Drive(70.0, [](int) { return 0.001; }).frames, 70 * 15, 2);
+  EXPECT_FALSE(SaverBlanked());
 }
 
 }  // namespace

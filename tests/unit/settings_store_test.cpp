@@ -164,7 +164,9 @@ TEST_F(SettingsStoreTest, SaveWritesEveryValueAsLoadReadsIt) {
   // All but the values added since the first release, at their defaults and never stored.
   int added = 0;
   for (int i = 0; i < kOptionCount; ++i) added += kOptions[i].storedWhenChanged ? 1 : 0;
-  EXPECT_EQ(added, 5);  // the glyph set and text, the overlays everywhere, calm, the guard
+  // the glyph set and text, the overlays everywhere, calm, the guard, the battery rate, the
+  // blanking, the software renderer's savings
+  EXPECT_EQ(added, 8);
   EXPECT_EQ(store.values.size(), static_cast<size_t>(kOptionCount - added));
   EXPECT_EQ(store.Dword("MaxFPS"), 40u);
   EXPECT_EQ(store.Dword("2DMode"), 1u);

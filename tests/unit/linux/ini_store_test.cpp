@@ -78,6 +78,9 @@ TEST_F(IniStoreTest, SaveThenLoadGivesBackEveryValue) {
   s.overlaysOnEveryMonitor = 1;
   s.calm = 1;
   s.burnInGuard = 0;
+  s.batteryFps = 5;
+  s.blankAfterMinutes = 30;
+  s.softwareSavings = 0;
   s.picturePath = files.current + "/";
   ASSERT_TRUE(SaveSettings());
   EXPECT_TRUE(ui.messages.empty());
