@@ -110,6 +110,7 @@ void RunSaverFrame() {
   // Outside StartSaver..StopSaver there is no scene to draw and nothing to swap.
   if (!gFrameDriver.started) return;
   const double now = ReadFrameClock();
+  FollowRatePolicy(now);
   NoteFrameStart(now);
   AdvanceFrameTimes(now);
   ComposeFrame();
@@ -117,7 +118,11 @@ void RunSaverFrame() {
 }
 
 void StartSaverFrame() {
-  if (gFrameDriver.started) NoteFrameStart(ReadFrameClock());
+  if (!gFrameDriver.started) return;
+  // Here as well as in the wait: a run whose host paces itself (the render command) blanks too.
+  const double now = ReadFrameClock();
+  FollowRatePolicy(now);
+  NoteFrameStart(now);
 }
 
 void ComposeSaverScene() {
