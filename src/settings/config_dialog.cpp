@@ -262,16 +262,16 @@ void EndConfigDialog(ConfigDialog* dialog, int result) {
 // Reads a digits field into its setting at once (adding offset), then checks its range. False
 // after the message (notNumberText, or rangeText outside the range) when it fails.
 bool ReadNumberField(ConfigDialog* dialog, int id, int64_t offset, int64_t minimum, int64_t maximum,
-                     const char* notNumberText, const char* rangeText) {
+                     const char* caption, const char* notNumberText, const char* rangeText) {
   uint32_t entered = 0;
   if (!ParseDialogNumber(dialog->ui->GetText(id), &entered)) {
-    dialog->ui->ShowMessage(kDateErrorCaption, notNumberText);
+    dialog->ui->ShowMessage(caption, notNumberText);
     return false;
   }
   const int64_t value = static_cast<int64_t>(entered) + offset;
   dialog->settings->*FindDialogControl(id)->number = static_cast<int32_t>(value);
   if (value < minimum || value > maximum) {
-    dialog->ui->ShowMessage(kDateErrorCaption, rangeText);
+    dialog->ui->ShowMessage(caption, rangeText);
     return false;
   }
   return true;
@@ -279,7 +279,8 @@ bool ReadNumberField(ConfigDialog* dialog, int id, int64_t offset, int64_t minim
 
 bool ReadDateField(ConfigDialog* dialog, int id, int64_t offset, int64_t minimum, int64_t maximum,
                    const char* rangeText) {
-  return ReadNumberField(dialog, id, offset, minimum, maximum, kInvalidDateText, rangeText);
+  return ReadNumberField(dialog, id, offset, minimum, maximum, kDateErrorCaption, kInvalidDateText,
+                         rangeText);
 }
 
 void Confirm(ConfigDialog* dialog) {
@@ -304,7 +305,7 @@ void Confirm(ConfigDialog* dialog) {
   }
   const OptionInfo* blank = OptionOfNumber(&S::blankAfterMinutes);
   if (!ReadNumberField(dialog, kDialogBlankAfter, 0, blank->minValue, blank->maxValue,
-                       kInvalidBlankAfterText, kInvalidBlankAfterText)) {
+                       kInvalidBlankAfterCaption, kInvalidBlankAfterText, kInvalidBlankAfterText)) {
     return;
   }
   const OptionInfo* year = OptionOfNumber(&S::countToYear);
