@@ -44,7 +44,9 @@ LIST_HEIGHT = 12                      # dialog units of a closed drop-down list 
                                       # height is that of the list opened)
 
 # Labels: (text, where) by control id. "right" of a check box or radio button, "above" an edit,
-# a drop-down list, a scroll bar or a swatch, "left" of a digits field. Scroll bars also name their two ends.
+# a drop-down list, a scroll bar or a swatch, "left" of a digits field (or of the battery's scroll
+# bar, whose read-out takes the line above it). Scroll bars also name their two ends; a digits
+# field may also have words after it (AFTER).
 LABELS = {
     1021: ("Show the clock", "right"),
     1025: ("12-hour clock", "right"),
@@ -84,6 +86,12 @@ LABELS = {
     1038: ("Custom glyphs", "above"),
     1050: ("Burn-in guard", "right"),
     1051: ("Calm: less motion", "right"),
+    1052: ("On battery", "left"),
+    1054: ("Blank after", "left"),
+    1055: ("Lighter drawing on a software renderer", "right"),
+}
+AFTER = {
+    1054: "minutes (0 = never)",
 }
 ENDS = {
     1005: ("Small", "Big"),
@@ -99,7 +107,7 @@ RULES = ((38, 176, 264), (84, 176, 357), (113, 176, 357), (147, 176, 357), (206,
 
 # The left half: the title over the rain still, in dialog units (x, y, width, height).
 TITLE_BOX = (6, 4, 158, 52)
-RAIN_BOX = (6, 60, 158, 70)
+RAIN_BOX = (6, 60, 158, 32)
 RAIN_FRAMES = 300
 RAIN_SETTINGS = ("Show Countdown=0", "NumLines=1100", "GlyphSize=24")
 RAIN_TIME = "2026-12-24 21:30:00"
@@ -177,6 +185,10 @@ def place_labels(controls, scale):
             else:
                 x, y = left, top - round(1.5 * scale.sy) - h
             placed.append((text, font, LABEL_COLOUR, (x - ink[0], y - ink[1]), (x, y, x + w, y + h), cid))
+        if cid in AFTER:
+            w, h, ink = text_size(font, AFTER[cid])
+            x, y = right + gap, (top + bottom - h) // 2
+            placed.append((AFTER[cid], font, LABEL_COLOUR, (x - ink[0], y - ink[1]), (x, y, x + w, y + h), cid))
         if cid in ENDS:
             for word, at_right in zip(ENDS[cid], (False, True)):
                 w, h, ink = text_size(end_font, word)
@@ -301,8 +313,8 @@ def main():
     if not os.access(args.program, os.X_OK):
         sys.exit(f"{args.program} is missing: build the Linux program first")
     controls = parse_template(RC_FILE)
-    if len(controls) != 44:
-        sys.exit(f"template {TEMPLATE_ID} has {len(controls)} controls, not 44")
+    if len(controls) != 48:
+        sys.exit(f"template {TEMPLATE_ID} has {len(controls)} controls, not 48")
     big = Scale(2).box(RAIN_BOX)
     with tempfile.TemporaryDirectory() as work:
         rain = render_rain(args.program, (big[2] - big[0], big[3] - big[1]), work)

@@ -19,6 +19,9 @@ const char* const kInvalidGlyphTextCaption = "Error";
 const char* const kInvalidGlyphText =
     "Please enter only printable ASCII characters as custom glyphs! (letters, digits, "
     "punctuation and spaces; no accents or other symbols)";
+const char* const kInvalidBlankAfterCaption = "Error";
+const char* const kInvalidBlankAfterText =
+    "Please enter the minutes before the screen goes black, from 0 (never) to 1440!";
 const char* const kSaveFailedCaption = "Sorvane 3D";
 const char* const kSaveFailedAdvice =
     "The dialog stays open: press OK to try again, or Cancel to close it without saving.";
@@ -44,8 +47,8 @@ constexpr DialogControl Numeric(int id, K kind, DialogRect rect, const char* rol
 }  // namespace
 
 const DialogControl kDialogControls[] = {
-    Control(kDialogConfirm, K::DefaultButton, {12, 197, 70, 14}, "confirm", E::Always),
-    Control(kDialogCancel, K::PushButton, {87, 197, 70, 14}, "cancel", E::Always),
+    Control(kDialogConfirm, K::DefaultButton, {12, 205, 70, 14}, "confirm", E::Always),
+    Control(kDialogCancel, K::PushButton, {87, 205, 70, 14}, "cancel", E::Always),
     Check(kDialogShowClock, {175, 5, 8, 8}, "show the clock", E::Always, &S::showClock),
     Check(kDialog12HrClock, {175, 15, 8, 8}, "12-hour mode", E::ShowClock, &S::twelveHourClock),
     Check(kDialogShowCountdown, {175, 26, 8, 8}, "show the countdown", E::Always,
@@ -93,22 +96,30 @@ const DialogControl kDialogControls[] = {
             E::WantPics, &S::picDelay),
     Check(kDialogGreenOnly, {175, 273, 8, 8}, "pictures without colour", E::WantPics,
           &S::greenOnly),
-    Check(kDialogShowMyPics, {10, 214, 8, 8}, "show my own pictures", E::WantPics, &S::showMyPics),
-    Check(kDialogFilenameCaptions, {9, 231, 8, 8}, "file names as captions", E::WantPicsShowMyPics,
+    Check(kDialogShowMyPics, {10, 222, 8, 8}, "show my own pictures", E::WantPics, &S::showMyPics),
+    Check(kDialogFilenameCaptions, {9, 237, 8, 8}, "file names as captions", E::WantPicsShowMyPics,
           &S::filenameCaptions),
-    Check(kDialogShowOnlyMyPics, {101, 214, 8, 8}, "only my own pictures", E::WantPicsShowMyPics,
+    Check(kDialogShowOnlyMyPics, {101, 222, 8, 8}, "only my own pictures", E::WantPicsShowMyPics,
           &S::showOnlyMyPics),
-    Control(kDialogPictureFolder, K::PushButton, {9, 251, 160, 14}, "picture folder",
+    Control(kDialogPictureFolder, K::PushButton, {9, 255, 160, 14}, "picture folder",
             E::WantPicsShowMyPics),
-    Control(kDialogRestoreSettings, K::PushButton, {47, 270, 85, 14}, "restore settings",
+    Control(kDialogRestoreSettings, K::PushButton, {47, 273, 85, 14}, "restore settings",
             E::Always),
-    Numeric(kDialogGlyphSet, K::ChoiceList, {12, 142, 70, 12}, "glyph set", E::Always,
+    Numeric(kDialogGlyphSet, K::ChoiceList, {12, 104, 70, 12}, "glyph set", E::Always,
             &S::glyphSet),
-    Control(kDialogGlyphText, K::TextEdit, {87, 142, 70, 12}, "custom glyphs", E::CustomGlyphs),
-    Numeric(kDialogMaxFps, K::ScrollBar, {12, 170, 145, 11}, "frame rate limit, none to 240",
+    Control(kDialogGlyphText, K::TextEdit, {87, 104, 70, 12}, "custom glyphs", E::CustomGlyphs),
+    Numeric(kDialogMaxFps, K::ScrollBar, {12, 130, 145, 11}, "frame rate limit, none to 240",
             E::Always, &S::maxFps),
-    Numeric(kDialogMaxFpsValue, K::ValueText, {72, 161, 85, 8}, "frame rate limit's value",
+    Numeric(kDialogMaxFpsValue, K::ValueText, {72, 121, 85, 8}, "frame rate limit's value",
             E::Always, &S::maxFps),
+    Numeric(kDialogBatteryFps, K::ScrollBar, {52, 162, 105, 11},
+            "frame rate limit on battery, as on mains to 240", E::Always, &S::batteryFps),
+    Numeric(kDialogBatteryFpsValue, K::ValueText, {12, 153, 145, 8},
+            "frame rate limit on battery's value", E::Always, &S::batteryFps),
+    Numeric(kDialogBlankAfter, K::DigitsEdit, {56, 177, 26, 12}, "minutes before black, 0 never",
+            E::Always, &S::blankAfterMinutes),
+    Check(kDialogSoftwareSavings, {12, 193, 8, 8}, "lighter drawing on a software renderer",
+          E::Always, &S::softwareSavings),
     Control(kDialogBackground, K::Picture, {0, 0, 371, 295}, "background", E::Always),
 };
 const int kDialogControlCount =
@@ -135,7 +146,7 @@ constexpr uint8_t kCustomBlue = 178;
 // The order in which FillDialogControls sets the scroll bars.
 constexpr int kScrollFillOrder[] = {kDialogPictureScale, kDialogNumLines,     kDialogGlyphSize,
                                     kDialogFallSpeed,    kDialogForwardSpeed, kDialogPicDelay,
-                                    kDialogMaxFps};
+                                    kDialogMaxFps,       kDialogBatteryFps};
 
 int SwatchIndex(int swatchId) {
   switch (swatchId) {
@@ -155,12 +166,13 @@ const OptionInfo* OptionOfNumber(int32_t S::*number) {
   return nullptr;
 }
 
-// The value texts that read out the number of scroll bar `number` (all of them when null). The
-// one there is reads out the frame-rate limit.
+// The value texts that read out the number of scroll bar `number` (all of them when null): the
+// frame-rate limits, on mains and on battery.
 void ShowValueTexts(ConfigDialog* dialog, int32_t S::*number) {
   for (const DialogControl& control : kDialogControls) {
     if (control.kind != K::ValueText || (number != nullptr && control.number != number)) continue;
-    dialog->ui->SetText(control.id, FrameRateText(ValueInRange(*dialog->settings, control.number)));
+    dialog->ui->SetText(control.id,
+                        ValueTextOf(control.id, ValueInRange(*dialog->settings, control.number)));
   }
 }
 
@@ -247,22 +259,28 @@ void EndConfigDialog(ConfigDialog* dialog, int result) {
   dialog->ui->EndDialog(result);
 }
 
-// Reads a date field into its setting at once (adding offset), then checks its range. False
-// after the message when it fails.
-bool ReadDateField(ConfigDialog* dialog, int id, int64_t offset, int64_t minimum, int64_t maximum,
-                   const char* rangeText) {
+// Reads a digits field into its setting at once (adding offset), then checks its range. False
+// after the message (notNumberText, or rangeText outside the range) when it fails.
+bool ReadNumberField(ConfigDialog* dialog, int id, int64_t offset, int64_t minimum, int64_t maximum,
+                     const char* caption, const char* notNumberText, const char* rangeText) {
   uint32_t entered = 0;
   if (!ParseDialogNumber(dialog->ui->GetText(id), &entered)) {
-    dialog->ui->ShowMessage(kDateErrorCaption, kInvalidDateText);
+    dialog->ui->ShowMessage(caption, notNumberText);
     return false;
   }
   const int64_t value = static_cast<int64_t>(entered) + offset;
   dialog->settings->*FindDialogControl(id)->number = static_cast<int32_t>(value);
   if (value < minimum || value > maximum) {
-    dialog->ui->ShowMessage(kDateErrorCaption, rangeText);
+    dialog->ui->ShowMessage(caption, rangeText);
     return false;
   }
   return true;
+}
+
+bool ReadDateField(ConfigDialog* dialog, int id, int64_t offset, int64_t minimum, int64_t maximum,
+                   const char* rangeText) {
+  return ReadNumberField(dialog, id, offset, minimum, maximum, kDateErrorCaption, kInvalidDateText,
+                         rangeText);
 }
 
 void Confirm(ConfigDialog* dialog) {
@@ -284,6 +302,11 @@ void Confirm(ConfigDialog* dialog) {
       return;
     }
     s.glyphText = glyphs.substr(0, kGlyphTextMaxLength);
+  }
+  const OptionInfo* blank = OptionOfNumber(&S::blankAfterMinutes);
+  if (!ReadNumberField(dialog, kDialogBlankAfter, 0, blank->minValue, blank->maxValue,
+                       kInvalidBlankAfterCaption, kInvalidBlankAfterText, kInvalidBlankAfterText)) {
+    return;
   }
   const OptionInfo* year = OptionOfNumber(&S::countToYear);
   if (!ReadDateField(dialog, kDialogCountYear, 0, year->minValue, year->maxValue,
@@ -390,6 +413,17 @@ std::string FrameRateText(int32_t maxFps) {
   std::string text = std::to_string(maxFps) + " a second";
   if (maxFps == OptionOfNumber(&S::maxFps)->defaultValue) text += " (default)";
   return text;
+}
+
+std::string BatteryFrameRateText(int32_t batteryFps) {
+  if (batteryFps <= 0) return "As on mains";
+  std::string text = std::to_string(batteryFps) + " a second on battery";
+  if (batteryFps == OptionOfNumber(&S::batteryFps)->defaultValue) text += " (default)";
+  return text;
+}
+
+std::string ValueTextOf(int valueTextId, int32_t value) {
+  return valueTextId == kDialogBatteryFpsValue ? BatteryFrameRateText(value) : FrameRateText(value);
 }
 
 int32_t StepScrollValue(int32_t value, int32_t minimum, int32_t maximum, ScrollCode code,
@@ -533,6 +567,8 @@ void FillDialogControls(ConfigDialog* dialog) {
   ui->SetText(kDialogCountMonth, std::to_string(static_cast<int64_t>(s.countToMonth) + 1));
   ui->SetText(kDialogCountDay, std::to_string(s.countToDay));
   ui->SetText(kDialogCountMessage, s.countMessage);
+  // The minutes as the saver uses them, so that a hand-edited number shows what it means.
+  ui->SetText(kDialogBlankAfter, std::to_string(ValueInRange(s, &S::blankAfterMinutes)));
   ui->SetText(kDialogGlyphText, s.glyphText);
   std::vector<std::string> glyphSets;
   for (const GlyphSetName& set : kGlyphSetNames) glyphSets.push_back(set.label);

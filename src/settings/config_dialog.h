@@ -67,6 +67,10 @@ enum DialogControlId : int {
   kDialogGlyphText = 1038,    // edit: "Glyph Text", enabled for the custom set only
   kDialogBurnInGuard = 1050,
   kDialogCalm = 1051,
+  kDialogBatteryFps = 1052,       // scroll bar: "Battery FPS", 0 (as on mains) at its left end
+  kDialogBatteryFpsValue = 1053,  // static text: "20 a second on battery (default)"
+  kDialogBlankAfter = 1054,       // digits edit: "Blank After Minutes", 0 = never
+  kDialogSoftwareSavings = 1055,  // check box: "Software Renderer Savings"
   // The monitor choice (kMonitorDialogControls), outside template 2003.
   kDialogMonitorSpan = 1040,         // radio button: "Monitor Mode" 0, one rain over them all
   kDialogMonitorPrimary = 1041,      // radio button: "Monitor Mode" 1, the primary only
@@ -90,7 +94,7 @@ enum class DialogControlKind : uint8_t {
   DigitsEdit,    // digits only
   ScrollBar,     // horizontal
   ColourSwatch,  // a black frame filled with its colour; a click, Space or Enter opens the chooser
-  ValueText,     // static text that reads out the number of a scroll bar (the frame-rate limit)
+  ValueText,     // static text that reads out the number of a scroll bar (the frame-rate limits)
   ChoiceList,    // a drop-down list of fixed choices; a new choice is a command of its id
 };
 
@@ -124,7 +128,7 @@ struct DialogControl {
   int32_t SaverSettings::*number;
 };
 
-// The 39 controls of template 2003 in the template's order (the tab order); the background
+// The 45 controls of template 2003 in the template's order (the tab order); the background
 // comes last, so that it lies under every other control.
 extern const DialogControl kDialogControls[];
 extern const int kDialogControlCount;
@@ -177,6 +181,11 @@ enum class ScrollCode : uint8_t {
 // The read-out of a "MaxFPS" value as the saver uses it (ValueInRange, 0..240): "No limit" for 0
 // (or less), else "N a second", with " (default)" after the option's default.
 std::string FrameRateText(int32_t maxFps);
+// The read-out of a "Battery FPS" value as the saver uses it: "As on mains" for 0 (or less), else
+// "N a second on battery", with " (default)" after the option's default.
+std::string BatteryFrameRateText(int32_t batteryFps);
+// What value text valueTextId reads out for its scroll bar's number (as the saver uses it).
+std::string ValueTextOf(int valueTextId, int32_t value);
 
 // The stepped value, clamped to minimum..maximum; the same value for ThumbTrack and EndScroll
 // (not clamped, since the caller ignores them).
@@ -277,5 +286,7 @@ extern const char* const kInvalidDateText;   // not a number
 extern const char* const kInvalidYearText;
 extern const char* const kInvalidMonthText;
 extern const char* const kInvalidDayText;
-extern const char* const kInvalidGlyphTextCaption;  // "Error"
-extern const char* const kInvalidGlyphText;         // "Glyph Text" not all printable ASCII
+extern const char* const kInvalidGlyphTextCaption;   // "Error"
+extern const char* const kInvalidGlyphText;          // "Glyph Text" not all printable ASCII
+extern const char* const kInvalidBlankAfterCaption;  // "Error"
+extern const char* const kInvalidBlankAfterText;     // not a number of minutes 0..1440

@@ -92,13 +92,16 @@ open_dialog() {  # open_dialog [ARGS...]: sets DIALOG_PID and DIALOG_WINDOW
 
 echo "== the dialog as it opens"
 check "-c opens the dialog" open_dialog
-# Template 2003's 41, the monitor choice's four in place of "Attempt Stretch".
-check "44 controls in the probe" [ "$(grep -c -v '^message' "$PROBE")" = 44 ]
+# Template 2003's 45, the monitor choice's four in place of "Attempt Stretch".
+check "48 controls in the probe" [ "$(grep -c -v '^message' "$PROBE")" = 48 ]
 screenshot linux-dialog "$DIALOG_WINDOW"
 echo "  screenshot: $SHOTS/linux-dialog.png"
 check "the stored message is shown" wait_field 1009 11 "Old message"
 check "12-hour clock waits for the clock" wait_field 1025 3 0
 check "the frame-rate limit reads out its default" wait_field 1036 11 "40 a second (default)"
+check "... and the one on battery its own" wait_field 1053 11 "20 a second on battery (default)"
+check "the screen never goes black by default" wait_field 1054 11 "0"
+check "lighter drawing on a software renderer is on by default" wait_field 1055 4 1
 # The labels are the words painted beside the controls in the Windows dialog's artwork.
 python3 - "$SORVANE_SOURCE_DIR/tools/make_dialog_background.py" >"$WORK/labels.txt" <<'EOF'
 import ast, sys
@@ -148,6 +151,18 @@ check "... read out as 240 a second" wait_field 1036 11 "240 a second"
 xdotool key Home
 check "frame-rate limit: Home gives 0" wait_field 1035 5 0
 check "... read out as No limit" wait_field 1036 11 "No limit"
+click 1052
+xdotool key Home
+check "the limit on battery: Home gives 0" wait_field 1052 5 0
+check "... read out as As on mains" wait_field 1053 11 "As on mains"
+click 1055
+check "lighter drawing on a software renderer cleared" wait_field 1055 4 0
+type_into 1054 "1441"
+click 1
+check "1441 minutes before black: the message" \
+  wait_message "Please enter the minutes before the screen goes black, from 0 (never) to 1440!"
+dismiss_box Error
+type_into 1054 "45"
 type_into 1009 "The sky falls in..."
 type_into 1010 "31"
 type_into 1011 "13"
@@ -169,7 +184,8 @@ check "Save ends the dialog with 0 (got $rc)" [ "$rc" = 0 ]
 for expected in "Show Clock=1" "12Hr Clock=1" "2DMode=0" "SidewaysMotion=1" "GlyphSize=38" \
                 "NumLines=110" "CountMessage=The sky falls in..." "CountToDay=28" \
                 "CountToMonth=1" "CountToYear=2031" "BGCR=200" "ForwardMotion=1" "MaxFPS=0" \
-                "Monitor Mode=2" "Overlays On Every Monitor=1" "Attempt Stretch=1"; do
+                "Monitor Mode=2" "Overlays On Every Monitor=1" "Attempt Stretch=1" \
+                "Battery FPS=0" "Blank After Minutes=45" "Software Renderer Savings=0"; do
   check "LoadSettings reads back $expected" grep -qxF "$expected" "$WORK/loaded.txt"
 done
 

@@ -94,7 +94,8 @@ if open_dialog; then
   fi
 
   # Drive it: the clock on, one rain across all monitors, flat 2D rain, a message, a date, three
-  # steps of line density, no frame-rate limit.
+  # steps of line density, no frame-rate limit, the battery's as on mains, black after 45 minutes
+  # and no lighter drawing on a software renderer.
   click_units 179 9       # 1021 show the clock
   click_units 253 14      # 1040 one rain across all monitors
   click_units 179 93      # 1003 2D mode
@@ -103,25 +104,29 @@ if open_dialog; then
   type_into 254 70 "3"
   type_into 304 70 "2031"
   for _ in 1 2 3; do click_units 353 131; done  # 1006's right arrow
-  click_units 84 175      # 1035's trough, right of the thumb: a page step, and the focus
+  click_units 84 135      # 1035's trough, right of the thumb: a page step, and the focus
   xdotool key Home        # the left end: no limit
+  click_units 120 167     # 1052's trough, the same
+  xdotool key Home        # as on mains
+  type_into 56 177 "45"   # 1054, the minutes before black
+  click_units 16 197      # 1055 lighter drawing on a software renderer, off
   sleep 0.3
   screenshot wine-dialog-filled
-  click_units 47 204      # 1, Save
+  click_units 47 212      # 1, Save
   wait_saver 10
   if [ "$saver_rc" = 0 ]; then pass "Save closes the dialog with 0"; else fail "after Save: $saver_rc"; fi
 
   got=""
   for name in "Show Clock" "Monitor Mode" "Attempt Stretch" 2DMode NumLines CountToYear CountToMonth \
-      CountToDay MaxFPS CountMessage; do
+      CountToDay MaxFPS "Battery FPS" "Blank After Minutes" "Software Renderer Savings" CountMessage; do
     got="$got${got:+ }$name=$(reg_value "$key" "$name")"
   done
-  want="Show Clock=0x1 Monitor Mode=0x0 Attempt Stretch=0x1 2DMode=0x1 NumLines=0x1f7 CountToYear=0x7ef CountToMonth=0x2 CountToDay=0x9 MaxFPS=0x0 CountMessage=Typed by xdotool"
+  want="Show Clock=0x1 Monitor Mode=0x0 Attempt Stretch=0x1 2DMode=0x1 NumLines=0x1f7 CountToYear=0x7ef CountToMonth=0x2 CountToDay=0x9 MaxFPS=0x0 Battery FPS=0x0 Blank After Minutes=0x2d Software Renderer Savings=0x0 CountMessage=Typed by xdotool"
   if [ "$got" = "$want" ]; then pass "reg query reads what was clicked and typed"; else fail "reg query: $got"; fi
 
   windows_tests "the saver's own load reads the dialog's save" win32_tests-dialog-save.log \
     'DialogSaveReadBack.*' \
-    "SORVANE_DIALOG_SAVED=Show Clock=1;Monitor Mode=0;Attempt Stretch=1;2DMode=1;NumLines=503;CountToYear=2031;CountToMonth=2;CountToDay=9;MaxFPS=0;CountMessage=Typed by xdotool;Show Countdown=1;GlyphSize=20"
+    "SORVANE_DIALOG_SAVED=Show Clock=1;Monitor Mode=0;Attempt Stretch=1;2DMode=1;NumLines=503;CountToYear=2031;CountToMonth=2;CountToDay=9;MaxFPS=0;Battery FPS=0;Blank After Minutes=45;Software Renderer Savings=0;CountMessage=Typed by xdotool;Show Countdown=1;GlyphSize=20"
 fi
 
 # ---------------------------------------------------------------- a folder missing at the start
@@ -166,7 +171,7 @@ windows_tests "the saver's key refuses writes" win32_tests-deny.log \
   'WineDialogSaveFailure.DenyWritesToTheSaversKey' SORVANE_DENY_SAVERS_KEY=1
 if open_dialog; then
   click_units 179 9       # the clock off: an edit to lose
-  click_units 47 204      # 1, Save: the box shows, modal, while the dialog waits
+  click_units 47 212      # 1, Save: the box shows, modal, while the dialog waits
   windows_tests "the failed save's box is captioned Sorvane 3D and names the key and the reason" \
     win32_tests-save-box.log 'WineDialogSaveFailure.TheBoxNamesTheKeyAndTheReason' \
     'SORVANE_SAVE_BOX_TEXT=The settings could not be saved to HKEY_CURRENT_USER\Software\Quillfen\Sorvane3D: Access denied.'
@@ -177,7 +182,7 @@ if open_dialog; then
   else
     fail "after the box the dialog is gone"
   fi
-  click_units 122 204     # 2, Cancel
+  click_units 122 212     # 2, Cancel
   wait_saver 10
   clock=$(reg_value "$key" 'Show Clock')
   if [ "$saver_rc" != 0 ] && [ "$saver_rc" != 124 ] && [ "$clock" = 0x1 ]; then
@@ -189,7 +194,7 @@ fi
 stop_wineserver  # forgets the deny entry
 
 # ---------------------------------------------------------------- the keyboard
-# On the defaults, Tab visits the 34 tab stops in the template's order (12-hour mode, the folder's
+# On the defaults, Tab visits the 37 tab stops in the template's order (12-hour mode, the folder's
 # two, the folder button and the custom glyphs are disabled; 3D is the radio pair's stop, each
 # monitor its own rain the monitor choice's, and the clock on every monitor follows it) and each
 # move shows the focus where it lands: on the control, and for a check box or radio button around
@@ -199,7 +204,7 @@ stop_wineserver  # forgets the deny entry
 "$wine_run" reg delete "$key" /f >/dev/null 2>&1 || true
 # id x y width height: the rectangle in dialog units, in the order Tab visits them from Save.
 tab_stops=(
-  "2 87 197 70 14" "1021 175 3 63 12" "1000 175 24 82 12" "1042 249 0 97 12"
+  "2 87 205 70 14" "1021 175 3 63 12" "1000 175 24 82 12" "1042 249 0 97 12"
   "1043 258 25 84 16" "1009 177 47 120 12" "1050 299 47 57 12" "1010 200 70 21 12"
   "1011 254 70 21 12" "1012 304 70 26 12"
   "1004 175 100 45 12" "1033 273 88 87 12" "1023 273 100 67 12" "1005 178 126 85 11"
@@ -207,8 +212,9 @@ tab_stops=(
   "1015 177 185 85 11" "1051 272 180 75 12" "1018 269 199 40 15" "1019 315 199 40 15"
   "1008 175 208 60 12"
   "1022 175 221 66 12" "1031 325 217 30 15" "1020 270 236 85 14" "1007 178 242 85 11"
-  "1016 272 261 85 11" "1032 175 271 73 12" "1026 10 212 51 12" "1029 47 270 85 14"
-  "1037 12 142 70 12" "1035 12 170 145 11" "1 12 197 70 14"
+  "1016 272 261 85 11" "1032 175 271 73 12" "1026 10 220 51 12" "1029 47 273 85 14"
+  "1037 12 104 70 12" "1035 12 130 145 11" "1052 52 162 105 11" "1054 56 177 26 12"
+  "1055 12 191 140 12" "1 12 205 70 14"
 )
 # units_geometry X Y W H: the crop geometry of a rectangle in dialog units.
 units_geometry() {

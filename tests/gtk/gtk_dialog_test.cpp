@@ -165,7 +165,7 @@ class GtkDialogTest : public testing::Test {
         EXPECT_EQ(s.value, ValueInRange(gSettings, control.number));
       }
       if (control.kind == DialogControlKind::ValueText) {
-        EXPECT_EQ(s.text, FrameRateText(ValueInRange(gSettings, control.number)));
+        EXPECT_EQ(s.text, ValueTextOf(control.id, ValueInRange(gSettings, control.number)));
       }
       if (control.kind == DialogControlKind::ChoiceList) {
         EXPECT_EQ(s.value, ValueInRange(gSettings, control.number));
@@ -205,6 +205,8 @@ TEST_F(GtkDialogTest, EveryControlShowsItsSettingAndFollowsItsRule) {
       {"a frame-rate limit above the range", {{"MaxFPS", "1000"}}},
       {"hexadecimal glyphs", {{"Glyph Set", "3"}}},
       {"custom glyphs", {{"Glyph Set", "7"}, {"Glyph Text", "01"}}},
+      {"as on mains, black after an hour, no savings",
+       {{"Battery FPS", "0"}, {"Blank After Minutes", "60"}, {"Software Renderer Savings", "0"}}},
   };
   for (auto c : cases) {
     for (auto& value : c.second) {
@@ -213,6 +215,8 @@ TEST_F(GtkDialogTest, EveryControlShowsItsSettingAndFollowsItsRule) {
     Open(c.second);
     ExpectTreeMatches(c.first);
   }
+  EXPECT_EQ(States().at(kDialogBlankAfter).text, "60");
+  EXPECT_EQ(States().at(kDialogBatteryFpsValue).text, "As on mains");
   // The folder that holds a picture keeps "Show My Pics" on, so its three controls are live.
   Open({{"Show My Pics", "1"}, {"Picture Path", pictures_}});
   EXPECT_TRUE(gtk_widget_is_sensitive(Widget(kDialogPictureFolder)));
@@ -280,9 +284,23 @@ TEST_F(GtkDialogTest, ScaleKeysStepAndClampTheSetting) {
     EXPECT_EQ(gtk_range_get_value(GTK_RANGE(fps)), fpsValue);
     EXPECT_EQ(States().at(kDialogMaxFpsValue).text, text);
   }
+  // The battery's limit has a read-out of its own.
+  GtkWidget* battery = Widget(kDialogBatteryFps);
+  const std::vector<std::tuple<GtkScrollType, int, const char*>> batterySteps = {
+      {GTK_SCROLL_START, 0, "As on mains"},
+      {GTK_SCROLL_STEP_FORWARD, 1, "1 a second on battery"},
+      {GTK_SCROLL_END, 240, "240 a second on battery"},
+  };
+  for (const auto& [scroll, fpsValue, text] : batterySteps) {
+    g_signal_emit_by_name(battery, "move-slider", scroll);
+    EXPECT_EQ(gSettings.batteryFps, fpsValue);
+    EXPECT_EQ(States().at(kDialogBatteryFpsValue).text, text);
+    EXPECT_EQ(States().at(kDialogMaxFpsValue).text, "240 a second");
+  }
   Click(kDialogRestoreSettings);
   EXPECT_EQ(gSettings.maxFps, 40);
   EXPECT_EQ(States().at(kDialogMaxFpsValue).text, "40 a second (default)");
+  EXPECT_EQ(States().at(kDialogBatteryFpsValue).text, "20 a second on battery (default)");
 }
 
 TEST_F(GtkDialogTest, DigitsFieldsTakeDigitsOnlyFromTheUser) {

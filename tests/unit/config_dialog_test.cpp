@@ -106,8 +106,8 @@ class ConfigDialogTest : public CoreTest {
   ConfigDialog dialog;
 };
 
-TEST(ConfigDialogTable, FortyOneControlsEachWithItsSetting) {
-  EXPECT_EQ(kDialogControlCount, 41);
+TEST(ConfigDialogTable, FortyFiveControlsEachWithItsSettingNoneOverlapping) {
+  EXPECT_EQ(kDialogControlCount, 45);
   std::set<int> ids;
   for (int i = 0; i < kDialogControlCount; ++i) {
     const DialogControl& c = kDialogControls[i];
@@ -124,6 +124,24 @@ TEST(ConfigDialogTable, FortyOneControlsEachWithItsSetting) {
   }
   EXPECT_EQ(FindDialogControl(kDialogReadMe), nullptr);  // a command without a control
   EXPECT_EQ(FindDialogControl(1034), nullptr);
+  // No two controls share a point, the background under them all aside. The glyph set's list is
+  // as high as it is closed; the stretch check box shares the monitor choice's place.
+  auto box = [](const DialogControl& c) {
+    DialogRect r = c.rect;
+    if (c.kind == DialogControlKind::ChoiceList) r.height = 12;
+    return r;
+  };
+  for (int i = 0; i < kDialogControlCount; ++i) {
+    for (int k = i + 1; k < kDialogControlCount; ++k) {
+      const DialogControl& a = kDialogControls[i];
+      const DialogControl& b = kDialogControls[k];
+      if (a.kind == DialogControlKind::Picture || b.kind == DialogControlKind::Picture) continue;
+      const DialogRect ra = box(a), rb = box(b);
+      EXPECT_FALSE(ra.x < rb.x + rb.width && rb.x < ra.x + ra.width && ra.y < rb.y + rb.height &&
+                   rb.y < ra.y + ra.height)
+          << a.id << " overlaps " << b.id;
+    }
+  }
 }
 
 TEST_F(ConfigDialogTest, OpeningMirrorsTheStoredSettings) {
@@ -433,6 +451,80 @@ TEST_F(ConfigDialogTest, FrameRateLimitReadsOutNoLimitAndTheDefault) {
   StepScrollSetting(&dialog, kDialogMaxFps, ScrollCode::LeftEnd, 0);
   DialogCommand(&dialog, kDialogConfirm);
   EXPECT_EQ(store.Dword("MaxFPS"), 0u);
+}
+
+// The battery's bar reads out its own words: 0 is no limit of its own, and it is stored as set.
+TEST_F(ConfigDialogTest, TheBatteryLimitReadsOutAsOnMainsAndItsDefault) {
+  store.SetDword("Battery FPS", 9999);  // hand-edited above the range: the 240 the saver uses
+  Open();
+  EXPECT_EQ(dialogUi.scrolls[kDialogBatteryFps].minimum, 0);
+  EXPECT_EQ(dialogUi.scrolls[kDialogBatteryFps].maximum, 240);
+  EXPECT_EQ(dialogUi.scrolls[kDialogBatteryFps].position, 240);
+  EXPECT_EQ(dialogUi.texts[kDialogBatteryFpsValue], "240 a second on battery");
+  EXPECT_EQ(dialogUi.texts[kDialogMaxFpsValue], "40 a second (default)");
+  struct Step {
+    ScrollCode code;
+    int32_t position;
+    int32_t fps;
+    const char* text;
+  };
+  const Step steps[] = {
+      {ScrollCode::ThumbPosition, 20, 20, "20 a second on battery (default)"},
+      {ScrollCode::LineRight, 0, 21, "21 a second on battery"},
+      {ScrollCode::LeftEnd, 0, 0, "As on mains"},
+      {ScrollCode::LineLeft, 0, 0, "As on mains"},
+      {ScrollCode::PageRight, 0, 10, "10 a second on battery"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.text);
+    EXPECT_TRUE(StepScrollSetting(&dialog, kDialogBatteryFps, step.code, step.position));
+    EXPECT_EQ(gSettings.batteryFps, step.fps);
+    EXPECT_EQ(dialogUi.scrolls[kDialogBatteryFps].position, step.fps);
+    EXPECT_EQ(dialogUi.texts[kDialogBatteryFpsValue], step.text);
+    EXPECT_EQ(dialogUi.texts[kDialogMaxFpsValue], "40 a second (default)");  // its own only
+  }
+  DialogCommand(&dialog, kDialogConfirm);
+  EXPECT_EQ(store.Dword("Battery FPS"), 10u);
+  dialogUi.Click(&dialog, kDialogRestoreSettings);
+  EXPECT_EQ(dialogUi.texts[kDialogBatteryFpsValue], "20 a second on battery (default)");
+}
+
+// The minutes before black: shown as the saver uses them, refused with a message unless a number
+// of 0..1440, and saved with the power check box so that a load reads them back.
+TEST_F(ConfigDialogTest, TheMinutesBeforeBlackAreANumberUpTo1440) {
+  const std::string refusal =
+      std::string(kInvalidBlankAfterCaption) + ": " + kInvalidBlankAfterText;
+  struct Case {
+    const char* entered;
+    int64_t stored;  // -1: refused, nothing saved
+  };
+  const Case cases[] = {{"30", 30}, {" 0 ", 0}, {"1440", 1440},     {"1441", -1},
+                        {"", -1},   {"9x", -1}, {"99999999999", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entered);
+    store.values.clear();
+    store.SetDword("Blank After Minutes", 5000);
+    dialogUi = FakeDialogUi{};
+    Open();
+    EXPECT_EQ(dialogUi.texts[kDialogBlankAfter], "1440");
+    EXPECT_TRUE(dialogUi.checks[kDialogSoftwareSavings]);  // on by default
+    dialogUi.Click(&dialog, kDialogSoftwareSavings);
+    dialogUi.texts[kDialogBlankAfter] = c.entered;
+    store.values.clear();
+    DialogCommand(&dialog, kDialogConfirm);
+    if (c.stored < 0) {
+      EXPECT_EQ(dialogUi.messages, std::vector<std::string>{refusal});
+      EXPECT_FALSE(dialog.ended);
+      EXPECT_TRUE(store.values.empty());
+      continue;
+    }
+    EXPECT_TRUE(dialogUi.messages.empty());
+    ASSERT_TRUE(dialog.ended);
+    gSettings = DefaultSettings();
+    LoadSettings();
+    EXPECT_EQ(gSettings.blankAfterMinutes, c.stored);
+    EXPECT_EQ(gSettings.softwareSavings, 0);
+  }
 }
 
 TEST_F(ConfigDialogTest, EachConfirmFailureShowsItsTextAndSavesNothing) {

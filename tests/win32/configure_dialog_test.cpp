@@ -214,8 +214,8 @@ TEST_F(DialogWindowTest, EveryControlIsWhereAndAsTheTableSaysAndEnabledByTheRule
 
   std::map<int, HWND> children;
   EnumChildWindows(dialog_, CollectChild, reinterpret_cast<LPARAM>(&children));
-  EXPECT_EQ(children.size(), 44u);
-  EXPECT_EQ(TemplateControls().size(), 44u);
+  EXPECT_EQ(children.size(), 48u);
+  EXPECT_EQ(TemplateControls().size(), 48u);
   EXPECT_EQ(children.count(kDialogAttemptStretch), 0u);  // the monitor choice stands for it
   RECT client;
   GetClientRect(dialog_, &client);
@@ -310,6 +310,10 @@ TEST_F(DialogWindowTest, EveryControlIsWhereAndAsTheTableSaysAndEnabledByTheRule
   char text[300];
   GetDlgItemTextA(dialog_, kDialogMaxFpsValue, text, sizeof(text));
   EXPECT_STREQ(text, "240 a second");
+  GetDlgItemTextA(dialog_, kDialogBatteryFpsValue, text, sizeof(text));
+  EXPECT_STREQ(text, "20 a second on battery (default)");
+  GetDlgItemTextA(dialog_, kDialogBlankAfter, text, sizeof(text));
+  EXPECT_STREQ(text, "0");
   GetDlgItemTextA(dialog_, kDialogCountMonth, text, sizeof(text));
   EXPECT_STREQ(text, "11");
   GetDlgItemTextA(dialog_, kDialogPictureFolder, text, sizeof(text));
@@ -390,6 +394,14 @@ TEST_F(DialogWindowTest, ClicksAndScrollsChangeTheRecordAndConfirmStoresIt) {
   EXPECT_EQ(GetScrollPos(Item(kDialogMaxFps), SB_CTL), 0);
   GetDlgItemTextA(dialog_, kDialogMaxFpsValue, shown, sizeof(shown));
   EXPECT_STREQ(shown, "No limit");
+  Scroll(kDialogBatteryFps, SB_LEFT);
+  EXPECT_EQ(gSettings.batteryFps, 0);
+  GetDlgItemTextA(dialog_, kDialogBatteryFpsValue, shown, sizeof(shown));
+  EXPECT_STREQ(shown, "As on mains");
+  GetDlgItemTextA(dialog_, kDialogMaxFpsValue, shown, sizeof(shown));
+  EXPECT_STREQ(shown, "No limit");  // its own read-out only
+  Click(kDialogSoftwareSavings);
+  EXPECT_EQ(gSettings.softwareSavings, 0);
   // The monitor choice is a radio group of its own, beside 2D / 3D; the overlays on every
   // monitor only for each monitor its own rain.
   struct MonitorClick {
@@ -423,6 +435,16 @@ TEST_F(DialogWindowTest, ClicksAndScrollsChangeTheRecordAndConfirmStoresIt) {
   EXPECT_TRUE(IsWindowVisible(dialog_));
   EXPECT_FALSE(KeyExists());
 
+  // The minutes before black take four digits at most, and 0..1440 only.
+  SetDlgItemTextA(dialog_, kDialogCountMonth, "1");
+  SetDlgItemTextA(dialog_, kDialogBlankAfter, "1441");
+  Click(kDialogConfirm);
+  ASSERT_EQ(ui_.messages.size(), 2u);
+  EXPECT_EQ(ui_.messages[1].text, kInvalidBlankAfterText);
+  EXPECT_FALSE(KeyExists());
+  EXPECT_EQ(SendMessageA(Item(kDialogBlankAfter), EM_GETLIMITTEXT, 0, 0), 4);
+  SetDlgItemTextA(dialog_, kDialogBlankAfter, "90");
+
   SetDlgItemTextA(dialog_, kDialogCountMessage, std::string(100, 'm').c_str());
   SetDlgItemTextA(dialog_, kDialogCountDay, "15");
   SetDlgItemTextA(dialog_, kDialogCountMonth, "1");
@@ -440,6 +462,9 @@ TEST_F(DialogWindowTest, ClicksAndScrollsChangeTheRecordAndConfirmStoresIt) {
   EXPECT_EQ(gSettings.numLines, 900);
   EXPECT_EQ(gSettings.picDelay, 120);
   EXPECT_EQ(gSettings.maxFps, 0);
+  EXPECT_EQ(gSettings.batteryFps, 0);
+  EXPECT_EQ(gSettings.blankAfterMinutes, 90);
+  EXPECT_EQ(gSettings.softwareSavings, 0);
   EXPECT_EQ(gSettings.countMessage, std::string(78, 'm'));
   EXPECT_EQ(gSettings.countToDay, 15);
   EXPECT_EQ(gSettings.countToMonth, 0);
@@ -608,7 +633,7 @@ TEST_F(DialogWindowTest, EveryCheckBoxRadioButtonAndSwatchShowsTheKeyboardFocus)
     }
     ++marked;
   }
-  EXPECT_EQ(marked, 24);  // 16 check boxes, 5 radio buttons, 3 swatches
+  EXPECT_EQ(marked, 25);  // 17 check boxes, 5 radio buttons, 3 swatches
 
   SetFocus(Item(kDialogConfirm));
   PumpMessages(0);

@@ -25,7 +25,7 @@ constexpr const char* kBuddyKey = "sorvane-buddy";  // the label that greys with
 constexpr const char* kWindowTitle = "Sorvane 3D Settings";
 constexpr const char* kReadMeUri = "man:sorvane3d(6)";
 // The title and the rain still within the dialog's artwork, in dialog units.
-constexpr DialogRect kArtworkRect = {10, 8, 154, 122};
+constexpr DialogRect kArtworkRect = {10, 8, 154, 84};
 constexpr int kScaleWidth = 150;  // pixels; the window fits a 1024 x 768 screen
 constexpr int kSwatchWidth = 54;
 constexpr int kSwatchHeight = 20;
@@ -36,12 +36,13 @@ constexpr int kScrollerMinHeight = 200;
 // What names each control on screen (the words painted beside it in the Windows dialog's
 // artwork), and for a scale the words at its two ends. A '_' marks the label's mnemonic (Alt and
 // that key). The labels hold 26 keys only (no j, q or x), and two controls of one window must not
-// share one, so fourteen go without: Cancel (Escape), the ones Tab or the arrows reach from a
+// share one, so seventeen go without: Cancel (Escape), the ones Tab or the arrows reach from a
 // neighbour with a key (Month, Year, Highlight, Only mine, File names as captions, the folder,
 // the two other monitor choices and the overlays box after them), the two buttons that change
-// many settings at once (Default colours, Restore defaults) and the glyph set and its text, whose
-// words have no key left. The monitor choice stands where the Windows artwork has "Attempt
-// Stretch" (1024), which this dialog does not show.
+// many settings at once (Default colours, Restore defaults), and the glyph set and its text and
+// the three power controls under the frame-rate limit, whose words have no key left. The monitor
+// choice stands where the Windows artwork has "Attempt Stretch" (1024), which this dialog does not
+// show.
 struct ControlWords {
   int id;
   const char* label;
@@ -85,6 +86,10 @@ constexpr ControlWords kControlWords[] = {
     {kDialogRestoreSettings, "Restore defaults", nullptr, nullptr},
     {kDialogMaxFps, "_Frame rate limit", "No limit", "240"},
     {kDialogMaxFpsValue, "Frame rate limit", nullptr, nullptr},
+    {kDialogBatteryFps, "On battery", "As on mains", "240"},
+    {kDialogBatteryFpsValue, "On battery", nullptr, nullptr},
+    {kDialogBlankAfter, "Blank after", nullptr, nullptr},
+    {kDialogSoftwareSavings, "Lighter drawing on a software renderer", nullptr, nullptr},
     {kDialogGlyphSet, "Glyph set", nullptr, nullptr},
     {kDialogGlyphText, "Custom glyphs", nullptr, nullptr},
     {kDialogBurnInGuard, "Burn-in guard", nullptr, nullptr},
@@ -544,7 +549,27 @@ GtkWidget* Button(GtkConfigDialog* d, int id, const char* caption) {
   return button;
 }
 
-// A scale with its label above and the words at its two ends below.
+// The words that read out a scale's value.
+GtkWidget* ValueText(GtkConfigDialog* d, int id) {
+  GtkWidget* text = Label("", "value");
+  gtk_widget_set_valign(text, GTK_ALIGN_CENTER);
+  Register(d, id, text);
+  return text;
+}
+
+// The value text that reads out scroll bar id's number; null when it has none.
+const DialogControl* ValueTextOfScale(int id) {
+  const DialogControl* scale = FindDialogControl(id);
+  for (int i = 0; i < kDialogControlCount; ++i) {
+    const DialogControl& c = kDialogControls[i];
+    if (c.kind == DialogControlKind::ValueText && c.number == scale->number) return &c;
+  }
+  return nullptr;
+}
+
+// A scale with its label above, its read-out (if it has one) at the label's right, and the words
+// at its two ends below. The read-outs are long ("20 a second on battery (default)"): on the
+// label's line rather than beside the trough they keep the window within a 1024-pixel screen.
 GtkWidget* Scale(GtkConfigDialog* d, int id) {
   const ControlWords& words = WordsOf(id);
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
@@ -555,29 +580,29 @@ GtkWidget* Scale(GtkConfigDialog* d, int id) {
   gtk_scale_set_draw_value(GTK_SCALE(scale), FALSE);
   gtk_range_set_round_digits(GTK_RANGE(scale), 0);
   gtk_widget_set_size_request(scale, kScaleWidth, -1);
-  // The frame-rate limit's default is marked on the trough, so it can be found again by eye.
-  if (id == kDialogMaxFps) {
-    gtk_scale_add_mark(GTK_SCALE(scale), DefaultSettings().maxFps, GTK_POS_BOTTOM, nullptr);
+  // The frame-rate limits' defaults are marked on the trough, so they can be found again by eye.
+  if (id == kDialogMaxFps || id == kDialogBatteryFps) {
+    const SaverSettings defaults = DefaultSettings();
+    gtk_scale_add_mark(GTK_SCALE(scale),
+                       id == kDialogMaxFps ? defaults.maxFps : defaults.batteryFps, GTK_POS_BOTTOM,
+                       nullptr);
   }
   GtkWidget* ends = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
   GtkWidget* low = Label(words.low, "ends");
   GtkWidget* high = Label(words.high, "ends");
   gtk_box_pack_start(GTK_BOX(ends), low, FALSE, FALSE, 0);
   gtk_box_pack_end(GTK_BOX(ends), high, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(box), label, FALSE, FALSE, 0);
+  GtkWidget* top = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
+  gtk_box_pack_start(GTK_BOX(top), label, FALSE, FALSE, 0);
+  if (const DialogControl* value = ValueTextOfScale(id)) {
+    gtk_box_pack_end(GTK_BOX(top), ValueText(d, value->id), FALSE, FALSE, 0);
+  }
+  gtk_box_pack_start(GTK_BOX(box), top, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box), scale, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box), ends, FALSE, FALSE, 0);
   Register(d, id, scale, box);
   g_signal_connect(scale, "change-value", G_CALLBACK(OnChangeValue), d);
   return box;
-}
-
-// The words that read out a scale's value, beside the scale's trough.
-GtkWidget* ValueText(GtkConfigDialog* d, int id) {
-  GtkWidget* text = Label("", "value");
-  gtk_widget_set_valign(text, GTK_ALIGN_CENTER);
-  Register(d, id, text);
-  return text;
 }
 
 GtkWidget* Entry(GtkConfigDialog* d, bool digits, int widthChars) {
@@ -662,9 +687,10 @@ GtkWidget* Artwork(GtkConfigDialog* d, int scaleFactor) {
 
 // The framed groups, and where each control sits in its group's grid (column, row, columns
 // spanned). Id 0 is a rule across the group, kDateRow the countdown's three date fields.
-enum class Frame : uint8_t { Clock, Rain, Scene, Pictures, Colours, Monitors };
+enum class Frame : uint8_t { Clock, Rain, Scene, Pictures, Colours, Monitors, Power };
 constexpr const char* kFrameTitles[] = {
-    "Clock and countdown", "Rain", "Scene", "Pictures", "Colours", "Monitors"};
+    "Clock and countdown", "Rain", "Scene", "Pictures", "Colours", "Monitors",
+    "Frame rate and power"};
 
 constexpr int kDateRow = -1;
 
@@ -687,11 +713,9 @@ constexpr Placement kLayout[] = {
     {Frame::Rain, kDialogForwardMotion, 1, 1, 1},
     {Frame::Rain, kDialogFallSpeed, 0, 2, 1},
     {Frame::Rain, kDialogForwardSpeed, 1, 2, 1},
-    {Frame::Rain, kDialogMaxFps, 0, 3, 1},
-    {Frame::Rain, kDialogMaxFpsValue, 1, 3, 1},
-    {Frame::Rain, kDialogGlyphSet, 0, 4, 1},
-    {Frame::Rain, kDialogGlyphText, 1, 4, 1},
-    {Frame::Rain, kDialogCalm, 0, 5, 2},
+    {Frame::Rain, kDialogGlyphSet, 0, 3, 1},
+    {Frame::Rain, kDialogGlyphText, 1, 3, 1},
+    {Frame::Rain, kDialogCalm, 0, 4, 2},
     {Frame::Scene, kDialog2DMode, 0, 0, 1},
     {Frame::Scene, kDialog3DMode, 0, 1, 1},
     {Frame::Scene, kDialogMouseControl, 1, 0, 1},
@@ -714,19 +738,32 @@ constexpr Placement kLayout[] = {
     {Frame::Monitors, kDialogMonitorSpan, 0, 1, 1},
     {Frame::Monitors, kDialogMonitorPrimary, 0, 2, 1},
     {Frame::Monitors, kDialogOverlaysEverywhere, 0, 3, 1},
+    {Frame::Power, kDialogMaxFps, 0, 0, 2},  // with its read-out, as the one on battery
+    {Frame::Power, kDialogBatteryFps, 0, 1, 2},
+    {Frame::Power, kDialogBlankAfter, 0, 2, 2},
+    {Frame::Power, kDialogSoftwareSavings, 0, 3, 2},
 };
+
+// The words after the minutes before the screen goes black.
+constexpr const char* kBlankAfterUnit = "minutes (0 = never)";
 
 // A text field with its label, above it (the message) or before it (the date's fields).
 GtkWidget* LabelledEntry(GtkConfigDialog* d, int id) {
   const bool digits = FindDialogControl(id)->kind == DialogControlKind::DigitsEdit;
   GtkWidget* box = gtk_box_new(digits ? GTK_ORIENTATION_HORIZONTAL : GTK_ORIENTATION_VERTICAL, 6);
-  const int width = digits ? (id == kDialogCountYear ? 5 : 3) : id == kDialogGlyphText ? 16 : 30;
+  const bool fourDigits = id == kDialogCountYear || id == kDialogBlankAfter;
+  const int width = digits ? (fourDigits ? 5 : 3) : id == kDialogGlyphText ? 16 : 30;
   GtkWidget* entry = Entry(d, digits, width);
   // The custom glyphs are at most as many characters as the store keeps.
   if (id == kDialogGlyphText) gtk_entry_set_max_length(GTK_ENTRY(entry), kGlyphTextMaxLength);
+  // The most minutes there are (1440) have four digits.
+  if (id == kDialogBlankAfter) gtk_entry_set_max_length(GTK_ENTRY(entry), 4);
   GtkWidget* label = Label(WordsOf(id).label, nullptr, entry);
   gtk_box_pack_start(GTK_BOX(box), label, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box), entry, FALSE, FALSE, 0);
+  if (id == kDialogBlankAfter) {
+    gtk_box_pack_start(GTK_BOX(box), Label(kBlankAfterUnit), FALSE, FALSE, 0);
+  }
   Register(d, id, entry, label);
   return box;
 }
@@ -876,9 +913,10 @@ void BuildWindow(GtkConfigDialog* d) {
   GtkWidget* right = gtk_box_new(GTK_ORIENTATION_VERTICAL, 10);
   gtk_box_pack_start(GTK_BOX(left), Artwork(d, gtk_widget_get_scale_factor(window)), FALSE, FALSE,
                      0);
-  const std::pair<GtkWidget*, Frame> columnOf[] = {
-      {left, Frame::Colours}, {left, Frame::Monitors}, {middle, Frame::Clock},
-      {middle, Frame::Rain},  {right, Frame::Scene},   {right, Frame::Pictures}};
+  const std::pair<GtkWidget*, Frame> columnOf[] = {{left, Frame::Colours}, {left, Frame::Monitors},
+                                                   {middle, Frame::Clock}, {middle, Frame::Rain},
+                                                   {right, Frame::Scene},  {right, Frame::Pictures},
+                                                   {right, Frame::Power}};
   for (const auto& group : columnOf) {
     gtk_box_pack_start(GTK_BOX(group.first), FrameGroup(d, group.second), FALSE, FALSE, 0);
   }

@@ -438,6 +438,8 @@ void StartDialog(HWND window) {
   gConfigDialog.logic.ui = &gConfigDialog.ui;
   // The custom glyphs are at most as many characters as the store keeps.
   SendDlgItemMessageA(window, kDialogGlyphText, EM_LIMITTEXT, kGlyphTextMaxLength, 0);
+  // The most minutes there are (1440) have four digits.
+  SendDlgItemMessageA(window, kDialogBlankAfter, EM_LIMITTEXT, 4, 0);
   StartConfigDialog(&gConfigDialog.logic);
   ShapeDialog(window);
   MarkFocusAndState(window);

@@ -39,7 +39,7 @@ INT_PTR RunConfigureDialog(HINSTANCE instance, HWND owner);
 // the focus rectangle inside that when the swatch has the keyboard focus and marks are shown.
 void PaintColorSwatches(HWND dialog);
 
-// The 40 controls of template 2003 in its order: the portable table's, with the monitor choice
+// The 48 controls of template 2003 in its order: the portable table's, with the monitor choice
 // (kMonitorDialogControls, placed here: the three radio buttons one under another, the overlays'
 // check box indented under them) where the stretch check box 1024 was.
 std::vector<DialogControl> TemplateControls();
