@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,7 +16,10 @@
 #include "host/close_on_input.h"
 #include "host/frame_clock.h"
 #include "host/frame_pacing.h"
+#include "host/frame_rate.h"
 #include "host/linux/egl_config.h"
+#include "host/linux/power_report.h"
+#include "host/linux/power_source.h"
 #include "host/linux/system_services.h"
 #include "host/saver_core.h"
 #include "host/saver_mode.h"
@@ -55,12 +59,18 @@ struct Output {
   EGLSurface eglSurface = EGL_NO_SURFACE;
   EGLContext context = EGL_NO_CONTEXT;
   wl_callback* frame = nullptr;  // the compositor's go-ahead for the next frame, still awaited
+  double frameAskedAt = 0.0;     // when it was asked for, seconds of the monotonic clock
   bool started = false;
   Scene scene;
   GlyphTextures textures;
   FontGlyphs glyphs;
   FrameClock clock;
   FramePacer pacer;
+  RatePolicy ratePolicy;  // each output's rate follows its own refresh rate and display
+  // What the output's rate was last told (SetSaverPower), and what --fps last said of it.
+  SaverPower power;
+  bool powerTold = false;
+  std::string rateReport;
 };
 
 struct WaylandSaver {
@@ -75,6 +85,8 @@ struct WaylandSaver {
   bool showFps = false;
   bool lessMotion = false;  // the system asks for less motion: every output's run is calm
   bool failed = false;      // an output's surface or context could not be made
+  PowerSource source = PowerSource::Mains;
+  double nextPowerCheck = 0.0;
 };
 
 WaylandSaver gWayland;
@@ -95,6 +107,7 @@ void TradeRecords(Output& o) {
   std::swap(gFontGlyphs, o.glyphs);
   std::swap(gFrameClock, o.clock);
   std::swap(gFramePacer, o.pacer);
+  std::swap(gRatePolicy, o.ratePolicy);
 }
 
 // Makes the output's scene the running one, on its context.
@@ -390,18 +403,69 @@ void FollowOutputs() {
   }
 }
 
+double MonotonicSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
+}
+
+// A compositor sends no frame callbacks to a surface it does not show (its output's display off,
+// the surface covered): one awaited for longer than this means the display is off for it.
+constexpr double kHiddenAfter = 1.0;
+
+// Each output's display state (from its frame callbacks), its refresh rate (the output's mode,
+// in millihertz) and the power source: told to the output's rate when they change.
+void FollowPower(PowerWatch* watch) {
+  WaylandSaver& w = gWayland;
+  const double now = MonotonicSeconds();
+  const bool powerDue = now >= w.nextPowerCheck;
+  if (powerDue) {
+    w.nextPowerCheck = now + kDisplayOffRecheck;
+    w.source = watch->Poll(now);
+  }
+  for (auto& o : w.outputs) {
+    if (!o->started) continue;
+    SaverPower power = o->power;
+    power.source = w.source;
+    // A callback that came back says the surface shows again.
+    power.displayOn = o->frame == nullptr || now - o->frameAskedAt <= kHiddenAfter;
+    if ((powerDue || !o->powerTold) && o->monitor != nullptr) {
+      power.refreshHz = (gdk_monitor_get_refresh_rate(o->monitor) + 500) / 1000;
+    }
+    if (o->powerTold && power.source == o->power.source &&
+        power.displayOn == o->power.displayOn && power.refreshHz == o->power.refreshHz) {
+      continue;
+    }
+    o->power = power;
+    o->powerTold = true;
+    Enter(*o);
+    SetSaverPower(power);
+    if (w.showFps) {
+      ReportFrameRateChange(gRatePolicy.inputs, "output " + std::to_string(o->index),
+                            &o->rateReport);
+    }
+    Leave(*o);
+  }
+}
+
 // Draws every output the compositor is ready for and "MaxFPS" allows. Answers the seconds until
 // the next output may draw (0: one waits only for its frame callback, or none is started).
 double DrawReadyOutputs() {
   double nextWait = 0.0;
   for (auto& o : gWayland.outputs) {
     if (!o->started || o->frame != nullptr) continue;
+    if (!o->power.displayOn) continue;
     Enter(*o);
     const double wait = SaverFrameWait();
+    if (gWayland.showFps) {
+      ReportFrameRateChange(gRatePolicy.inputs, "output " + std::to_string(o->index),
+                            &o->rateReport);
+    }
     if (wait > 0.0) {
       if (nextWait == 0.0 || wait < nextWait) nextWait = wait;
     } else {
       o->frame = wl_surface_frame(o->surface);
+      o->frameAskedAt = MonotonicSeconds();
       wl_callback_add_listener(o->frame, &kFrameListener, o.get());
       RunSaverFrame();
     }
@@ -555,6 +619,7 @@ int RunWaylandSaver(const LinuxCommand& command) {
   const gulong removed =
       g_signal_connect(display, "monitor-removed", G_CALLBACK(OnMonitorRemoved), nullptr);
 
+  PowerWatch powerWatch;
   gEventLoop.quitRequested = false;
   gEventLoop.quitCode = 0;
   while (!LoopShouldEnd() && !w.failed) {
@@ -562,6 +627,7 @@ int RunWaylandSaver(const LinuxCommand& command) {
     if (LoopShouldEnd()) break;
     FollowOutputs();
     if (w.failed) break;
+    FollowPower(&powerWatch);
     const double wait = DrawReadyOutputs();
     // Drawn frames are sent at once; then wait for a frame callback, "MaxFPS" or input.
     gdk_display_flush(display);
