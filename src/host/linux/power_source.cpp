@@ -86,11 +86,17 @@ PowerWatch::PowerWatch(std::string suppliesRoot, std::string busAddress)
 }
 
 PowerWatch::~PowerWatch() {
-  // Calls in flight end at once when cancelled; their callbacks still touch this object, so they
-  // run before it goes.
+  // Questions in flight end at once when cancelled, and their callbacks, which touch this object,
+  // run here before it goes. A connection still being made to a bus that hangs is not cancelled
+  // at once: it is left behind with the context, which nobody runs again, so its callback never
+  // runs and the exit is not held up.
   g_cancellable_cancel(cancel_);
-  while (inFlight_ > 0) g_main_context_iteration(context_, TRUE);
+  const gint64 giveUp = g_get_monotonic_time() + 250 * 1000;
+  while (inFlight_ > 0 && g_get_monotonic_time() < giveUp) {
+    if (!g_main_context_iteration(context_, FALSE)) g_usleep(1000);
+  }
   if (connection_ != nullptr) g_object_unref(connection_);
+  if (inFlight_ > 0) return;
   g_object_unref(cancel_);
   g_main_context_unref(context_);
 }

@@ -69,7 +69,6 @@ class PowerWatch {
   GMainContext* context_ = nullptr;
   GCancellable* cancel_ = nullptr;
   GDBusConnection* connection_ = nullptr;
-  bool connecting_ = false;
   int inFlight_ = 0;
   bool read_ = false;
   double lastRead_ = 0.0;

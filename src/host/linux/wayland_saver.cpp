@@ -1,5 +1,6 @@
 #include "host/linux/wayland_saver.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,6 +34,7 @@
 #include <EGL/eglext.h>
 #include <gdk/gdkwayland.h>
 #include <gtk-layer-shell/gtk-layer-shell.h>
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <wayland-client.h>
 #include <wayland-egl.h>
@@ -479,14 +481,31 @@ gboolean WakeUp(gpointer fired) {
   return G_SOURCE_REMOVE;
 }
 
-// Handles events until one arrives or `seconds` pass. A signal (SIGTERM) ends the poll early; and
-// so that one arriving just before the poll is seen soon, no wait is longer than 50 ms.
-void WaitOnEvents(double seconds) {
-  const double limit = seconds <= 0.0 || seconds > 0.05 ? 0.05 : seconds;
+// Handles events until one arrives or `seconds` pass (0: as long as `longest`). A signal ends the
+// poll early: SIGTERM, SIGINT and SIGHUP through the main context itself (StopOnSignal); and so
+// that another arriving just before the poll is seen soon, no wait is longer than `longest`.
+void WaitOnEvents(double seconds, double longest) {
+  const double limit = seconds <= 0.0 || seconds > longest ? longest : seconds;
   bool fired = false;
   const guint source = g_timeout_add(static_cast<guint>(limit * 1000.0 + 0.999), WakeUp, &fired);
   g_main_context_iteration(nullptr, TRUE);
   if (!fired) g_source_remove(source);
+}
+
+// Whether every output that runs is hidden: nothing is drawn until a callback or an event comes.
+bool AllOutputsHidden() {
+  bool any = false;
+  for (const auto& o : gWayland.outputs) {
+    if (!o->started) continue;
+    if (o->power.displayOn) return false;
+    any = true;
+  }
+  return any;
+}
+
+gboolean StopOnSignal(gpointer signal) {
+  gEventLoop.stopSignal = GPOINTER_TO_INT(signal);
+  return G_SOURCE_CONTINUE;
 }
 
 // An EGL configuration for windows, desktop GL, 8 bits a colour, without alpha (an alpha channel
@@ -620,6 +639,11 @@ int RunWaylandSaver(const LinuxCommand& command) {
       g_signal_connect(display, "monitor-removed", G_CALLBACK(OnMonitorRemoved), nullptr);
 
   PowerWatch powerWatch;
+  // The stop signals wake the main context's poll, so that a hidden saver can sleep long.
+  std::vector<guint> signalSources;
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    signalSources.push_back(g_unix_signal_add(signal, StopOnSignal, GINT_TO_POINTER(signal)));
+  }
   gEventLoop.quitRequested = false;
   gEventLoop.quitCode = 0;
   while (!LoopShouldEnd() && !w.failed) {
@@ -631,8 +655,12 @@ int RunWaylandSaver(const LinuxCommand& command) {
     const double wait = DrawReadyOutputs();
     // Drawn frames are sent at once; then wait for a frame callback, "MaxFPS" or input.
     gdk_display_flush(display);
-    WaitOnEvents(wait);
+    // Hidden everywhere, the loop wakes for events, signals and the once-a-second look at the
+    // power; drawing, every 50 ms at least.
+    WaitOnEvents(wait, AllOutputsHidden() ? kDisplayOffRecheck : 0.05);
   }
+  for (guint source : signalSources) g_source_remove(source);
+  InstallStopSignalHandlers();  // GLib gave the signals back to their defaults
 
   g_signal_handler_disconnect(display, added);
   g_signal_handler_disconnect(display, removed);

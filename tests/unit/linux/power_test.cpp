@@ -4,6 +4,8 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,6 +109,31 @@ TEST(PowerWatchTest, ReadsTheSuppliesAtTheFirstPollAndAgainOnlyAfterTheRecheck) 
   // A clock that went back (another host's clock, a test) reads at once rather than never.
   root.Write("AC/online", "1\n");
   EXPECT_EQ(watch.Poll(1.0), PowerSource::Mains);
+}
+
+TEST(PowerWatchTest, ABusThatNeverSpeaksHoldsUpNeitherAPollNorTheEnd) {
+  // A socket that takes the connection and never answers the greeting: a hung bus daemon.
+  TempFolder root;
+  const std::string socketPath = root.path() + "/bus";
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  const auto start = std::chrono::steady_clock::now();
+  {
+    PowerWatch watch(root.path(), "unix:path=" + socketPath);
+    EXPECT_EQ(watch.Poll(0.0), PowerSource::Mains);
+    for (int i = 0; i < 20; ++i) {
+      watch.Poll(0.01 * i);
+      g_usleep(5000);
+    }
+  }
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(took, 1.0);
+  close(listener);
 }
 
 // A private message bus with the services UPower and power-profiles-daemon stand for, each
