@@ -456,7 +456,6 @@ double DrawReadyOutputs() {
   double nextWait = 0.0;
   for (auto& o : gWayland.outputs) {
     if (!o->started || o->frame != nullptr) continue;
-    if (!o->power.displayOn) continue;
     Enter(*o);
     const double wait = SaverFrameWait();
     if (gWayland.showFps) {
