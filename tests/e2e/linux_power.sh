@@ -20,6 +20,7 @@ at_most_half_a_percent() {
   local before after used limit
   before=$(cpu_ticks "$1")
   sleep "$2"
+  still_running "$1" || { echo "  the process has ended"; return 1; }
   after=$(cpu_ticks "$1")
   used=$((after - before))
   limit=$(awk -v s="$2" -v t="$CLK_TCK" 'BEGIN { printf "%d", s * t * 0.005 }')
@@ -81,7 +82,9 @@ Status DPMSInfo(Display*, CARD16* level, BOOL* enabled) {
 EOF
 g++ -shared -fPIC -o "$WORK/dpms_stand_in.so" "$WORK/dpms_stand_in.cpp"
 echo on >"$WORK/dpms"
-DPMS_STATE_FILE="$WORK/dpms" LD_PRELOAD="$WORK/dpms_stand_in.so" "$SAVER" -window --fps \
+# A sanitizer build wants its runtime first among the libraries; the stand-in comes before it.
+ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" DPMS_STATE_FILE="$WORK/dpms" \
+  LD_PRELOAD="$WORK/dpms_stand_in.so" "$SAVER" -window --fps \
   >"$WORK/dpms.out" 2>"$WORK/dpms.err" &
 pid=$!
 check "drawing at 30 a second" \
