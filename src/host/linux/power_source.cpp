@@ -130,8 +130,8 @@ void PowerWatch::Ask() {
     Connect();
     return;
   }
-  Query("org.freedesktop.UPower", "/org/freedesktop/UPower", "org.freedesktop.UPower",
-        "OnBattery", kUPowerBattery);
+  Query("org.freedesktop.UPower", "/org/freedesktop/UPower", "org.freedesktop.UPower", "OnBattery",
+        kUPowerBattery);
   Query("org.freedesktop.UPower.PowerProfiles", "/org/freedesktop/UPower/PowerProfiles",
         "org.freedesktop.UPower.PowerProfiles", "ActiveProfile", kProfilesNew);
   Query("net.hadess.PowerProfiles", "/net/hadess/PowerProfiles", "net.hadess.PowerProfiles",
@@ -183,8 +183,7 @@ void PowerWatch::OnAnswer(GObject* source, GAsyncResult* result, gpointer data) 
   delete static_cast<PendingAnswer*>(data);
   PowerWatch& w = *pending.watch;
   --w.inFlight_;
-  GVariant* reply =
-      g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
   // A service that is not there (or did not answer in time) says nothing, and what it said
   // before no longer holds.
   std::optional<bool> answer;

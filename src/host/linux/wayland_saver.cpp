@@ -33,8 +33,8 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <gdk/gdkwayland.h>
-#include <gtk-layer-shell/gtk-layer-shell.h>
 #include <glib-unix.h>
+#include <gtk-layer-shell/gtk-layer-shell.h>
 #include <gtk/gtk.h>
 #include <wayland-client.h>
 #include <wayland-egl.h>
@@ -434,8 +434,8 @@ void FollowPower(PowerWatch* watch) {
     if ((powerDue || !o->powerTold) && o->monitor != nullptr) {
       power.refreshHz = (gdk_monitor_get_refresh_rate(o->monitor) + 500) / 1000;
     }
-    if (o->powerTold && power.source == o->power.source &&
-        power.displayOn == o->power.displayOn && power.refreshHz == o->power.refreshHz) {
+    if (o->powerTold && power.source == o->power.source && power.displayOn == o->power.displayOn &&
+        power.refreshHz == o->power.refreshHz) {
       continue;
     }
     o->power = power;

@@ -131,7 +131,8 @@ TEST(PowerWatchTest, ABusThatNeverSpeaksHoldsUpNeitherAPollNorTheEnd) {
       g_usleep(5000);
     }
   }
-  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double took =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LT(took, 1.0);
   close(listener);
 }
@@ -196,17 +197,16 @@ class PowerBusTest : public ::testing::Test {
     static const GDBusInterfaceVTable kAnswering = {
         nullptr,
         [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GError**,
-           gpointer data) -> GVariant* {
-          return g_variant_ref(*static_cast<GVariant**>(data));
-        },
-        nullptr, {}};
+           gpointer data) -> GVariant* { return g_variant_ref(*static_cast<GVariant**>(data)); },
+        nullptr,
+        {}};
     if (silent) {
       // Its questions are taken off the connection before GDBus could answer them.
       filters_.push_back(g_dbus_connection_add_filter(
           services_,
           [](GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer) {
-            if (incoming && g_dbus_message_get_message_type(message) ==
-                                G_DBUS_MESSAGE_TYPE_METHOD_CALL) {
+            if (incoming &&
+                g_dbus_message_get_message_type(message) == G_DBUS_MESSAGE_TYPE_METHOD_CALL) {
               g_object_unref(message);
               return static_cast<GDBusMessage*>(nullptr);
             }
@@ -247,8 +247,8 @@ TEST_F(PowerBusTest, UPowerAndEitherProfilesNameAreHeardAndTheirAnswersFollowed)
   TempFolder root;  // no supplies: the kernel says mains
   GVariant* onBattery = g_variant_ref_sink(g_variant_new_boolean(TRUE));
   GVariant* profile = g_variant_ref_sink(g_variant_new_string("balanced"));
-  Serve("org.freedesktop.UPower", "/org/freedesktop/UPower", "org.freedesktop.UPower",
-        "OnBattery", "b", &onBattery);
+  Serve("org.freedesktop.UPower", "/org/freedesktop/UPower", "org.freedesktop.UPower", "OnBattery",
+        "b", &onBattery);
   Serve("net.hadess.PowerProfiles", "/net/hadess/PowerProfiles", "net.hadess.PowerProfiles",
         "ActiveProfile", "s", &profile);
   PowerWatch watch(root.path(), address_);
@@ -269,8 +269,8 @@ TEST_F(PowerBusTest, UPowerAndEitherProfilesNameAreHeardAndTheirAnswersFollowed)
 TEST_F(PowerBusTest, AServiceThatNeverAnswersStallsNoPollAndCountsAsAbsent) {
   TempFolder root;
   WriteSupplies(root, {{"BAT0", "Battery", nullptr, "Discharging", nullptr, "1"}});
-  Serve("org.freedesktop.UPower", "/org/freedesktop/UPower", "org.freedesktop.UPower",
-        "OnBattery", "b", nullptr, true);
+  Serve("org.freedesktop.UPower", "/org/freedesktop/UPower", "org.freedesktop.UPower", "OnBattery",
+        "b", nullptr, true);
   PowerWatch watch(root.path(), address_);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(watch.Poll(0.0), PowerSource::Battery);
@@ -279,8 +279,8 @@ TEST_F(PowerBusTest, AServiceThatNeverAnswersStallsNoPollAndCountsAsAbsent) {
     watch.Poll(0.01 * i);
     g_usleep(20000);  // a frame's wait: the question times out meanwhile (500 ms)
   }
-  const double pollsTook = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                               .count() - 50 * 0.02;
+  const double pollsTook =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - 50 * 0.02;
   EXPECT_LT(pollsTook, 0.2);
   EXPECT_FALSE(watch.busFacts().onBattery.has_value());
   EXPECT_EQ(watch.Poll(0.6), PowerSource::Battery);  // the kernel's answer stands
@@ -326,7 +326,7 @@ TEST(RefreshRateTest, ModeClockOverFramePixelsAndTheCrtcUnderTheScene) {
   EXPECT_EQ(ModeRefreshHz(148500000, 2200, 1125, false, false), 60);  // 1080p60
   EXPECT_EQ(ModeRefreshHz(148350000, 2200, 1125, false, false), 60);  // 59.94 rounds up
   EXPECT_EQ(ModeRefreshHz(346500000, 2080, 1157, false, false), 144);
-  EXPECT_EQ(ModeRefreshHz(25175000, 800, 525, true, false), 30);  // two passes a frame
+  EXPECT_EQ(ModeRefreshHz(25175000, 800, 525, true, false), 30);    // two passes a frame
   EXPECT_EQ(ModeRefreshHz(74250000, 2200, 1125, false, true), 60);  // 1080i: fields a second
   EXPECT_EQ(ModeRefreshHz(0, 640, 480, false, false), 0);           // Xvfb says nothing
   EXPECT_EQ(ModeRefreshHz(74250000, 0, 0, false, false), 0);
