@@ -606,14 +606,15 @@ int ReadRefreshHz() {
   return hz;
 }
 
-// Reads what is due (the display once a second, and every time while it is off; the refresh
-// rate and the power source every few seconds, or at once when `refreshNow`) and tells the core
-// what changed.
+// Reads what is due (the display's state and the power source once a second, a round trip and
+// a poll that does not wait; the refresh rate every few seconds, or at once when `refreshNow`)
+// and tells the core what changed. While the display is off the core's wait is a second, so the
+// loop comes back just when the display is due to be asked again.
 void FollowPower(PowerWatch* watch, bool refreshNow) {
   X11Saver& x = gX11Saver;
   const double now = MonotonicSeconds();
   SaverPower power = x.power;
-  if (!power.displayOn || now >= x.nextDisplayCheck) {
+  if (now >= x.nextDisplayCheck) {
     x.nextDisplayCheck = now + kDisplayOffRecheck;
     power.displayOn = ReadDisplayOn();
     power.source = watch->Poll(now);
