@@ -3,9 +3,9 @@
 # the rate follows the monitor's refresh rate (an Xorg with the dummy driver, whose modes have a
 # clock, where installed; a headless sway's output); while the display is off it draws nothing
 # and takes at most 0.5 % of a core over 10 s, and it draws again when the display comes back.
-# Xvfb has no DPMS extension (nor has the dummy Xorg: no screen of it can sleep), so on X the
-# display's state comes from a stand-in for libXext's three DPMS calls, preloaded, that reads a
-# file. Under sway, whose headless outputs cannot be switched off, a nested sway's window is
+# No X server here honours DPMS: Xvfb and sway's XWayland have no DPMS extension, and the dummy
+# Xorg does not offer it (no screen of it can sleep). So on X the display's state comes from a
+# stand-in for libXext's three DPMS calls, preloaded, that reads a file. Under sway, whose headless outputs cannot be switched off, a nested sway's window is
 # hidden by the outer one, and the compositor then sends the saver no frame callbacks.
 source "$(dirname "$0")/linux_lib.bash"
 
