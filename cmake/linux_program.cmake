@@ -3,6 +3,8 @@ set(SORVANE_LINUX_SOURCES
   src/camera/linux/xinput_mouse.cpp
   src/host/linux/command_line.cpp
   src/host/linux/glx_pixel_format.cpp
+  src/host/linux/power_report.cpp
+  src/host/linux/power_source.cpp
   src/host/linux/raster_threads.cpp
   src/host/linux/system_services.cpp
   src/host/linux/x11_egl.cpp
@@ -21,7 +23,7 @@ add_custom_command(OUTPUT ${SORVANE_EMBEDDED}
   DEPENDS ${SORVANE_BITMAPS} ${SORVANE_PICTURES} ${CMAKE_SOURCE_DIR}/cmake/embed_resources.cmake
   COMMENT "Embedding resources")
 
-pkg_check_modules(X11LIBS REQUIRED IMPORTED_TARGET x11 xrandr xi egl)
+pkg_check_modules(X11LIBS REQUIRED IMPORTED_TARGET x11 xrandr xi xext egl)
 pkg_check_modules(OSMESA REQUIRED IMPORTED_TARGET osmesa)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(PIXBUF REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0)

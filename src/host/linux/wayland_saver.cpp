@@ -1,5 +1,6 @@
 #include "host/linux/wayland_saver.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,7 +17,10 @@
 #include "host/close_on_input.h"
 #include "host/frame_clock.h"
 #include "host/frame_pacing.h"
+#include "host/frame_rate.h"
 #include "host/linux/egl_config.h"
+#include "host/linux/power_report.h"
+#include "host/linux/power_source.h"
 #include "host/linux/system_services.h"
 #include "host/saver_core.h"
 #include "host/saver_mode.h"
@@ -28,6 +33,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <gdk/gdkwayland.h>
+#include <glib-unix.h>
 #include <gtk-layer-shell/gtk-layer-shell.h>
 #include <gtk/gtk.h>
 #include <wayland-client.h>
@@ -55,12 +61,18 @@ struct Output {
   EGLSurface eglSurface = EGL_NO_SURFACE;
   EGLContext context = EGL_NO_CONTEXT;
   wl_callback* frame = nullptr;  // the compositor's go-ahead for the next frame, still awaited
+  double frameAskedAt = 0.0;     // when it was asked for, seconds of the monotonic clock
   bool started = false;
   Scene scene;
   GlyphTextures textures;
   FontGlyphs glyphs;
   FrameClock clock;
   FramePacer pacer;
+  RatePolicy ratePolicy;  // each output's rate follows its own refresh rate and display
+  // What the output's rate was last told (SetSaverPower), and what --fps last said of it.
+  SaverPower power;
+  bool powerTold = false;
+  std::string rateReport;
 };
 
 struct WaylandSaver {
@@ -75,6 +87,8 @@ struct WaylandSaver {
   bool showFps = false;
   bool lessMotion = false;  // the system asks for less motion: every output's run is calm
   bool failed = false;      // an output's surface or context could not be made
+  PowerSource source = PowerSource::Mains;
+  double nextPowerCheck = 0.0;
 };
 
 WaylandSaver gWayland;
@@ -95,6 +109,7 @@ void TradeRecords(Output& o) {
   std::swap(gFontGlyphs, o.glyphs);
   std::swap(gFrameClock, o.clock);
   std::swap(gFramePacer, o.pacer);
+  std::swap(gRatePolicy, o.ratePolicy);
 }
 
 // Makes the output's scene the running one, on its context.
@@ -390,6 +405,51 @@ void FollowOutputs() {
   }
 }
 
+double MonotonicSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
+}
+
+// A compositor sends no frame callbacks to a surface it does not show (its output's display off,
+// the surface covered): one awaited for longer than this means the display is off for it.
+constexpr double kHiddenAfter = 1.0;
+
+// Each output's display state (from its frame callbacks), its refresh rate (the output's mode,
+// in millihertz) and the power source: told to the output's rate when they change.
+void FollowPower(PowerWatch* watch) {
+  WaylandSaver& w = gWayland;
+  const double now = MonotonicSeconds();
+  const bool powerDue = now >= w.nextPowerCheck;
+  if (powerDue) {
+    w.nextPowerCheck = now + kDisplayOffRecheck;
+    w.source = watch->Poll(now);
+  }
+  for (auto& o : w.outputs) {
+    if (!o->started) continue;
+    SaverPower power = o->power;
+    power.source = w.source;
+    // A callback that came back says the surface shows again.
+    power.displayOn = o->frame == nullptr || now - o->frameAskedAt <= kHiddenAfter;
+    if ((powerDue || !o->powerTold) && o->monitor != nullptr) {
+      power.refreshHz = (gdk_monitor_get_refresh_rate(o->monitor) + 500) / 1000;
+    }
+    if (o->powerTold && power.source == o->power.source && power.displayOn == o->power.displayOn &&
+        power.refreshHz == o->power.refreshHz) {
+      continue;
+    }
+    o->power = power;
+    o->powerTold = true;
+    Enter(*o);
+    SetSaverPower(power);
+    if (w.showFps) {
+      ReportFrameRateChange(gRatePolicy.inputs, "output " + std::to_string(o->index),
+                            &o->rateReport);
+    }
+    Leave(*o);
+  }
+}
+
 // Draws every output the compositor is ready for and "MaxFPS" allows. Answers the seconds until
 // the next output may draw (0: one waits only for its frame callback, or none is started).
 double DrawReadyOutputs() {
@@ -398,10 +458,15 @@ double DrawReadyOutputs() {
     if (!o->started || o->frame != nullptr) continue;
     Enter(*o);
     const double wait = SaverFrameWait();
+    if (gWayland.showFps) {
+      ReportFrameRateChange(gRatePolicy.inputs, "output " + std::to_string(o->index),
+                            &o->rateReport);
+    }
     if (wait > 0.0) {
       if (nextWait == 0.0 || wait < nextWait) nextWait = wait;
     } else {
       o->frame = wl_surface_frame(o->surface);
+      o->frameAskedAt = MonotonicSeconds();
       wl_callback_add_listener(o->frame, &kFrameListener, o.get());
       RunSaverFrame();
     }
@@ -415,14 +480,31 @@ gboolean WakeUp(gpointer fired) {
   return G_SOURCE_REMOVE;
 }
 
-// Handles events until one arrives or `seconds` pass. A signal (SIGTERM) ends the poll early; and
-// so that one arriving just before the poll is seen soon, no wait is longer than 50 ms.
-void WaitOnEvents(double seconds) {
-  const double limit = seconds <= 0.0 || seconds > 0.05 ? 0.05 : seconds;
+// Handles events until one arrives or `seconds` pass (0: as long as `longest`). A signal ends the
+// poll early: SIGTERM, SIGINT and SIGHUP through the main context itself (StopOnSignal); and so
+// that another arriving just before the poll is seen soon, no wait is longer than `longest`.
+void WaitOnEvents(double seconds, double longest) {
+  const double limit = seconds <= 0.0 || seconds > longest ? longest : seconds;
   bool fired = false;
   const guint source = g_timeout_add(static_cast<guint>(limit * 1000.0 + 0.999), WakeUp, &fired);
   g_main_context_iteration(nullptr, TRUE);
   if (!fired) g_source_remove(source);
+}
+
+// Whether every output that runs is hidden: nothing is drawn until a callback or an event comes.
+bool AllOutputsHidden() {
+  bool any = false;
+  for (const auto& o : gWayland.outputs) {
+    if (!o->started) continue;
+    if (o->power.displayOn) return false;
+    any = true;
+  }
+  return any;
+}
+
+gboolean StopOnSignal(gpointer signal) {
+  gEventLoop.stopSignal = GPOINTER_TO_INT(signal);
+  return G_SOURCE_CONTINUE;
 }
 
 // An EGL configuration for windows, desktop GL, 8 bits a colour, without alpha (an alpha channel
@@ -555,6 +637,12 @@ int RunWaylandSaver(const LinuxCommand& command) {
   const gulong removed =
       g_signal_connect(display, "monitor-removed", G_CALLBACK(OnMonitorRemoved), nullptr);
 
+  PowerWatch powerWatch;
+  // The stop signals wake the main context's poll, so that a hidden saver can sleep long.
+  std::vector<guint> signalSources;
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    signalSources.push_back(g_unix_signal_add(signal, StopOnSignal, GINT_TO_POINTER(signal)));
+  }
   gEventLoop.quitRequested = false;
   gEventLoop.quitCode = 0;
   while (!LoopShouldEnd() && !w.failed) {
@@ -562,11 +650,16 @@ int RunWaylandSaver(const LinuxCommand& command) {
     if (LoopShouldEnd()) break;
     FollowOutputs();
     if (w.failed) break;
+    FollowPower(&powerWatch);
     const double wait = DrawReadyOutputs();
     // Drawn frames are sent at once; then wait for a frame callback, "MaxFPS" or input.
     gdk_display_flush(display);
-    WaitOnEvents(wait);
+    // Hidden everywhere, the loop wakes for events, signals and the once-a-second look at the
+    // power; drawing, every 50 ms at least.
+    WaitOnEvents(wait, AllOutputsHidden() ? kDisplayOffRecheck : 0.05);
   }
+  for (guint source : signalSources) g_source_remove(source);
+  InstallStopSignalHandlers();  // GLib gave the signals back to their defaults
 
   g_signal_handler_disconnect(display, added);
   g_signal_handler_disconnect(display, removed);

@@ -15,7 +15,10 @@
 //
 // Drawing goes through EGL (EGL_OPENGL_API) on a wl_egl_window, so the GL 1.1 drawing is the
 // same as everywhere: swap interval 0, a frame callback asked for before each frame, and "MaxFPS"
-// on top, each output paced on its own.
+// on top, each output paced on its own. Each output's rate (host/frame_rate.h) also hears its
+// mode's refresh rate and the power source (power_source.h); an output whose frame callback has
+// not come for a second is taken as hidden (its display off, or covered), and nothing is drawn
+// on it until the callback comes. With every output hidden the loop wakes once a second.
 #pragma once
 
 #include "host/linux/command_line.h"

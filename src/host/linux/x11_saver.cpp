@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +16,10 @@
 #include "common/gl_extensions.h"
 #include "common/random.h"
 #include "host/close_on_input.h"
+#include "host/frame_rate.h"
 #include "host/linux/glx_pixel_format.h"
+#include "host/linux/power_report.h"
+#include "host/linux/power_source.h"
 #include "host/linux/system_services.h"
 #include "host/monitor_scenes.h"
 #include "host/saver_core.h"
@@ -30,6 +34,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
+#include <X11/extensions/dpms.h>
 #include <X11/keysym.h>
 
 #include "host/linux/x11_egl.h"
@@ -64,6 +69,13 @@ struct X11Saver {
   std::vector<MonitorSurface> plan;  // when following the monitors: the scenes' surfaces
   ScreenRect planScreen;             // and the screen they were planned on
   MonitorScenes scenes;
+  // What the core's frame rate hears of the system (SetSaverPower), and when it is read again.
+  bool dpms = false;  // the server has DPMS: the display's state can be asked
+  SaverPower power;
+  bool powerTold = false;
+  double nextDisplayCheck = 0.0;
+  double nextRefreshCheck = 0.0;
+  std::string rateReport;  // --fps: the rate as last said on stderr
 };
 
 X11Saver gX11Saver;
@@ -531,6 +543,94 @@ bool ReplanScenes() {
   return StartScenes();
 }
 
+double MonotonicSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
+}
+
+// Off in any of DPMS's dark states (standby and suspend are dark too); on without DPMS.
+bool ReadDisplayOn() {
+  X11Saver& x = gX11Saver;
+  if (!x.dpms) return true;
+  CARD16 level = DPMSModeOn;
+  BOOL enabled = False;
+  if (!DPMSInfo(x.display, &level, &enabled)) return true;
+  return !enabled || level == DPMSModeOn;
+}
+
+// Where the first scene is on the screen: its monitor when following them, else the window drawn
+// into (someone else's may sit anywhere on the root).
+ScreenRect FirstSceneArea() {
+  X11Saver& x = gX11Saver;
+  if (x.followsMonitors && !x.plan.empty()) return x.plan[0].rect;
+  XWindowAttributes drawn;
+  if (XGetWindowAttributes(x.display, x.target, &drawn) == 0) return ScreenRect{};
+  int rootX = 0, rootY = 0;
+  Window child = 0;
+  XTranslateCoordinates(x.display, x.target, RootWindow(x.display, x.screen), 0, 0, &rootX, &rootY,
+                        &child);
+  return ScreenRect{rootX, rootY, rootX + drawn.width, rootY + drawn.height};
+}
+
+// The refresh rate of the CRTC under the first scene; 0 when XRandR cannot say.
+int ReadRefreshHz() {
+  X11Saver& x = gX11Saver;
+  int eventBase = 0, errorBase = 0;
+  if (!XRRQueryExtension(x.display, &eventBase, &errorBase)) return 0;
+  XRRScreenResources* resources =
+      XRRGetScreenResourcesCurrent(x.display, RootWindow(x.display, x.screen));
+  if (resources == nullptr) return 0;
+  std::vector<ScreenRect> crtcs;
+  std::vector<RRMode> modes;
+  for (int i = 0; i < resources->ncrtc; ++i) {
+    XRRCrtcInfo* crtc = XRRGetCrtcInfo(x.display, resources, resources->crtcs[i]);
+    if (crtc == nullptr) continue;
+    if (crtc->mode != 0 && crtc->width > 0 && crtc->height > 0) {
+      crtcs.push_back(ScreenRect{crtc->x, crtc->y, crtc->x + static_cast<int32_t>(crtc->width),
+                                 crtc->y + static_cast<int32_t>(crtc->height)});
+      modes.push_back(crtc->mode);
+    }
+    XRRFreeCrtcInfo(crtc);
+  }
+  int hz = 0;
+  const int under = CrtcUnder(FirstSceneArea(), crtcs);
+  for (int i = 0; under >= 0 && i < resources->nmode; ++i) {
+    const XRRModeInfo& mode = resources->modes[i];
+    if (mode.id != modes[static_cast<size_t>(under)]) continue;
+    hz = ModeRefreshHz(mode.dotClock, mode.hTotal, mode.vTotal,
+                       (mode.modeFlags & RR_DoubleScan) != 0, (mode.modeFlags & RR_Interlace) != 0);
+  }
+  XRRFreeScreenResources(resources);
+  CheckX();
+  return hz;
+}
+
+// Reads what is due (the display's state and the power source once a second, a round trip and
+// a poll that does not wait; the refresh rate every few seconds, or at once when `refreshNow`)
+// and tells the core what changed. While the display is off the core's wait is a second, so the
+// loop comes back just when the display is due to be asked again.
+void FollowPower(PowerWatch* watch, bool refreshNow) {
+  X11Saver& x = gX11Saver;
+  const double now = MonotonicSeconds();
+  SaverPower power = x.power;
+  if (now >= x.nextDisplayCheck) {
+    x.nextDisplayCheck = now + kDisplayOffRecheck;
+    power.displayOn = ReadDisplayOn();
+    power.source = watch->Poll(now);
+  }
+  if (refreshNow || now >= x.nextRefreshCheck) {
+    x.nextRefreshCheck = now + kPowerRecheck;
+    power.refreshHz = ReadRefreshHz();
+  }
+  if (!x.powerTold || power.source != x.power.source || power.displayOn != x.power.displayOn ||
+      power.refreshHz != x.power.refreshHz) {
+    x.power = power;
+    x.powerTold = true;
+    SetSaverPower(power);
+  }
+}
+
 void ReleaseX() {
   X11Saver& x = gX11Saver;
   if (x.display == nullptr) return;
@@ -551,6 +651,31 @@ void ReleaseX() {
 int EightBitChannel(unsigned short value) { return (value * 255 + 32767) / 65535; }
 
 }  // namespace
+
+int ModeRefreshHz(unsigned long dotClock, unsigned hTotal, unsigned vTotal, bool doubleScan,
+                  bool interlace) {
+  double lines = static_cast<double>(vTotal);
+  if (doubleScan) lines *= 2.0;
+  if (interlace) lines /= 2.0;
+  const double pixels = static_cast<double>(hTotal) * lines;
+  if (dotClock == 0 || pixels <= 0.0) return 0;
+  return static_cast<int>(static_cast<double>(dotClock) / pixels + 0.5);
+}
+
+int CrtcUnder(const ScreenRect& area, const std::vector<ScreenRect>& crtcs) {
+  int best = -1;
+  int64_t bestArea = 0;
+  for (size_t i = 0; i < crtcs.size(); ++i) {
+    const ScreenRect& c = crtcs[i];
+    const int64_t w = std::min(area.right, c.right) - std::max(area.left, c.left);
+    const int64_t h = std::min(area.bottom, c.bottom) - std::max(area.top, c.top);
+    if (w > 0 && h > 0 && w * h > bestArea) {
+      bestArea = w * h;
+      best = static_cast<int>(i);
+    }
+  }
+  return best;
+}
 
 bool LooksLikeXWayland(const char* waylandDisplay, const std::vector<std::string>& outputNames) {
   if (waylandDisplay != nullptr && waylandDisplay[0] != '\0') return true;
@@ -715,6 +840,10 @@ int RunX11Saver(const LinuxCommand& command) {
     return kExitCreateFailed;
   }
   if (!x.usesEgl) EnableVerticalSync(x.display, x.screen, x.target);
+  int dpmsEvent = 0, dpmsError = 0;
+  x.dpms = DPMSQueryExtension(x.display, &dpmsEvent, &dpmsError) && DPMSCapable(x.display);
+  PowerWatch powerWatch;
+  FollowPower(&powerWatch, true);
 
   gEventLoop.quitRequested = false;
   gEventLoop.quitCode = 0;
@@ -725,13 +854,16 @@ int RunX11Saver(const LinuxCommand& command) {
       HandleEvent(event);
     }
     if (LoopShouldEnd()) break;
+    const bool replanned = x.replanDue;
     if (x.replanDue && !ReplanScenes()) {
       ShowCreationError("Sorry dude. Can't start the saver.");
       gPlatform.ui->RequestQuit(kExitCreateFailed);
       continue;
     }
+    FollowPower(&powerWatch, replanned);
     // "MaxFPS": events are handled all through the wait, and again between any two frames.
     const double wait = SaverFrameWait();
+    if (command.showFps) ReportFrameRateChange(gRatePolicy.inputs, "", &x.rateReport);
     if (wait > 0.0) {
       WaitForInput(x.display, wait);
       continue;

@@ -21,13 +21,16 @@
 // Frames follow each other as fast as the buffer swap allows (vertical sync through
 // GLX_EXT_swap_control or GLX_MESA_swap_control where offered), but never more than "MaxFPS" a
 // second, whether or not the swap waits: between frames the loop sleeps on the X connection, so
-// input and SIGTERM are handled during the wait.
+// input and SIGTERM are handled during the wait. The core's rate (host/frame_rate.h) also hears
+// the refresh rate of the CRTC under the first scene (XRandR), whether DPMS has turned the
+// display off (asked once a second: DPMS sends no event) and the power source (power_source.h).
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "host/linux/command_line.h"
+#include "host/saver_window.h"
 
 constexpr int kOwnWindowWidth = 1280;
 constexpr int kOwnWindowHeight = 720;
@@ -35,6 +38,15 @@ constexpr int kOwnWindowHeight = 720;
 // Whether the X server is a Wayland compositor's XWayland: the session names a Wayland display,
 // or the server names its outputs XWAYLAND0, XWAYLAND1, ...
 bool LooksLikeXWayland(const char* waylandDisplay, const std::vector<std::string>& outputNames);
+
+// An XRandR mode's refresh rate, rounded to whole hertz: the dot clock over the pixels of a whole
+// frame, a doubled scan taking two passes a frame and an interlaced one half a frame a pass. 0
+// when the mode does not say (Xvfb's modes have no clock).
+int ModeRefreshHz(unsigned long dotClock, unsigned hTotal, unsigned vTotal, bool doubleScan,
+                  bool interlace);
+
+// The index of the CRTC rectangle that covers the most of area; -1 when none touches it.
+int CrtcUnder(const ScreenRect& area, const std::vector<ScreenRect>& crtcs);
 
 // Reads the command's colour names (ResolveColorNames) from the X server of its display; a name
 // it does not know makes a strict mode BadOption. Does nothing in the modes without X, or when
