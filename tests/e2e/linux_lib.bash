@@ -54,6 +54,27 @@ as_test_user() {
     PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 "$@"
 }
 
+# A Wayland session's ground for the test user (after make_test_user): its runtime folder
+# $RUNTIME, a network namespace of the test's own (NETNS_PID: the X servers of other tests on this
+# machine listen on abstract sockets, which would clash with the X display an XWayland picks) and
+# AS_USER, the command prefix that runs as the test user in that namespace on compositor
+# wayland-1: "${AS_USER[@]}" COMMAND &, and $! is the command itself.
+prepare_wayland_user() {
+  RUNTIME="$WORK/runtime"
+  mkdir -p "$RUNTIME"
+  chown "$TEST_UID:$TEST_UID" "$RUNTIME"
+  chmod 700 "$RUNTIME"
+  unshare --net sleep infinity &
+  NETNS_PID=$!
+  at_exit 'kill "$NETNS_PID" 2>/dev/null'
+  sleep 0.2
+  AS_USER=(nsenter --net --target "$NETNS_PID" setpriv --reuid="$TEST_UID" --regid="$TEST_UID"
+    --clear-groups env -i HOME="$TEST_HOME" USER=sorvane-test LOGNAME=sorvane-test
+    PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 XDG_RUNTIME_DIR="$RUNTIME"
+    XDG_CONFIG_HOME="$WORK/config" WAYLAND_DISPLAY=wayland-1 SWAYSOCK="$RUNTIME/sway.sock"
+    ASAN_OPTIONS="$ASAN_OPTIONS")
+}
+
 # Starts the xscreensaver daemon as the test user, its log in $WORK/daemon.log, its pid in
 # DAEMON_PID, and waits (10 s at most) until it answers.
 start_xscreensaver() {

@@ -176,21 +176,7 @@ make_test_user
 mkdir -p "$WORK/bin"
 cp "$SAVER" "$WORK/bin/sorvane3d"
 chmod -R a+rX "$WORK/bin" "$WORK/config"
-RUNTIME="$WORK/runtime"
-mkdir -p "$RUNTIME"
-chown "$TEST_UID:$TEST_UID" "$RUNTIME"
-chmod 700 "$RUNTIME"
-# A network namespace of the test's own, as linux_wayland.sh runs it: other tests' X servers hold
-# abstract sockets.
-unshare --net sleep infinity &
-NETNS_PID=$!
-at_exit 'kill "$NETNS_PID" 2>/dev/null'
-sleep 0.2
-AS_USER=(nsenter --net --target "$NETNS_PID" setpriv --reuid="$TEST_UID" --regid="$TEST_UID"
-  --clear-groups env -i HOME="$TEST_HOME" USER=sorvane-test LOGNAME=sorvane-test
-  PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 XDG_RUNTIME_DIR="$RUNTIME"
-  XDG_CONFIG_HOME="$WORK/config" WAYLAND_DISPLAY=wayland-1 SWAYSOCK="$RUNTIME/sway.sock"
-  ASAN_OPTIONS="$ASAN_OPTIONS")
+prepare_wayland_user
 printf 'output HEADLESS-1 mode 1024x768 position 0 0\nxwayland disable\n' >"$WORK/sway.conf"
 chmod a+r "$WORK/sway.conf"
 "${AS_USER[@]}" env -u WAYLAND_DISPLAY WLR_BACKENDS=headless WLR_RENDERER=pixman \

@@ -19,26 +19,9 @@ cp "$SAVER" "$WORK/bin/sorvane3d"
 chmod -R a+rX "$WORK/bin"
 SAVER="$WORK/bin/sorvane3d"
 MAGENTA="#FF00FF"
-RUNTIME="$WORK/runtime"
-mkdir -p "$RUNTIME"
-chown "$TEST_UID:$TEST_UID" "$RUNTIME"
-chmod 700 "$RUNTIME"
 chmod -R a+rX "$WORK/config"
-
-# A network namespace of the test's own: the X servers of other tests on this machine listen on
-# abstract sockets, which would clash with the X display sway's XWayland picks.
-unshare --net sleep infinity &
-NETNS_PID=$!
-at_exit 'kill "$NETNS_PID" 2>/dev/null'
-sleep 0.2
-
-# as_wayland_user COMMAND...: as the test user on the compositor's display, in that namespace;
-# started in the background as "${AS_USER[@]}" COMMAND &, $! is the command itself.
-AS_USER=(nsenter --net --target "$NETNS_PID" setpriv --reuid="$TEST_UID" --regid="$TEST_UID"
-  --clear-groups env -i HOME="$TEST_HOME" USER=sorvane-test LOGNAME=sorvane-test
-  PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 XDG_RUNTIME_DIR="$RUNTIME"
-  XDG_CONFIG_HOME="$WORK/config" WAYLAND_DISPLAY=wayland-1 SWAYSOCK="$RUNTIME/sway.sock"
-  ASAN_OPTIONS="$ASAN_OPTIONS")
+prepare_wayland_user
+# as_wayland_user COMMAND...: as the test user on the compositor's display, in its namespace.
 as_wayland_user() { "${AS_USER[@]}" "$@"; }
 # XWayland lets in only the clients of its own user, whom it looks up by name: the test's user
 # has no account, so sway and its XWayland get one from nss_wrapper.
