@@ -3,6 +3,7 @@ set(SORVANE_WIN32_SOURCES
   src/camera/win32/direct_input_mouse.cpp
   src/host/win32/frame_pump.cpp
   src/host/win32/gl_surface.cpp
+  src/host/win32/power_notices.cpp
   src/host/win32/saver_window.cpp
   src/host/win32/screen_saver_framework.cpp
   src/host/win32/system_services.cpp
