@@ -42,22 +42,22 @@ struct Step {
 TEST(PowerNoticesTest, NoticesChangeTheFactsTheyNameInTurn) {
   // One run of notices, each judged on the facts the ones before it left.
   const Step steps[] = {
-      {"unplugged", Notice(kAcDcPowerSourceGuid, 1), true, PowerSource::Battery, true},
+      {"unplugged", Notice(GUID_ACDC_POWER_SOURCE, 1), true, PowerSource::Battery, true},
       {"battery saver on", Notice(kPowerSavingStatusGuid, 1), true, PowerSource::BatterySaver,
        true},
-      {"plugged in with the saver on", Notice(kAcDcPowerSourceGuid, 0), true,
+      {"plugged in with the saver on", Notice(GUID_ACDC_POWER_SOURCE, 0), true,
        PowerSource::BatterySaver, true},
       {"battery saver off", Notice(kPowerSavingStatusGuid, 0), true, PowerSource::Mains, true},
-      {"a UPS", Notice(kAcDcPowerSourceGuid, 2), true, PowerSource::Battery, true},
-      {"display off", Notice(kConsoleDisplayStateGuid, 0), true, PowerSource::Battery, false},
+      {"a UPS", Notice(GUID_ACDC_POWER_SOURCE, 2), true, PowerSource::Battery, true},
+      {"display off", Notice(GUID_CONSOLE_DISPLAY_STATE, 0), true, PowerSource::Battery, false},
       {"another setting", Notice(kBatteryPercentageGuid, 1), false, PowerSource::Battery, false},
-      {"display dimmed", Notice(kConsoleDisplayStateGuid, 2), true, PowerSource::Battery, true},
-      {"display off again", Notice(kConsoleDisplayStateGuid, 0), true, PowerSource::Battery,
+      {"display dimmed", Notice(GUID_CONSOLE_DISPLAY_STATE, 2), true, PowerSource::Battery, true},
+      {"display off again", Notice(GUID_CONSOLE_DISPLAY_STATE, 0), true, PowerSource::Battery,
        false},
-      {"display on", Notice(kConsoleDisplayStateGuid, 1), true, PowerSource::Battery, true},
-      {"no data", Notice(kAcDcPowerSourceGuid, 0, 0), false, PowerSource::Battery, true},
-      {"a short datum", Notice(kAcDcPowerSourceGuid, 0, 2), false, PowerSource::Battery, true},
-      {"mains", Notice(kAcDcPowerSourceGuid, 0), true, PowerSource::Mains, true},
+      {"display on", Notice(GUID_CONSOLE_DISPLAY_STATE, 1), true, PowerSource::Battery, true},
+      {"no data", Notice(GUID_ACDC_POWER_SOURCE, 0, 0), false, PowerSource::Battery, true},
+      {"a short datum", Notice(GUID_ACDC_POWER_SOURCE, 0, 2), false, PowerSource::Battery, true},
+      {"mains", Notice(GUID_ACDC_POWER_SOURCE, 0), true, PowerSource::Mains, true},
   };
   PowerFacts facts;
   facts.refreshHz = 144;

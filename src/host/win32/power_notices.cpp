@@ -9,8 +9,8 @@
 
 namespace {
 
-const GUID* const kNoticeGuids[] = {&kAcDcPowerSourceGuid, &kPowerSavingStatusGuid,
-                                    &kConsoleDisplayStateGuid};
+const GUID* const kNoticeGuids[] = {&GUID_ACDC_POWER_SOURCE, &kPowerSavingStatusGuid,
+                                    &GUID_CONSOLE_DISPLAY_STATE};
 constexpr int kNoticeCount = sizeof(kNoticeGuids) / sizeof(kNoticeGuids[0]);
 
 struct PowerNotices {
@@ -33,6 +33,8 @@ int RefreshRateOfWindow(HWND window) {
   MONITORINFOEXA info;
   ZeroMemory(&info, sizeof(info));
   info.cbSize = sizeof(info);
+  // The preview plans its one child without the monitors, so the calls may not be looked up yet.
+  if (!gMultiMonitor.lookedUp) LookUpMultiMonitorApi(GetModuleHandleA("user32.dll"));
   if (gMultiMonitor.available && window != nullptr &&
       gMultiMonitor.getMonitorInfo(gMultiMonitor.monitorFromWindow(window, MONITOR_DEFAULTTONEAREST),
                                    &info) &&
@@ -67,11 +69,11 @@ bool ApplyPowerSetting(const POWERBROADCAST_SETTING& setting, PowerFacts* facts)
   if (setting.DataLength < sizeof(DWORD)) return false;
   DWORD value;
   std::memcpy(&value, setting.Data, sizeof(value));
-  if (SameGuid(setting.PowerSetting, kAcDcPowerSourceGuid)) {
+  if (SameGuid(setting.PowerSetting, GUID_ACDC_POWER_SOURCE)) {
     facts->onBattery = value != 0;  // PoDc, and PoHot: a UPS runs down as a battery does
   } else if (SameGuid(setting.PowerSetting, kPowerSavingStatusGuid)) {
     facts->batterySaver = value != 0;
-  } else if (SameGuid(setting.PowerSetting, kConsoleDisplayStateGuid)) {
+  } else if (SameGuid(setting.PowerSetting, GUID_CONSOLE_DISPLAY_STATE)) {
     facts->displayOn = value != 0;  // a dimmed display is still seen
   } else {
     return false;

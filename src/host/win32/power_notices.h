@@ -15,17 +15,13 @@
 #include "common/win32/windows_api.h"
 #include "host/frame_rate.h"
 
-// Battery saver's power setting; older mingw-w64 headers lack it (documented value).
-// {E00958C0-C213-4ACE-AC77-FECCED2EEEA5}
+// The settings noticed: GUID_ACDC_POWER_SOURCE (a DWORD of SYSTEM_POWER_CONDITION: 0 mains,
+// 1 battery, 2 a short-term source such as a UPS) and GUID_CONSOLE_DISPLAY_STATE (a DWORD of
+// MONITOR_DISPLAY_STATE: 0 off, 1 on, 2 dimmed) from mingw-w64's libuuid, and battery saver's
+// GUID_POWER_SAVING_STATUS (a DWORD, non-zero: on), which its headers lack, from its documented
+// value {E00958C0-C213-4ACE-AC77-FECCED2EEEA5}.
 constexpr GUID kPowerSavingStatusGuid = {
     0xe00958c0, 0xc213, 0x4ace, {0xac, 0x77, 0xfe, 0xcc, 0xed, 0x2e, 0xee, 0xa5}};
-// {5D3E9A59-E9D5-4B00-A6BD-FF34FF516548}: a DWORD of SYSTEM_POWER_CONDITION (0 mains, 1 battery,
-// 2 a short-term source such as a UPS).
-constexpr GUID kAcDcPowerSourceGuid = {
-    0x5d3e9a59, 0xe9d5, 0x4b00, {0xa6, 0xbd, 0xff, 0x34, 0xff, 0x51, 0x65, 0x48}};
-// {6FE69556-704A-47A0-8F24-C28D936FDA47}: a DWORD of MONITOR_DISPLAY_STATE (0 off, 1 on, 2 dimmed).
-constexpr GUID kConsoleDisplayStateGuid = {
-    0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
 
 // The facts apart, since two of them (battery, battery saver) make the one power source.
 struct PowerFacts {

@@ -16,20 +16,17 @@
 
 namespace {
 
-constexpr GUID kAcDcPowerSource = {
-    0x5d3e9a59, 0xe9d5, 0x4b00, {0xa6, 0xbd, 0xff, 0x34, 0xff, 0x51, 0x65, 0x48}};
+// Battery saver's setting, which mingw-w64's headers lack (its documented value).
 constexpr GUID kPowerSavingStatus = {
     0xe00958c0, 0xc213, 0x4ace, {0xac, 0x77, 0xfe, 0xcc, 0xed, 0x2e, 0xee, 0xa5}};
-constexpr GUID kConsoleDisplayState = {
-    0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
 
 bool SettingNamed(const char* name, GUID* setting) {
   if (std::strcmp(name, "source") == 0) {
-    *setting = kAcDcPowerSource;
+    *setting = GUID_ACDC_POWER_SOURCE;
   } else if (std::strcmp(name, "saver") == 0) {
     *setting = kPowerSavingStatus;
   } else if (std::strcmp(name, "display") == 0) {
-    *setting = kConsoleDisplayState;
+    *setting = GUID_CONSOLE_DISPLAY_STATE;
   } else {
     return false;
   }
