@@ -61,7 +61,7 @@ check_rate() {  # check_rate WHAT LOW HIGH
 # cpu_ns PID: the nanoseconds its threads have run (the scheduler's count: finer than the ticks
 # of /proc/PID/stat, which would make 0.5 % of 10 s a mere five).
 cpu_ns() {
-  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%d\n", n }'
+  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%.0f\n", n }'
 }
 # The wineserver of this prefix (other tests' prefixes have their own), for the report.
 prefix_server() {
