@@ -15,8 +15,9 @@ export SORVANE_WINEPREFIX=$SORVANE_BUILD_DIR/wineprefix-power
 source "$(dirname "${BASH_SOURCE[0]}")/wine_lib.bash"
 notice=$SORVANE_BUILD_DIR/tests/power_notice.exe
 host=$SORVANE_BUILD_DIR/tests/preview_host.exe
-# Small, so that llvmpipe keeps up with 40 frames a second on a loaded machine too; the mains
-# phases need only be well above the battery's 20.
+# Small, so that llvmpipe keeps up with 40 frames a second on a loaded machine too. The mains
+# phases need only be clearly above the battery's 20: on a shared machine the denser rain of a
+# later phase may draw at 30 or less.
 start_wine_display 640x480
 
 "$wine_run" reg delete "$key" /f >/dev/null 2>&1 || true
@@ -82,9 +83,9 @@ if ! wait_for_swaps; then
   finish
 fi
 
-check_rate "on mains" 25 41
+check_rate "on mains" 24 41
 send source 1 && check_rate "on battery (\"Battery FPS\" 20)" 17 21
-send source 0 && check_rate "back on mains" 25 41
+send source 0 && check_rate "back on mains" 24 41
 send saver 1 && check_rate "with battery saver on" 17 21
 send source 2 && check_rate "on a short-term source with battery saver on" 17 21
 send saver 0 && check_rate "on a short-term source" 17 21
@@ -109,9 +110,9 @@ if send display 0; then
   if still_running "$saver_pid"; then pass "the saver runs on with the display off"
   else fail "the saver ended with the display off"; fi
 fi
-send display 2 && check_rate "with the display back, dimmed" 25 41
-send display 1 && check_rate "with the display on" 25 41
-send display 0 && send display 1 && check_rate "on again at once after off" 25 41
+send display 2 && check_rate "with the display back, dimmed" 24 41
+send display 1 && check_rate "with the display on" 24 41
+send display 0 && send display 1 && check_rate "on again at once after off" 24 41
 
 xdotool key x
 wait_saver 10

@@ -1,11 +1,11 @@
 // The power facts the Windows saver reads (the power status at the start, the power-setting
 // notices after it, the display mode's refresh rate) and what they tell the core.
+#include "host/win32/power_notices.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
-
-#include "host/win32/power_notices.h"
 
 namespace {
 
@@ -77,11 +77,9 @@ TEST(PowerNoticesTest, PowerStatusGivesTheSourceAndBatterySaver) {
     PowerSource source;
   };
   const Case cases[] = {
-      {1, 0, PowerSource::Mains},
-      {0, 0, PowerSource::Battery},
+      {1, 0, PowerSource::Mains},        {0, 0, PowerSource::Battery},
       {255, 0, PowerSource::Mains},  // unknown: a desktop without a battery says so
-      {0, 1, PowerSource::BatterySaver},
-      {1, 1, PowerSource::BatterySaver},
+      {0, 1, PowerSource::BatterySaver}, {1, 1, PowerSource::BatterySaver},
       {0, 0xfe, PowerSource::Battery},  // other bits are not battery saver
   };
   for (const Case& c : cases) {

@@ -67,7 +67,8 @@ void PauseFrameTimer() {
 void ResumeFrameTimer() {
   GlSurface& s = gGlSurface;
   if (s.childWindow == nullptr) return;
-  if (s.timerId == 0) s.timerId = SetTimer(s.childWindow, kFrameTimerId, kFrameTimerMilliseconds, nullptr);
+  if (s.timerId == 0)
+    s.timerId = SetTimer(s.childWindow, kFrameTimerId, kFrameTimerMilliseconds, nullptr);
   InvalidateRect(s.childWindow, nullptr, FALSE);
 }
 

@@ -4,6 +4,7 @@
 
 #include "host/saver_core.h"
 #include "host/win32/frame_pump.h"
+#include "host/win32/gl_surface.h"
 #include "host/win32/saver_window.h"
 #include "host/win32/timer_resolution.h"
 
@@ -36,8 +37,8 @@ int RefreshRateOfWindow(HWND window) {
   // The preview plans its one child without the monitors, so the calls may not be looked up yet.
   if (!gMultiMonitor.lookedUp) LookUpMultiMonitorApi(GetModuleHandleA("user32.dll"));
   if (gMultiMonitor.available && window != nullptr &&
-      gMultiMonitor.getMonitorInfo(gMultiMonitor.monitorFromWindow(window, MONITOR_DEFAULTTONEAREST),
-                                   &info) &&
+      gMultiMonitor.getMonitorInfo(
+          gMultiMonitor.monitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info) &&
       MultiByteToWideChar(CP_ACP, 0, info.szDevice, -1, name, CCHDEVICENAME) > 0) {
     device = name;
   }
@@ -94,8 +95,8 @@ void StartPowerNotices(HWND window, HWND firstChild) {
   TellCore();
   // Each registration is answered at once with the setting's current value.
   for (int i = 0; i < kNoticeCount; ++i) {
-    n.handles[i] = RegisterPowerSettingNotification(window, kNoticeGuids[i],
-                                                    DEVICE_NOTIFY_WINDOW_HANDLE);
+    n.handles[i] =
+        RegisterPowerSettingNotification(window, kNoticeGuids[i], DEVICE_NOTIFY_WINDOW_HANDLE);
   }
 }
 
@@ -114,7 +115,8 @@ void FollowPowerSetting(LPARAM setting) {
     return;
   }
   TellCore();
-  if (facts.displayOn == wasOn) return;
+  // Before the saver window is fully made, or after it went, there are no frames to pace.
+  if (facts.displayOn == wasOn || !gGlSurface.framesReady) return;
   // Nothing is drawn while the display is off, so nothing needs the 33 ms timer's wake-ups or
   // the fine ticks, which cost power of their own.
   if (facts.displayOn) {

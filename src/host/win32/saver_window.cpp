@@ -234,17 +234,17 @@ void FollowSaverWindowSize(HWND window) {
 }
 
 // A display change: the full-screen window covers the new virtual screen, then the children
-// follow the new monitors.
+// follow the new monitors; a new mode may bring a new refresh rate whether or not they moved.
 void FollowDisplayChange(HWND window) {
-  // A new mode may bring a new refresh rate, whether or not the monitors' places change.
-  if (gGlSurface.framesReady) FollowRefreshRate(gGlSurface.childWindow);
-  if (gFramework.previewMode) return;
-  const int x = MonitorMetric(SM_XVIRTUALSCREEN), y = MonitorMetric(SM_YVIRTUALSCREEN);
-  const int width = MonitorMetric(SM_CXVIRTUALSCREEN), height = MonitorMetric(SM_CYVIRTUALSCREEN);
-  if (width > 0 && height > 0) {
-    SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (!gFramework.previewMode) {
+    const int x = MonitorMetric(SM_XVIRTUALSCREEN), y = MonitorMetric(SM_YVIRTUALSCREEN);
+    const int width = MonitorMetric(SM_CXVIRTUALSCREEN), height = MonitorMetric(SM_CYVIRTUALSCREEN);
+    if (width > 0 && height > 0) {
+      SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    FollowSaverWindowSize(window);
   }
-  FollowSaverWindowSize(window);
+  if (gGlSurface.framesReady) FollowRefreshRate(gGlSurface.childWindow);
 }
 
 void DestroySaver() {

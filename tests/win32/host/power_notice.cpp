@@ -60,8 +60,8 @@ int main(int argc, char** argv) {
   std::memcpy(notice, &setting, sizeof(GUID));
   std::memcpy(notice + sizeof(GUID), &length, sizeof(length));
   std::memcpy(notice + sizeof(GUID) + sizeof(DWORD), &value, sizeof(value));
-  void* remote = VirtualAllocEx(process, nullptr, sizeof(notice), MEM_COMMIT | MEM_RESERVE,
-                                PAGE_READWRITE);
+  void* remote =
+      VirtualAllocEx(process, nullptr, sizeof(notice), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
   int result = 5;
   if (remote != nullptr && WriteProcessMemory(process, remote, notice, sizeof(notice), nullptr)) {
     DWORD_PTR answer = 0;
