@@ -3,6 +3,7 @@ set(SORVANE_WIN32_SOURCES
   src/camera/win32/direct_input_mouse.cpp
   src/host/win32/frame_pump.cpp
   src/host/win32/gl_surface.cpp
+  src/host/win32/power_notices.cpp
   src/host/win32/saver_window.cpp
   src/host/win32/screen_saver_framework.cpp
   src/host/win32/system_services.cpp
@@ -32,8 +33,8 @@ target_include_directories(sorvane_resources PRIVATE ${CMAKE_SOURCE_DIR}/resourc
 add_library(sorvane_win32 STATIC ${SORVANE_WIN32_SOURCES})
 # winmm: the tick fallback and the 1 ms timer resolution while the saver draws; comdlg32, shell32
 # and ole32: the settings dialog's colour chooser, folder browser and COM; dinput and dxguid: the
-# mouse.
-target_link_libraries(sorvane_win32 PUBLIC sorvane_core gdi32 user32 advapi32 winmm comdlg32 shell32 ole32 dinput dxguid)
+# mouse; uuid: the power settings' GUIDs.
+target_link_libraries(sorvane_win32 PUBLIC sorvane_core gdi32 user32 advapi32 winmm comdlg32 shell32 ole32 dinput dxguid uuid)
 target_sources(sorvane_win32 INTERFACE $<TARGET_OBJECTS:sorvane_resources>)
 target_compile_definitions(sorvane_win32 PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
 sorvane_strict(sorvane_win32)

@@ -57,6 +57,21 @@ bool IsFurtherChild(HWND window) {
 
 }  // namespace
 
+void PauseFrameTimer() {
+  GlSurface& s = gGlSurface;
+  if (s.childWindow == nullptr || s.timerId == 0) return;
+  KillTimer(s.childWindow, s.timerId);
+  s.timerId = 0;
+}
+
+void ResumeFrameTimer() {
+  GlSurface& s = gGlSurface;
+  if (s.childWindow == nullptr) return;
+  if (s.timerId == 0)
+    s.timerId = SetTimer(s.childWindow, kFrameTimerId, kFrameTimerMilliseconds, nullptr);
+  InvalidateRect(s.childWindow, nullptr, FALSE);
+}
+
 LRESULT CALLBACK GlSurfaceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   GlSurface& s = gGlSurface;
   switch (message) {

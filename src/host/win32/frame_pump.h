@@ -15,3 +15,9 @@ constexpr UINT kFrameTimerMilliseconds = 33;
 // sooner than "MaxFPS" allows (the paint waits for the due time or the next message), the
 // palette messages, and everything else passed to DefScreenSaverProc as the saver window's.
 LRESULT CALLBACK GlSurfaceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The display is off: the first child's 33 ms timer stops, so the paint's wait (a second while
+// the core draws nothing) is the only wake-up. ResumeFrameTimer starts it again and asks for a
+// paint at once. Both do nothing without the first child.
+void PauseFrameTimer();
+void ResumeFrameTimer();

@@ -9,6 +9,7 @@
 #include "host/saver_mode.h"
 #include "host/scene.h"
 #include "host/win32/gl_surface.h"
+#include "host/win32/power_notices.h"
 #include "host/win32/screen_saver_framework.h"
 #include "host/win32/system_services.h"
 #include "host/win32/timer_resolution.h"
@@ -206,6 +207,8 @@ void CreateSaver(HWND window) {
   const DrawingArea& first = plan[0].area;
   HWND child = CreateGlSurface(first.x, first.y, first.width, first.height, window);
   if (child == nullptr) ExitProcess(kExitCreateFailed);  // the failing step has told the user
+  // Before the scenes start, so that their first frames already follow the power and the display.
+  StartPowerNotices(window, child);
   StartScenes(window, plan);
   // Fine ticks for the frame-rate limit's waits, for as long as frames are drawn.
   RaiseTimerResolution();
@@ -231,21 +234,24 @@ void FollowSaverWindowSize(HWND window) {
 }
 
 // A display change: the full-screen window covers the new virtual screen, then the children
-// follow the new monitors.
+// follow the new monitors; a new mode may bring a new refresh rate whether or not they moved.
 void FollowDisplayChange(HWND window) {
-  if (gFramework.previewMode) return;
-  const int x = MonitorMetric(SM_XVIRTUALSCREEN), y = MonitorMetric(SM_YVIRTUALSCREEN);
-  const int width = MonitorMetric(SM_CXVIRTUALSCREEN), height = MonitorMetric(SM_CYVIRTUALSCREEN);
-  if (width > 0 && height > 0) {
-    SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (!gFramework.previewMode) {
+    const int x = MonitorMetric(SM_XVIRTUALSCREEN), y = MonitorMetric(SM_YVIRTUALSCREEN);
+    const int width = MonitorMetric(SM_CXVIRTUALSCREEN), height = MonitorMetric(SM_CYVIRTUALSCREEN);
+    if (width > 0 && height > 0) {
+      SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    FollowSaverWindowSize(window);
   }
-  FollowSaverWindowSize(window);
+  if (gGlSurface.framesReady) FollowRefreshRate(gGlSurface.childWindow);
 }
 
 void DestroySaver() {
   GlSurface& s = gGlSurface;
   s.framesReady = false;
   RestoreTimerResolution();
+  StopPowerNotices();
   if (s.childWindow == nullptr) return;
   StopChildScenes();
   gChildScenes = ChildScenes{};
@@ -393,6 +399,12 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       break;
     case WM_DISPLAYCHANGE:
       FollowDisplayChange(window);
+      break;
+    case WM_POWERBROADCAST:
+      if (wParam == PBT_POWERSETTINGCHANGE) {
+        FollowPowerSetting(lParam);
+        return TRUE;
+      }
       break;
     case WM_SYSCOMMAND:
       if (wParam == kMonitorPowerCommand) PostQuitMessage(0);
