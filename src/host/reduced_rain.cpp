@@ -33,8 +33,9 @@ bool OffersAnyTextureSize() {
   return HasExtension(extensions, "GL_ARB_texture_non_power_of_two");
 }
 
-// A texture that holds width x height texels, made or grown; false when the GL cannot have one so large.
-bool BindTextureFor(int width, int height) {
+// A texture that holds width x height texels, made or grown (left unbound); false when the GL
+// cannot have one so large.
+bool MakeTextureFor(int width, int height) {
   ReducedRainTexture& t = gReducedRain;
   if (t.texture != 0 && width <= t.width && height <= t.height) return true;
   int w = width > t.width ? width : t.width;
@@ -63,7 +64,8 @@ bool BindTextureFor(int width, int height) {
 
 bool ReducedRainSize(bool savings, int width, int height, int* reducedWidth, int* reducedHeight) {
   if (!savings || height <= kReducedRainLines || width <= 0) return false;
-  const long long scaled = (static_cast<long long>(width) * kReducedRainLines + height / 2) / height;
+  const long long scaled =
+      (static_cast<long long>(width) * kReducedRainLines + height / 2) / height;
   *reducedWidth = scaled < 1 ? 1 : static_cast<int>(scaled);
   *reducedHeight = kReducedRainLines;
   return true;
@@ -74,7 +76,7 @@ bool BeginReducedRainPass() {
   int h = 0;
   if (!RunningSceneReducedSize(&w, &h)) return false;
   // Made before any state is set, so that a GL without room for it draws as usual.
-  if (!BindTextureFor(w, h)) return false;
+  if (!MakeTextureFor(w, h)) return false;
   // The passes' own state (the overlay pass begins with nothing else); the full-size clear of
   // BeginRainPass would be wasted, as the scaled-up picture covers the whole drawing area.
   BeginOverlayPass();

@@ -24,7 +24,7 @@ TEST(ReducedRainSizeTest, TallerThan1080LinesKeepsTheAspectAt1080) {
     bool reduced;
     int reducedWidth;
   } cases[] = {
-      {true, 1920, 1080, false, 0},  // at 1080 lines: as always
+      {true, 1920, 1080, false, 0},                                   // at 1080 lines: as always
       {true, 1280, 720, false, 0},    {false, 3840, 2160, false, 0},  // the setting off
       {true, 1920, 1081, true, 1918}, {true, 2560, 1440, true, 1920},
       {true, 3840, 2160, true, 1920}, {true, 1080, 1920, true, 608},  // portrait, 607.5 rounded
@@ -119,8 +119,10 @@ TEST_F(ReducedRainTest, RainIsTheReducedRainScaledUp) {
       const int x1 = std::min(x0 + 1, kSw - 1);
       const double fx = sx - x0;
       for (int c = 0; c < 4; ++c) {
-        const double top = Channel(small, kSw, x0, y0, c) * (1 - fx) + Channel(small, kSw, x1, y0, c) * fx;
-        const double bottom = Channel(small, kSw, x0, y1, c) * (1 - fx) + Channel(small, kSw, x1, y1, c) * fx;
+        const double top =
+            Channel(small, kSw, x0, y0, c) * (1 - fx) + Channel(small, kSw, x1, y0, c) * fx;
+        const double bottom =
+            Channel(small, kSw, x0, y1, c) * (1 - fx) + Channel(small, kSw, x1, y1, c) * fx;
         scaled[(static_cast<size_t>(y) * kW + x) * 4 + c] =
             static_cast<uint8_t>(top * (1 - fy) + bottom * fy + 0.5);
       }
