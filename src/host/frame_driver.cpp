@@ -7,6 +7,7 @@
 #include "common/pixel_projection.h"
 #include "common/resource_ids.h"
 #include "host/gl_state.h"
+#include "host/reduced_rain.h"
 #include "host/saver_core.h"
 #include "overlay/decoding_message.h"
 #include "overlay/overlays.h"
@@ -69,7 +70,8 @@ void ComposeFrame() {
 }
 
 void DrawRainPass() {
-  BeginRainPass();
+  const bool reduced = BeginReducedRainPass();
+  if (!reduced) BeginRainPass();
   UpdateCamera(gPictureCycle.showing);
   if (gSettings.twoDMode) {
     SetUpFlatView(gSaverWindow.drawingArea.width, gSaverWindow.drawingArea.height);
@@ -77,6 +79,7 @@ void DrawRainPass() {
   ExtractFrustum();
   UpdateField();
   DrawRain();
+  if (reduced) FinishReducedRainPass();
 }
 
 void DrawOverlayPass() {

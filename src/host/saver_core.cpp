@@ -10,6 +10,7 @@
 #include "host/frame_pacing.h"
 #include "host/frame_rate.h"
 #include "host/gl_state.h"
+#include "host/reduced_rain.h"
 #include "overlay/overlays.h"
 #include "pictures/picture_cycle.h"
 #include "rain/strand_field.h"
@@ -148,6 +149,7 @@ void StopSaver() {
   AbandonFolderPicture();
   ReleaseImageTextures();
   ReleaseFontGlyphs();
+  ReleaseReducedRain();
   FreeRain();
   // A further scene never opened the device, which the first scene may still be reading.
   if (gSaverWindow.steersWithMouse) ReleaseMouse();

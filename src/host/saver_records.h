@@ -7,6 +7,7 @@
 #include "common/font_glyphs.h"
 #include "host/frame_clock.h"
 #include "host/frame_pacing.h"
+#include "host/reduced_rain.h"
 #include "rain/textures.h"
 #include "settings/run_options.h"
 #include "settings/saver_settings.h"
@@ -19,6 +20,7 @@ struct ProcessRecords {
   RatePolicy ratePolicy;                       // gRatePolicy
   GlyphTextures textures;                      // gTextures
   FontGlyphs fontGlyphs;                       // gFontGlyphs
+  ReducedRainTexture reducedRain;              // host/reduced_rain.h
 };
 
 extern ProcessRecords gProcess;
