@@ -15,7 +15,7 @@ ReducedRainTexture& gReducedRain = gProcess.reducedRain;
 // The reduced size of the running scene, when the path applies.
 bool RunningSceneReducedSize(int* width, int* height) {
   const DrawingArea& area = gSaverWindow.drawingArea;
-  return ReducedRainSize(gRunOptions.softwareSavings, area.width, area.height, width, height);
+  return ReducedRainSize(gRunOptions.reducedRain, area.width, area.height, width, height);
 }
 
 int PowerOfTwoAtLeast(int n) {

@@ -1,9 +1,11 @@
 // The rain drawn smaller and scaled up, on a software renderer: there every fragment is paid for
 // on the CPU, and above 1080 lines the glyphs are already magnified textures, so drawing the rain
-// at 1080 lines and stretching the picture with linear filtering costs little of its look.
+// at 1080 lines and stretching the picture with linear filtering costs little of its look. On
+// llvmpipe it does not pay (the stretch of the whole area costs more than the rain it saves, whose
+// glyphs cover a tenth of the pixels), so "Reduced Rain Resolution" is off by default.
 //
-// It applies when the run's "Software Renderer Savings" switch is on (gRunOptions.softwareSavings,
-// off on a hardware renderer) and the scene's drawing area is taller than kReducedRainLines. The
+// It applies when the run's "Reduced Rain Resolution" switch is on (gRunOptions.reducedRain, off
+// on a hardware renderer) and the scene's drawing area is taller than kReducedRainLines. The
 // rain is then drawn into the lower-left corner of the scene's own rectangle in the surface (at
 // gSaverWindow.viewportX/Y), kReducedRainLines high and as wide as keeps the area's aspect,
 // copied into a texture and drawn over the whole drawing area; the overlays come after it at full

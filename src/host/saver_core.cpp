@@ -24,7 +24,10 @@ namespace {
 // The first scene's start: the run's part of the frame-rate choice, the pacing from now on.
 void StartRatePolicy(bool previewMode) {
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  if (!IsSoftwareRenderer(renderer)) SwitchOffForRun(&RunOptions::softwareSavings);
+  if (!IsSoftwareRenderer(renderer)) {
+    SwitchOffForRun(&RunOptions::softwareSavings);
+    SwitchOffForRun(&RunOptions::reducedRain);
+  }
   FrameRateInputs& in = gRatePolicy.inputs;
   in.maxFps = ValueInRange(gSettings, &SaverSettings::maxFps);
   in.batteryFps = ValueInRange(gSettings, &SaverSettings::batteryFps);

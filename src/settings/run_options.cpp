@@ -11,6 +11,7 @@ RunOptions RunOptionsFrom(const SaverSettings& stored) {
   options.showMyPics = stored.showMyPics != 0;
   options.calm = stored.calm != 0;
   options.softwareSavings = stored.softwareSavings != 0;
+  options.reducedRain = stored.reducedRain != 0;
   return options;
 }
 

@@ -2,7 +2,8 @@
 // store loaded (and what the dialog saves); a run may switch some options off for itself, and
 // only here: "Mouse Control" when the mouse cannot be initialised or in 2D mode or the preview,
 // "3D Pics" and "Code Rotation" in 2D mode, "Show My Pics" when the folder is missing or empty,
-// "Software Renderer Savings" when the GL draws on a graphics processor.
+// "Software Renderer Savings" and "Reduced Rain Resolution" when the GL draws on a graphics
+// processor.
 // One switch goes the other way: "Calm" comes on for a run whose system asks for less motion.
 // Every reader of these switches reads gRunOptions; the functions below are its only writers,
 // so whoever changes a switch asks for it here.
@@ -17,8 +18,10 @@ struct RunOptions {
   bool wantPics = false;
   bool showMyPics = false;
   bool calm = false;  // "Calm", or the system asks for less motion
-  // "Software Renderer Savings", switched off for a run whose GL is not a software renderer.
+  // "Software Renderer Savings" and "Reduced Rain Resolution", switched off for a run whose GL is
+  // not a software renderer.
   bool softwareSavings = false;
+  bool reducedRain = false;
 };
 
 extern RunOptions& gRunOptions;  // process-wide (a member of gProcess, host/saver_records.h)

@@ -79,6 +79,8 @@ const OptionInfo kOptions[] = {
     Added(Number("Battery FPS", 20, 0, 240, &S::batteryFps)),
     Added(Number("Blank After Minutes", 0, 0, 1440, &S::blankAfterMinutes)),
     Added(Flag("Software Renderer Savings", 1, &S::softwareSavings)),
+    // Off by default: on llvmpipe stretching the picture costs more than the smaller rain saves.
+    Added(Flag("Reduced Rain Resolution", 0, &S::reducedRain)),
     Text("Picture Path", kPicturePathMaxLength, nullptr, &S::picturePath),
 };
 const int kOptionCount = static_cast<int>(sizeof(kOptions) / sizeof(kOptions[0]));
@@ -129,7 +131,9 @@ const OptionFlag kOptionFlags[] = {
     {"blank-after", "Blank After Minutes", FlagStyle::Number, "MINUTES",
      "black and nothing else after this long, 0 = never"},
     {"software-savings", "Software Renderer Savings", FlagStyle::OnOff, "",
-     "on a software renderer: 30 frames a second at most, the rain at most 1080 lines high"},
+     "on a software renderer: 30 frames a second at most"},
+    {"reduced-rain", "Reduced Rain Resolution", FlagStyle::OnOff, "",
+     "on a software renderer: the rain at most 1080 lines high, scaled up"},
 };
 const int kOptionFlagCount = static_cast<int>(sizeof(kOptionFlags) / sizeof(kOptionFlags[0]));
 

@@ -88,7 +88,8 @@ struct SaverSettings {
   uint8_t burnInGuard = 0;  // the clock and banner move a little now and then
   int32_t batteryFps = 0;   // frames a second at most on battery or battery saver, 0 = as mains
   int32_t blankAfterMinutes = 0;  // black and nothing else after this long, 0 = never
-  uint8_t softwareSavings = 0;    // lighter drawing on a software renderer (host/frame_rate.h)
+  uint8_t softwareSavings = 0;    // 30 frames a second at most on a software renderer
+  uint8_t reducedRain = 0;        // the rain at most 1080 lines high there (host/reduced_rain.h)
   std::string picturePath;        // ends with the path separator once loaded
 
   ColorF backgroundColor;  // derived from "BGCR", "BGCG", "BGCB"

@@ -1,5 +1,5 @@
-// The rain drawn at 1080 lines and scaled up, on a software renderer with "Software Renderer
-// Savings" (Mesa here is llvmpipe, so the run's switch is on unless the setting is off).
+// The rain drawn at 1080 lines and scaled up, on a software renderer with "Reduced Rain
+// Resolution" (Mesa here is llvmpipe, so the run's switch is on when the setting is).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,9 +56,9 @@ class ReducedRainTest : public RenderFixture {
   std::vector<uint8_t> Frame(int w, int h, bool savings, int frames) {
     Restart();
     Configure();
-    gSettings.softwareSavings = savings ? 1 : 0;
+    gSettings.reducedRain = savings ? 1 : 0;
     EXPECT_TRUE(Start(w, h));
-    EXPECT_EQ(gRunOptions.softwareSavings, savings) << "Mesa's renderer is not a software one";
+    EXPECT_EQ(gRunOptions.reducedRain, savings) << "Mesa's renderer is not a software one";
     Paint(frames);
     madeTexture = gProcess.reducedRain.texture != 0;
     return Pixels();
@@ -166,6 +166,7 @@ TEST_F(ReducedRainTest, AViewportsReducedRainStaysInItsRectangle) {
   ASSERT_TRUE(OpenSurface(kSurfaceW, kSurfaceH));
   glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
+  gSettings.reducedRain = 1;
   gRunOptions = RunOptionsFrom(gSettings);
   SaverStart start;
   start.drawingArea = DrawingArea{0, 0, kW, kH};

@@ -165,8 +165,8 @@ TEST_F(SettingsStoreTest, SaveWritesEveryValueAsLoadReadsIt) {
   int added = 0;
   for (int i = 0; i < kOptionCount; ++i) added += kOptions[i].storedWhenChanged ? 1 : 0;
   // the glyph set and text, the overlays everywhere, calm, the guard, the battery rate, the
-  // blanking, the software renderer's savings
-  EXPECT_EQ(added, 8);
+  // blanking, the software renderer's savings and reduced rain
+  EXPECT_EQ(added, 9);
   EXPECT_EQ(store.values.size(), static_cast<size_t>(kOptionCount - added));
   EXPECT_EQ(store.Dword("MaxFPS"), 40u);
   EXPECT_EQ(store.Dword("2DMode"), 1u);

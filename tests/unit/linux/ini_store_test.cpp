@@ -81,6 +81,7 @@ TEST_F(IniStoreTest, SaveThenLoadGivesBackEveryValue) {
   s.batteryFps = 5;
   s.blankAfterMinutes = 30;
   s.softwareSavings = 0;
+  s.reducedRain = 1;
   s.picturePath = files.current + "/";
   ASSERT_TRUE(SaveSettings());
   EXPECT_TRUE(ui.messages.empty());

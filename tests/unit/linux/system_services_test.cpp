@@ -237,6 +237,9 @@ TEST(MonotonicTicksTest, NanosecondsThatNeverGoBack) {
 }
 
 TEST(StopSignalTest, OnlySigtermEndsADaemonsHackByTheSignal) {
+  // The child runs from a fresh start of the test binary: forked from a process whose earlier
+  // tests left GL threads behind, its exit would run their handlers without the threads.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(StopBySignal(SIGTERM), testing::KilledBySignal(SIGTERM), "");
   // The others end with the exit code, and SIGQUIT never with a core dump.
   for (int signal : {SIGINT, SIGHUP, SIGQUIT}) {
