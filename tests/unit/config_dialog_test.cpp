@@ -416,15 +416,18 @@ TEST_F(ConfigDialogTest, ScrollBarsStoreAndShowTheirClampedValue) {
   EXPECT_EQ(gSettings.glyphSize, before.glyphSize);
 }
 
+// One step of a frame-rate bar: the scroll code and thumb position, the rate stored after it and
+// what the bar's read-out says.
+struct RateStep {
+  ScrollCode code;
+  int32_t position;
+  int32_t fps;
+  const char* text;
+};
+
 TEST_F(ConfigDialogTest, FrameRateLimitReadsOutNoLimitAndTheDefault) {
   Open();
-  struct Step {
-    ScrollCode code;
-    int32_t position;
-    int32_t fps;
-    const char* text;
-  };
-  const Step steps[] = {
+  const RateStep steps[] = {
       {ScrollCode::LineRight, 0, 41, "41 a second"},
       {ScrollCode::LineLeft, 0, 40, "40 a second (default)"},
       {ScrollCode::PageLeft, 0, 30, "30 a second"},
@@ -437,7 +440,7 @@ TEST_F(ConfigDialogTest, FrameRateLimitReadsOutNoLimitAndTheDefault) {
       {ScrollCode::RightEnd, 0, 240, "240 a second"},
       {ScrollCode::ThumbPosition, 400, 240, "240 a second"},
   };
-  for (const Step& step : steps) {
+  for (const RateStep& step : steps) {
     SCOPED_TRACE(step.text);
     EXPECT_TRUE(StepScrollSetting(&dialog, kDialogMaxFps, step.code, step.position));
     EXPECT_EQ(gSettings.maxFps, step.fps);
@@ -462,20 +465,14 @@ TEST_F(ConfigDialogTest, TheBatteryLimitReadsOutAsOnMainsAndItsDefault) {
   EXPECT_EQ(dialogUi.scrolls[kDialogBatteryFps].position, 240);
   EXPECT_EQ(dialogUi.texts[kDialogBatteryFpsValue], "240 a second on battery");
   EXPECT_EQ(dialogUi.texts[kDialogMaxFpsValue], "40 a second (default)");
-  struct Step {
-    ScrollCode code;
-    int32_t position;
-    int32_t fps;
-    const char* text;
-  };
-  const Step steps[] = {
+  const RateStep steps[] = {
       {ScrollCode::ThumbPosition, 20, 20, "20 a second on battery (default)"},
       {ScrollCode::LineRight, 0, 21, "21 a second on battery"},
       {ScrollCode::LeftEnd, 0, 0, "As on mains"},
       {ScrollCode::LineLeft, 0, 0, "As on mains"},
       {ScrollCode::PageRight, 0, 10, "10 a second on battery"},
   };
-  for (const Step& step : steps) {
+  for (const RateStep& step : steps) {
     SCOPED_TRACE(step.text);
     EXPECT_TRUE(StepScrollSetting(&dialog, kDialogBatteryFps, step.code, step.position));
     EXPECT_EQ(gSettings.batteryFps, step.fps);
