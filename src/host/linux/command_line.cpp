@@ -769,7 +769,8 @@ std::string LinuxUsageText() {
          "--no-clock is the opposite of --clock), e.g.\n"
          "  sorvane3d --root --numlines 800 --clock --color '#ff8000'\n" +
          FlagsText() +
-         "  --fps                 the frame rate in a corner; on stderr llvmpipe's threads, and the\n"
+         "  --fps                 the frame rate in a corner; on stderr llvmpipe's threads, and "
+         "the\n"
          "                        rate chosen and why whenever it changes\n"
          "  --set NAME=VALUE      any setting by its name in the file; repeat it for more\n"
          "Names for --set (quote those with spaces):\n" +
