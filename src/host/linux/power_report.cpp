@@ -24,14 +24,27 @@ std::string DescribeFrameRate(const FrameRateInputs& in) {
   return reasons.empty() ? text : text + " (" + reasons + ")";
 }
 
-void ReportFrameRateChange(const FrameRateInputs& in, const std::string& who, std::string* last) {
+namespace {
+
+bool SameInputs(const FrameRateInputs& a, const FrameRateInputs& b) {
+  return a.maxFps == b.maxFps && a.batteryFps == b.batteryFps && a.power == b.power &&
+         a.refreshHz == b.refreshHz && a.displayOn == b.displayOn && a.preview == b.preview &&
+         a.softwareRenderer == b.softwareRenderer && a.blanked == b.blanked;
+}
+
+}  // namespace
+
+void ReportFrameRateChange(const FrameRateInputs& in, int output, FrameRateReport* last) {
+  if (last->heard && SameInputs(in, last->inputs)) return;
+  last->heard = true;
+  last->inputs = in;
   std::string now = DescribeFrameRate(in);
-  if (now == *last) return;
-  *last = std::move(now);
-  if (who.empty()) {
-    std::fprintf(stderr, "sorvane3d: %s\n", last->c_str());
+  if (now == last->words) return;
+  last->words = std::move(now);
+  if (output < 0) {
+    std::fprintf(stderr, "sorvane3d: %s\n", last->words.c_str());
   } else {
-    std::fprintf(stderr, "sorvane3d: %s: %s\n", who.c_str(), last->c_str());
+    std::fprintf(stderr, "sorvane3d: output %d: %s\n", output, last->words.c_str());
   }
   std::fflush(stderr);
 }

@@ -9,7 +9,14 @@
 // every limit that sets the rate is named, the tightest alone deciding it.
 std::string DescribeFrameRate(const FrameRateInputs& in);
 
-// Prints "sorvane3d: <description>" on stderr, or "sorvane3d: <who>: <description>" for a
-// non-empty who (one of several outputs), when it differs from the one reported last (*last,
-// empty at first).
-void ReportFrameRateChange(const FrameRateInputs& in, const std::string& who, std::string* last);
+// What --fps said last about one rate: the hosts ask before every frame, and the words are made
+// only when what they are made from changed.
+struct FrameRateReport {
+  bool heard = false;
+  FrameRateInputs inputs;  // what `words` were made from
+  std::string words;       // as said last; empty at first
+};
+
+// Prints "sorvane3d: <description>" on stderr, or "sorvane3d: output N: <description>" for an
+// output index of 0 or more (one of several outputs), when it differs from the one said last.
+void ReportFrameRateChange(const FrameRateInputs& in, int output, FrameRateReport* last);

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "common/random.h"
+
 LinuxEventLoop gEventLoop;
 
 namespace {
@@ -73,11 +75,21 @@ bool MonotonicTicks::QueryFrequency(int64_t* ticksPerSecond) {
   return true;
 }
 
-int64_t MonotonicTicks::ReadCounter() {
+int64_t MonotonicNanoseconds() {
   struct timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
+
+double MonotonicSeconds() { return static_cast<double>(MonotonicNanoseconds()) * 1e-9; }
+
+uint32_t LinuxRunSeed(uint64_t salt) {
+  return RunSeed(static_cast<uint64_t>(gPlatform.calendar->Now().epochSeconds),
+                 static_cast<uint64_t>(getpid()) ^ (salt << 32),
+                 static_cast<uint64_t>(MonotonicNanoseconds()));
+}
+
+int64_t MonotonicTicks::ReadCounter() { return MonotonicNanoseconds(); }
 
 uint32_t MonotonicTicks::ReadMilliseconds() {
   struct timespec now;

@@ -40,6 +40,15 @@ class StderrUi : public SystemUi {
   std::string LastErrorText() override;  // strerror(errno)
 };
 
+// CLOCK_MONOTONIC, in nanoseconds and in seconds.
+int64_t MonotonicNanoseconds();
+double MonotonicSeconds();
+
+// The seed of a run's rain (RunSeed): this second, the process and the fine clock, with `salt`
+// (a window id, an output's index) in the upper half of the process's word, so that rains
+// started in one instant by one process still differ.
+uint32_t LinuxRunSeed(uint64_t salt);
+
 // CLOCK_MONOTONIC in nanoseconds (frequency 1e9); milliseconds from the same clock.
 class MonotonicTicks : public TickSource {
  public:

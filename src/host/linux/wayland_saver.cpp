@@ -1,19 +1,16 @@
 #include "host/linux/wayland_saver.h"
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "common/font_glyphs.h"
-#include "common/random.h"
 #include "host/close_on_input.h"
 #include "host/frame_clock.h"
 #include "host/frame_pacing.h"
@@ -72,7 +69,7 @@ struct Output {
   // What the output's rate was last told (SetSaverPower), and what --fps last said of it.
   SaverPower power;
   bool powerTold = false;
-  std::string rateReport;
+  FrameRateReport rateReport;
 };
 
 struct WaylandSaver {
@@ -279,17 +276,6 @@ void ShowCreationError(const char* text) {
                             MessageIcon::Error);
 }
 
-// The seed of an output's rain: the run's, mixed with the output's index, so that outputs started
-// in the same instant still draw rains of their own.
-uint32_t OutputSeed(int index) {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return RunSeed(
-      static_cast<uint64_t>(gPlatform.calendar->Now().epochSeconds),
-      static_cast<uint64_t>(getpid()) ^ (static_cast<uint64_t>(index) << 32),
-      static_cast<uint64_t>(now.tv_sec) * 1000000000ull + static_cast<uint64_t>(now.tv_nsec));
-}
-
 // The surface, context and scene of an output GTK has configured. False after the message.
 bool StartOutput(Output& o) {
   WaylandSaver& w = gWayland;
@@ -340,7 +326,8 @@ bool StartOutput(Output& o) {
   start.showFrameRate = w.showFps;
   start.drawsOverlays = o.index == 0 || gSettings.overlaysOnEveryMonitor != 0;
   start.loadPicturesOffThread = true;
-  start.seed = OutputSeed(o.index);
+  // The output's index in the seed: outputs started in one instant still draw rains of their own.
+  start.seed = LinuxRunSeed(static_cast<uint64_t>(o.index));
   start.systemAsksLessMotion = w.lessMotion;
   Enter(o);
   const bool started = StartSaver(start);
@@ -405,12 +392,6 @@ void FollowOutputs() {
   }
 }
 
-double MonotonicSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
-}
-
 // A compositor sends no frame callbacks to a surface it does not show (its output's display off,
 // the surface covered): one awaited for longer than this means the display is off for it.
 constexpr double kHiddenAfter = 1.0;
@@ -442,10 +423,7 @@ void FollowPower(PowerWatch* watch) {
     o->powerTold = true;
     Enter(*o);
     SetSaverPower(power);
-    if (w.showFps) {
-      ReportFrameRateChange(gRatePolicy.inputs, "output " + std::to_string(o->index),
-                            &o->rateReport);
-    }
+    if (w.showFps) { ReportFrameRateChange(gRatePolicy.inputs, o->index, &o->rateReport); }
     Leave(*o);
   }
 }
@@ -458,10 +436,7 @@ double DrawReadyOutputs() {
     if (!o->started || o->frame != nullptr) continue;
     Enter(*o);
     const double wait = SaverFrameWait();
-    if (gWayland.showFps) {
-      ReportFrameRateChange(gRatePolicy.inputs, "output " + std::to_string(o->index),
-                            &o->rateReport);
-    }
+    if (gWayland.showFps) { ReportFrameRateChange(gRatePolicy.inputs, o->index, &o->rateReport); }
     if (wait > 0.0) {
       if (nextWait == 0.0 || wait < nextWait) nextWait = wait;
     } else {

@@ -14,7 +14,6 @@
 #include "camera/linux/xinput_mouse.h"
 #include "common/gl.h"
 #include "common/gl_extensions.h"
-#include "common/random.h"
 #include "host/close_on_input.h"
 #include "host/frame_rate.h"
 #include "host/linux/glx_pixel_format.h"
@@ -75,7 +74,7 @@ struct X11Saver {
   bool powerTold = false;
   double nextDisplayCheck = 0.0;
   double nextRefreshCheck = 0.0;
-  std::string rateReport;  // --fps: the rate as last said on stderr
+  FrameRateReport rateReport;  // --fps: the rate as last said on stderr
 };
 
 X11Saver gX11Saver;
@@ -543,12 +542,6 @@ bool ReplanScenes() {
   return StartScenes();
 }
 
-double MonotonicSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
-}
-
 // Off in any of DPMS's dark states (standby and suspend are dark too); on without DPMS.
 bool ReadDisplayOn() {
   X11Saver& x = gX11Saver;
@@ -811,12 +804,7 @@ int RunX11Saver(const LinuxCommand& command) {
   start.mouseBelongsToOthers = foreign && command.mode != LinuxMode::Preview;
   start.loadPicturesOffThread = true;
   start.systemAsksLessMotion = SystemAsksForLessMotion();
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  start.seed = RunSeed(
-      static_cast<uint64_t>(gPlatform.calendar->Now().epochSeconds),
-      static_cast<uint64_t>(getpid()) ^ (static_cast<uint64_t>(x.target) << 32),
-      static_cast<uint64_t>(now.tv_sec) * 1000000000ull + static_cast<uint64_t>(now.tv_nsec));
+  start.seed = LinuxRunSeed(static_cast<uint64_t>(x.target));
   // A daemon that runs a hack per monitor gives each its own window; only our own full screen
   // and a bare root cover several monitors.
   const char* daemonWindow = std::getenv("XSCREENSAVER_WINDOW");
@@ -863,7 +851,7 @@ int RunX11Saver(const LinuxCommand& command) {
     FollowPower(&powerWatch, replanned);
     // "MaxFPS": events are handled all through the wait, and again between any two frames.
     const double wait = SaverFrameWait();
-    if (command.showFps) ReportFrameRateChange(gRatePolicy.inputs, "", &x.rateReport);
+    if (command.showFps) ReportFrameRateChange(gRatePolicy.inputs, -1, &x.rateReport);
     if (wait > 0.0) {
       WaitForInput(x.display, wait);
       continue;
