@@ -29,6 +29,12 @@ class BurnInRenderTest : public RenderFixture {
  protected:
   void SetUp() override {
     RenderFixture::SetUp();
+    Configure();
+  }
+
+  // The clock over a thin rain, no pictures, on the evening the nights start; again after a
+  // Restart, which forgets the settings.
+  void Configure() {
     resources.UseOverlayBitmaps(false);
     gSettings.wantPics = 0;
     gSettings.numLines = 100;
@@ -93,12 +99,8 @@ TEST_F(BurnInRenderTest, NothingMovesInTheFirstMinute) {
   std::vector<std::vector<uint8_t>> frames[2];
   for (int guard = 0; guard < 2; ++guard) {
     Restart();
-    resources.UseOverlayBitmaps(false);
-    gSettings.wantPics = 0;
-    gSettings.numLines = 100;
-    gSettings.showClock = 1;
+    Configure();
     gSettings.burnInGuard = static_cast<uint8_t>(guard);
-    calendar.now = evening;
     ASSERT_TRUE(Start(kWidth, kHeight));
     step = 0.5;
     for (int paint = 0; paint < 140; ++paint) {
